@@ -1,0 +1,11 @@
+# Compiler settings shared by every target of the project.
+add_library(viterbi_options INTERFACE)
+target_compile_options(viterbi_options INTERFACE -Wall -Wextra)
+if(VITERBI_WERROR)
+  target_compile_options(viterbi_options INTERFACE -Werror)
+endif()
+if(VITERBI_SANITIZE)
+  target_compile_options(viterbi_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(viterbi_options INTERFACE -fsanitize=address,undefined)
+endif()

@@ -1,0 +1,65 @@
+#include "engine/punctured_viterbi.h"
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/engine_messages.h"
+#include "engine/generator_matrix.h"
+#include "engine/puncturing.h"
+#include "engine/trellis_table.h"
+#include "engine/viterbi_core.h"
+
+namespace viterbi {
+
+namespace {
+
+detail::BranchMetricTable ErasureMetrics() {
+  detail::BranchMetricTable table{};
+  for (unsigned h = 0; h < 8; ++h) {
+    for (unsigned y = 0; y < 256; ++y) {
+      table[h][y] =
+          ErasureSymbolDistance(static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(y));
+    }
+  }
+  return table;
+}
+
+}  // namespace
+
+std::uint8_t ErasureSymbolDistance(std::uint8_t hypothesis, std::uint8_t received) {
+  unsigned sum = 0;
+  for (unsigned k = 0; k < 3; ++k) {
+    const unsigned erased = (received >> (2 * k + 1)) & 1;
+    const unsigned value = (received >> (2 * k)) & 1;
+    const unsigned bit = (hypothesis >> k) & 1;
+    sum += erased + 2 * (1 - erased) * (value ^ bit);
+  }
+  return static_cast<std::uint8_t>(sum);
+}
+
+BitString PuncturedViterbiDecode(BitString received, BitString row1, BitString row2, BitString row3,
+                                 PathMetric& distance, BitString puncture1, BitString puncture2,
+                                 BitString puncture3) {
+  if (!CheckGeneratorMatrix(row1, row2, row3) ||
+      !CheckPuncturingMatrix(puncture1, puncture2, puncture3)) {
+    return {};
+  }
+  if (!received.empty() && !PuncturingSendsAnyBit(puncture1, puncture2, puncture3)) {
+    ReportMessage(messages::kPuncturingWithoutOne);
+    return {};
+  }
+  const unsigned m = static_cast<unsigned>(row1.size() - 1);
+  TrellisTable table;
+  BuildTrellisTable(table, row1, row2, row3);
+
+  const BitString depunctured = Depuncture(std::move(received), puncture1, puncture2, puncture3);
+  std::vector<std::uint8_t> symbols(depunctured.size() / 3);
+  for (std::size_t l = 0; l < symbols.size(); ++l) {
+    const char* c = &depunctured[3 * l];
+    symbols[l] = static_cast<std::uint8_t>(16 * (c[0] - '0') + 4 * (c[1] - '0') + (c[2] - '0'));
+  }
+  static const detail::BranchMetricTable kMetrics = ErasureMetrics();
+  return detail::DecodeTrellis(table, m, symbols, kMetrics, PathMetric{2} << m, distance);
+}
+
+}  // namespace viterbi

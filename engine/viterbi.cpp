@@ -1,0 +1,48 @@
+#include "engine/viterbi.h"
+
+#include <cstddef>
+
+#include "engine/generator_matrix.h"
+#include "engine/trellis_table.h"
+#include "engine/viterbi_core.h"
+
+namespace viterbi {
+
+namespace {
+
+detail::BranchMetricTable HardDecisionMetrics() {
+  detail::BranchMetricTable table{};
+  for (unsigned h = 0; h < 8; ++h) {
+    for (unsigned y = 0; y < 256; ++y) {
+      table[h][y] = SymbolDistance(static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(y));
+    }
+  }
+  return table;
+}
+
+}  // namespace
+
+std::uint8_t SymbolDistance(std::uint8_t a, std::uint8_t b) {
+  const std::uint8_t x = a ^ b;
+  return static_cast<std::uint8_t>((x >> 2) + ((x >> 1) & 1) + (x & 1));
+}
+
+BitString ViterbiDecode(BitString received, BitString row1, BitString row2, BitString row3,
+                        PathMetric& distance) {
+  if (!CheckGeneratorMatrix(row1, row2, row3)) {
+    return {};
+  }
+  const unsigned m = static_cast<unsigned>(row1.size() - 1);
+  TrellisTable table;
+  BuildTrellisTable(table, row1, row2, row3);
+
+  std::vector<std::uint8_t> symbols(received.size() / 3);
+  for (std::size_t l = 0; l < symbols.size(); ++l) {
+    const char* c = &received[3 * l];
+    symbols[l] = static_cast<std::uint8_t>(4 * (c[0] - '0') + 2 * (c[1] - '0') + (c[2] - '0'));
+  }
+  static const detail::BranchMetricTable kMetrics = HardDecisionMetrics();
+  return detail::DecodeTrellis(table, m, symbols, kMetrics, PathMetric{1} << m, distance);
+}
+
+}  // namespace viterbi

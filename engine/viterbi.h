@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/bit_string.h"
+
+namespace viterbi {
+
+// Path metrics and the reported distance. Wide enough that no metric of any
+// sequence that fits in memory wraps, so every distance is exact.
+using PathMetric = std::uint64_t;
+
+// Branch metric of the hard-decision decoder: with x = a XOR b, (x >> 2) plus
+// bits 1 and 0 of x. For 3-bit symbols the number of differing bits, 0..3; a
+// received value above 7 (a character other than "0"/"1") counts its whole
+// upper part, up to 63, plus the two low bits.
+std::uint8_t SymbolDistance(std::uint8_t a, std::uint8_t b);
+
+// Hard-decision Viterbi decoding of `received` with the code of G.
+//
+// The received sequence is read in N = length / 3 whole symbols; one or two
+// trailing characters are ignored. Symbol value y = 4(c1-48) + 2(c2-48) + (c3-48)
+// mod 256 from its three character codes. Paths end in state 0 (the encoder's
+// tail); a path starting in a state other than 0 is charged 2^m. On equal
+// metrics the survivor comes from the even predecessor.
+//
+// Returns the information bits of the best path without its m tail bits:
+// N - m characters "0"/"1", empty when N <= m. Writes to `distance` the metric of
+// state 0 after the last symbol, in bit errors (0 for N = 0).
+//
+// G failing CheckGeneratorMatrix: one message, empty result, `distance` untouched.
+BitString ViterbiDecode(BitString received, BitString row1, BitString row2, BitString row3,
+                        PathMetric& distance);
+
+}  // namespace viterbi
