@@ -9,3 +9,8 @@ if(VITERBI_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(viterbi_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(VITERBI_FUZZ)
+  target_compile_options(viterbi_options INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(viterbi_options INTERFACE -fsanitize=address,undefined)
+endif()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once in an optimised build with warnings as
-# errors, once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# errors, once under AddressSanitizer and UndefinedBehaviorSanitizer, and a few seconds
+# of every fuzzing target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -17,5 +18,8 @@ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVITERB
 cmake --build build/sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+
+# A short fuzzing run of every libFuzzer target (scripts/fuzz.sh runs longer ones).
+scripts/fuzz.sh 5
 
 echo "All tests passed."
