@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "cli/session.h"
+#include "engine/bit_string.h"
+
+namespace viterbi::cli {
+
+// Rows as the options -g and -p take them: "ROW1,ROW2,ROW3".
+struct MatrixRows {
+  BitString row1, row2, row3;
+};
+
+inline constexpr const char* kDefaultGenerator = "100111,101011,111101";
+
+// Splits `text` at its commas into exactly three rows and checks that every
+// character is "0" or "1". Throws RefusedInput naming `option`, the row and the
+// first bad position (1-based). Lengths are left to the engine's checks.
+MatrixRows ParseMatrixRows(std::string_view option, const std::string& text);
+
+// Throws RefusedInput, naming `argument` and the first position (1-based) of a
+// character of `sequence` that is not in `allowed`.
+void CheckCharacters(std::string_view argument, std::string_view sequence,
+                     std::string_view allowed);
+
+// `value` itself, or for "-" one line of standard input without its line end
+// ("\n" or "\r\n"). Refuses an input that ends before any character. Returns
+// the name to use in messages through `name` ("INFO" becomes
+// "INFO (standard input)").
+std::string ResolveArgument(const std::string& value, std::string& name, Session& session);
+
+}  // namespace viterbi::cli

@@ -1,0 +1,259 @@
+// The commands over the code itself: table, encode, decode.
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cli/arguments.h"
+#include "cli/commands.h"
+#include "cli/json_output.h"
+#include "engine/convolutional_encoder.h"
+#include "engine/generator_matrix.h"
+#include "engine/punctured_viterbi.h"
+#include "engine/puncturing.h"
+#include "engine/trellis_table.h"
+#include "engine/viterbi.h"
+
+namespace viterbi::cli {
+
+namespace {
+
+// The decoder keeps one decision bit per state and symbol plus a few bytes per
+// symbol; a longer input is refused before it can exhaust the memory.
+constexpr std::uint64_t kMaxDecoderBytes = std::uint64_t{1} << 30;
+
+struct TableOptions {
+  std::string generator = kDefaultGenerator;
+  bool json = false;
+};
+
+struct EncodeOptions {
+  std::string generator = kDefaultGenerator;
+  std::optional<std::string> puncturing;
+  std::string information;
+  bool json = false;
+};
+
+struct DecodeOptions {
+  std::string generator = kDefaultGenerator;
+  std::optional<std::string> puncturing;
+  std::string received;
+  bool json = false;
+};
+
+std::string HexByte(std::uint8_t byte) {
+  char text[3];
+  std::snprintf(text, sizeof text, "%02X", byte);
+  return text;
+}
+
+int RunTable(const TableOptions& options, Session& session) {
+  const MatrixRows g = ParseMatrixRows("-g", options.generator);
+  if (!CheckGeneratorMatrix(g.row1, g.row2, g.row3)) {
+    return kExitRefused;
+  }
+  TrellisTable table;
+  BuildTrellisTable(table, g.row1, g.row2, g.row3);
+  if (options.json) {
+    Json bytes = Json::array();
+    for (const std::uint8_t byte : table) {
+      bytes.push_back(HexByte(byte));
+    }
+    WriteJson(session.out, Json{{"table", bytes}});
+    return kExitSuccess;
+  }
+  std::string line;
+  for (const std::uint8_t byte : table) {
+    if (!line.empty()) {
+      line += ' ';
+    }
+    line += HexByte(byte);
+  }
+  session.out << line << '\n';
+  return kExitSuccess;
+}
+
+int RunEncode(const EncodeOptions& options, Session& session) {
+  const MatrixRows g = ParseMatrixRows("-g", options.generator);
+  std::optional<MatrixRows> p;
+  if (options.puncturing) {
+    p = ParseMatrixRows("-p", *options.puncturing);
+  }
+  std::string name = "INFO";
+  const std::string information = ResolveArgument(options.information, name, session);
+  CheckCharacters(name, information, "01");
+
+  const BitString code =
+      p ? PuncturedEncode(information, g.row1, g.row2, g.row3, p->row1, p->row2, p->row3)
+        : EncodeSequence(information, g.row1, g.row2, g.row3);
+  if (session.engine_refused) {
+    return kExitRefused;
+  }
+  if (options.json) {
+    WriteJson(session.out, Json{{"code", code}});
+  } else {
+    session.out << code << '\n';
+  }
+  return kExitSuccess;
+}
+
+// An upper bound of the symbols the decoder walks: a punctured sequence grows
+// by its erasures, a whole period for every `ones` received characters.
+std::uint64_t DecodedSymbols(std::uint64_t received_length, const std::optional<MatrixRows>& p) {
+  if (!p) {
+    return received_length / 3;
+  }
+  const std::size_t period = p->row1.size();
+  std::uint64_t ones = 0;
+  for (const BitString* row : {&p->row1, &p->row2, &p->row3}) {
+    for (std::size_t c = 0; c < period && c < row->size(); ++c) {
+      ones += (*row)[c] == '1';
+    }
+  }
+  if (ones == 0) {
+    return 0;  // refused by the decoder before it allocates anything
+  }
+  return (received_length / ones + 1) * period;
+}
+
+void CheckDecoderMemory(const std::string& name, std::uint64_t received_length, const MatrixRows& g,
+                        const std::optional<MatrixRows>& p) {
+  const std::size_t k = g.row1.size();
+  if (k < kMinConstraintLength || k > kMaxConstraintLength) {
+    return;  // refused by the decoder
+  }
+  const std::uint64_t symbols = DecodedSymbols(received_length, p);
+  const std::uint64_t bytes_per_symbol = ((std::uint64_t{1} << (k - 1)) + 7) / 8 + 4;
+  if (symbols > kMaxDecoderBytes / bytes_per_symbol) {
+    throw RefusedInput(name + ": too long to decode with K = " + std::to_string(k) + " (" +
+                       std::to_string(symbols) + " trellis steps; at most " +
+                       std::to_string(kMaxDecoderBytes / bytes_per_symbol) + ")");
+  }
+}
+
+// The distance in bit errors: half units halved, "3.5" or "4".
+std::string BitErrors(PathMetric half_units) {
+  return std::to_string(half_units / 2) + (half_units % 2 ? ".5" : "");
+}
+
+Json BitErrorsJson(PathMetric half_units) {
+  if (half_units % 2) {
+    return static_cast<double>(half_units) / 2;
+  }
+  return half_units / 2;
+}
+
+int RunDecode(const DecodeOptions& options, Session& session) {
+  const MatrixRows g = ParseMatrixRows("-g", options.generator);
+  std::optional<MatrixRows> p;
+  if (options.puncturing) {
+    p = ParseMatrixRows("-p", *options.puncturing);
+  }
+  std::string name = "RECEIVED";
+  const std::string received = ResolveArgument(options.received, name, session);
+  CheckCharacters(name, received, p ? "012" : "01");
+  CheckDecoderMemory(name, received.size(), g, p);
+
+  PathMetric distance = 0;
+  const BitString information = p ? PuncturedViterbiDecode(received, g.row1, g.row2, g.row3,
+                                                           distance, p->row1, p->row2, p->row3)
+                                  : ViterbiDecode(received, g.row1, g.row2, g.row3, distance);
+  if (session.engine_refused) {
+    return kExitRefused;
+  }
+  // The punctured decoder counts in half bit errors.
+  const PathMetric half_units = p ? distance : 2 * distance;
+  if (options.json) {
+    WriteJson(session.out,
+              Json{{"information", information}, {"distance", BitErrorsJson(half_units)}});
+  } else {
+    session.out << information << '\n' << "distance: " << BitErrors(half_units) << '\n';
+  }
+  return kExitSuccess;
+}
+
+}  // namespace
+
+void AddGeneratorOption(CLI::App& command, std::string& generator) {
+  command.add_option("-g,--generator", generator, "Generator matrix G, 2 to 16 columns per row")
+      ->type_name("ROW1,ROW2,ROW3")
+      ->capture_default_str();
+}
+
+void AddPuncturingOption(CLI::App& command, std::optional<std::string>& puncturing) {
+  command
+      .add_option("-p,--puncture", puncturing,
+                  "Puncturing matrix P (1 sends, 0 deletes); puncturing is on when given")
+      ->type_name("ROW1,ROW2,ROW3");
+}
+
+void AddJsonFlag(CLI::App& command, bool& json) {
+  command.add_flag("--json", json, "Write one JSON document instead of plain lines");
+}
+
+void AddTableCommand(CLI::App& app, CommandRun& selected) {
+  auto options = std::make_shared<TableOptions>();
+  CLI::App* command =
+      app.add_subcommand("table", "Print the trellis table of G in hexadecimal, state 0 first");
+  AddGeneratorOption(*command, options->generator);
+  AddJsonFlag(*command, options->json);
+  command->footer(
+      "Byte s holds the output symbol of the transition into state s from its even\n"
+      "predecessor in bits 7..5 and from its odd predecessor in bits 4..2.\n"
+      "JSON: {\"table\": [\"1C\", ...]}\n\n"
+      "Example:\n"
+      "  $ viterbi-cli table -g 111,101,011\n"
+      "  1C A8 C7 73");
+  SelectOnParse(*command, options, selected, RunTable);
+}
+
+void AddEncodeCommand(CLI::App& app, CommandRun& selected) {
+  auto options = std::make_shared<EncodeOptions>();
+  CLI::App* command = app.add_subcommand("encode", "Encode an information sequence");
+  AddGeneratorOption(*command, options->generator);
+  AddPuncturingOption(*command, options->puncturing);
+  AddJsonFlag(*command, options->json);
+  command
+      ->add_option("INFO", options->information,
+                   "Information sequence of 0 and 1; - reads a line of standard input")
+      ->required();
+  command->footer(
+      "Appends K - 1 zero tail bits, which bring the encoder back to state 0. With -p\n"
+      "every code bit whose entry in P is not 1 is deleted.\n"
+      "JSON: {\"code\": \"...\"}\n\n"
+      "Examples:\n"
+      "  $ viterbi-cli encode -g 111,101,011 1011\n"
+      "  110101001011010111\n"
+      "  $ viterbi-cli encode -p 11,10,01 10110\n"
+      "  11011001100101011100");
+  SelectOnParse(*command, options, selected, RunEncode);
+}
+
+void AddDecodeCommand(CLI::App& app, CommandRun& selected) {
+  auto options = std::make_shared<DecodeOptions>();
+  CLI::App* command =
+      app.add_subcommand("decode", "Decode a received sequence with the Viterbi decoder");
+  AddGeneratorOption(*command, options->generator);
+  AddPuncturingOption(*command, options->puncturing);
+  AddJsonFlag(*command, options->json);
+  command
+      ->add_option("RECEIVED", options->received,
+                   "Received sequence of 0 and 1 (with -p also 2, an erasure); - reads "
+                   "a line of standard input")
+      ->required();
+  command->footer(
+      "Hard-decision decoding over the whole sequence, ending in state 0. Prints the\n"
+      "information sequence, then \"distance: D\", D the distance between the received\n"
+      "sequence and the estimated code sequence in bit errors. With -p the deleted\n"
+      "positions are erasures, and each erased position counts one half.\n"
+      "JSON: {\"information\": \"...\", \"distance\": D}\n\n"
+      "Example:\n"
+      "  $ viterbi-cli decode -p 11,10,01 11011001100101011100\n"
+      "  10110\n"
+      "  distance: 5");
+  SelectOnParse(*command, options, selected, RunDecode);
+}
+
+}  // namespace viterbi::cli

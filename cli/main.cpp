@@ -1,0 +1,7 @@
+#include <iostream>
+
+#include "cli/cli_app.h"
+
+int main(int argc, char** argv) {
+  return viterbi::cli::RunCli(argc, argv, std::cin, std::cout, std::cerr);
+}
