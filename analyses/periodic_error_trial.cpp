@@ -1,0 +1,247 @@
+#include "analyses/periodic_error_trial.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/convolutional_encoder.h"
+#include "engine/engine_messages.h"
+#include "engine/generator_matrix.h"
+#include "engine/punctured_viterbi.h"
+#include "engine/puncturing.h"
+#include "engine/text_code.h"
+#include "engine/viterbi.h"
+
+namespace viterbi {
+
+namespace {
+
+void Invert(char& c) {
+  if (c == '0') {
+    c = '1';
+  } else if (c == '1') {
+    c = '0';
+  }
+}
+
+// The work tables of one period: a flag per bit position and the positions
+// drawn so far. Flags are cleared through the positions, so a period costs
+// O(errors), not O(W).
+class ErrorPattern {
+ public:
+  explicit ErrorPattern(std::uint32_t period) : period_(period), flags_(period, 0) {}
+
+  // Inverts `errors` distinct, randomly drawn bits of the W characters at `bits`.
+  void Apply(char* bits, std::int32_t errors, Random31Generator& generator) {
+    positions_.clear();
+    for (std::int32_t j = 0; j < errors; ++j) {
+      std::uint32_t position = Draw(generator);
+      while (flags_[position] != 0) {
+        position = Draw(generator);
+      }
+      flags_[position] = 1;
+      positions_.push_back(position);
+      Invert(bits[position]);
+    }
+    for (const std::uint32_t position : positions_) {
+      flags_[position] = 0;
+    }
+  }
+
+ private:
+  std::uint32_t Draw(Random31Generator& generator) const {
+    // RandomBelow takes a signed bound. A longer period (it needs a code sequence
+    // of more than 2^31 characters) draws from the whole range of Random31.
+    if (period_ <= static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
+      return static_cast<std::uint32_t>(generator.Below(static_cast<std::int32_t>(period_)));
+    }
+    return static_cast<std::uint32_t>(generator.Next());
+  }
+
+  std::uint32_t period_;
+  std::vector<std::uint8_t> flags_;
+  std::vector<std::uint32_t> positions_;
+};
+
+void AddErrors(BitString& received, std::uint32_t period, std::size_t periods, std::int32_t errors,
+               ErrorPattern& pattern, Random31Generator& generator) {
+  for (std::size_t q = 0; q < periods; ++q) {
+    pattern.Apply(&received[q * period], errors, generator);
+  }
+}
+
+// Whole periods of `period` bits in `length` characters; `period` > 0.
+std::size_t WholePeriods(std::size_t length, std::uint32_t period) {
+  return length / period;
+}
+
+// The one message the engine would give for this code, given before any trial
+// so that the decoders stay silent.
+bool AcceptsCode(const TrialCode& code, const BitString& code_sequence) {
+  if (!CheckGeneratorMatrix(code.row1, code.row2, code.row3)) {
+    return false;
+  }
+  if (!code.punctured) {
+    return true;
+  }
+  if (!CheckPuncturingMatrix(code.puncture1, code.puncture2, code.puncture3)) {
+    return false;
+  }
+  if (!code_sequence.empty() &&
+      !PuncturingSendsAnyBit(code.puncture1, code.puncture2, code.puncture3)) {
+    ReportMessage(messages::kPuncturingWithoutOne);
+    return false;
+  }
+  return true;
+}
+
+BitString Decode(const TrialCode& code, const BitString& received) {
+  PathMetric distance = 0;
+  if (code.punctured) {
+    return PuncturedViterbiDecode(received, code.row1, code.row2, code.row3, distance,
+                                  code.puncture1, code.puncture2, code.puncture3);
+  }
+  return ViterbiDecode(received, code.row1, code.row2, code.row3, distance);
+}
+
+bool HoldsOnlyBits(const BitString& bits) {
+  return std::all_of(bits.begin(), bits.end(), [](char c) { return c == '0' || c == '1'; });
+}
+
+}  // namespace
+
+std::int32_t TrialPercentage(std::int32_t successes, std::int32_t trials) {
+  if (trials == 0) {
+    throw TrialDivisionByZero();
+  }
+  if (trials < 0) {
+    return 0;
+  }
+  // floor(100 s / t + 1/2) = floor((200 s + t) / 2t)
+  const std::int64_t t = trials;
+  return static_cast<std::int32_t>((std::int64_t{200} * successes + t) / (2 * t));
+}
+
+BitString AddPeriodicErrors(const BitString& code_sequence, std::uint32_t period,
+                            std::int32_t errors, Random31Generator& generator) {
+  if (period == 0) {
+    throw TrialDivisionByZero();
+  }
+  const std::size_t periods = WholePeriods(code_sequence.size(), period);
+  if (periods > 0 && static_cast<std::int64_t>(errors) > std::int64_t{period}) {
+    throw std::invalid_argument("AddPeriodicErrors: " + std::to_string(errors) +
+                                " distinct errors cannot be drawn in a period of " +
+                                std::to_string(period) + " bits");
+  }
+  BitString received = code_sequence;
+  if (periods > 0 && errors > 0) {
+    ErrorPattern pattern(period);
+    AddErrors(received, period, periods, errors, pattern, generator);
+  }
+  return received;
+}
+
+TrialOutcome PeriodicErrorTrial(const BitString& information, const BitString& code_sequence,
+                                std::uint32_t period, std::int32_t first_errors,
+                                std::int32_t last_errors, std::int32_t trials,
+                                const TrialCode& code, Random31Generator& generator,
+                                const TrialResultHandler& on_result,
+                                const TrialProgressHandler& on_progress) {
+  if (!AcceptsCode(code, code_sequence)) {
+    return TrialOutcome::kRefused;
+  }
+  if (first_errors > last_errors) {
+    return TrialOutcome::kCompleted;
+  }
+  if (trials == 0 || (trials > 0 && period == 0)) {
+    throw TrialDivisionByZero();
+  }
+  const std::size_t periods = period == 0 ? 0 : WholePeriods(code_sequence.size(), period);
+  if (periods > 0 && static_cast<std::int64_t>(last_errors) > std::int64_t{period}) {
+    ReportMessage(messages::kTooManyErrors);
+    return TrialOutcome::kRefused;
+  }
+
+  // Sized by W only when a whole period exists, so W <= |C|.
+  std::optional<ErrorPattern> pattern;
+  if (periods > 0) {
+    pattern.emplace(period);
+  }
+  const std::int64_t counts = std::int64_t{last_errors} - first_errors + 1;
+  const std::int64_t total = counts * std::max(trials, 0);
+  std::int64_t done = 0;
+  BitString received;
+  for (std::int64_t e = first_errors; e <= last_errors; ++e) {
+    const auto errors = static_cast<std::int32_t>(e);
+    std::int32_t successes = 0;
+    for (std::int32_t trial = 0; trial < trials; ++trial) {
+      received = code_sequence;
+      if (errors > 0 && periods > 0) {
+        AddErrors(received, period, periods, errors, *pattern, generator);
+      }
+      if (Decode(code, received) == information) {
+        ++successes;
+      }
+      ++done;
+      if (on_progress && !on_progress(done, total)) {
+        return TrialOutcome::kStopped;
+      }
+    }
+    const TrialResult result{errors, period, TrialPercentage(successes, trials)};
+    if (on_result && !on_result(result)) {
+      return TrialOutcome::kStopped;
+    }
+  }
+  return TrialOutcome::kCompleted;
+}
+
+std::string FormatTrialResult(const TrialResult& result) {
+  return "Bei " + std::to_string(result.error_count) + " zufälligen Fehlern je " +
+         std::to_string(result.period) + "er Periode: " + std::to_string(result.percentage) +
+         "% wieder richtig dekodiert.";
+}
+
+TrialSequences PrepareTrialSequences(const BitString& word, const TrialCode& code) {
+  TrialSequences sequences;
+  sequences.information = TextToBits(word);
+  if (!CheckGeneratorMatrix(code.row1, code.row2, code.row3)) {
+    return sequences;
+  }
+  if (code.punctured && !CheckPuncturingMatrix(code.puncture1, code.puncture2, code.puncture3)) {
+    return sequences;
+  }
+  if (!HoldsOnlyBits(sequences.information)) {
+    ReportMessage(messages::kInformationCharacters);
+    return sequences;
+  }
+  sequences.code_sequence =
+      code.punctured ? PuncturedEncode(sequences.information, code.row1, code.row2, code.row3,
+                                       code.puncture1, code.puncture2, code.puncture3)
+                     : EncodeSequence(sequences.information, code.row1, code.row2, code.row3);
+  sequences.accepted = true;
+  return sequences;
+}
+
+std::uint32_t TrialPeriod(std::int32_t x, const TrialCode& code) {
+  return static_cast<std::uint32_t>(x) * static_cast<std::uint32_t>(code.row1.size());
+}
+
+TrialOutcome RunPeriodicErrorTrial(const TrialSequences& sequences, const TrialCode& code,
+                                   std::int32_t x, std::int32_t first_errors,
+                                   std::int32_t last_errors, std::int32_t trials,
+                                   Random31Generator& generator,
+                                   const TrialResultHandler& on_result,
+                                   const TrialProgressHandler& on_progress) {
+  if (!sequences.accepted) {
+    return TrialOutcome::kRefused;
+  }
+  return PeriodicErrorTrial(sequences.information, sequences.code_sequence, TrialPeriod(x, code),
+                            first_errors, last_errors, trials, code, generator, on_result,
+                            on_progress);
+}
+
+}  // namespace viterbi

@@ -1,0 +1,156 @@
+#pragma once
+
+// The periodic-error trial: how often the code corrects a given number of
+// random bit errors in every period of the code sequence.
+//
+// For each error count e of a range and for each trial, the code sequence C is
+// cut into floor(|C| / W) whole periods of W bits. In every whole period e
+// distinct positions are drawn with RandomBelow(W) (a position drawn before in
+// the same period is discarded and drawn again) and the bits there are
+// inverted; the characters after the last whole period stay as they are. The
+// result is decoded, and the trial succeeds when the decoded sequence equals
+// the information sequence exactly. Per error count the share of successes is
+// reported in percent.
+//
+// Usage from the "Go" handler, in this order:
+//
+//   TrialCode code{g1, g2, g3, punctured, p1, p2, p3};
+//   TrialSequences sequences = PrepareTrialSequences(word, code);  // may report once
+//   ...clear the memo, convert the fields (trials and x only if first <= last)...
+//   RunPeriodicErrorTrial(sequences, code, x, first, last, trials, ProcessRandom31(),
+//                         [&](const TrialResult& r) { AddLine(FormatTrialResult(r)); return true;
+//                         });
+//
+// RunPeriodicErrorTrial throws TrialDivisionByZero where the run would divide
+// by zero; no result has been reported at that point.
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "analyses/random31.h"
+#include "engine/bit_string.h"
+
+namespace viterbi {
+
+namespace messages {
+inline constexpr const char* kTooManyErrors =
+    "Bitte höchstens so viele Fehler wählen, wie eine Periode Bits hat.";
+}  // namespace messages
+
+// The code of a trial: G, and P when `punctured` (P is not read otherwise).
+// Decoding uses ViterbiDecode(R, G) or PuncturedViterbiDecode(R, G, P).
+struct TrialCode {
+  BitString row1{}, row2{}, row3{};
+  bool punctured = false;
+  BitString puncture1{}, puncture2{}, puncture3{};
+};
+
+// The result for one error count. `period` is W, printed unsigned.
+struct TrialResult {
+  std::int32_t error_count = 0;
+  std::uint32_t period = 0;
+  std::int32_t percentage = 0;
+
+  friend bool operator==(const TrialResult&, const TrialResult&) = default;
+};
+
+// How a run ended.
+enum class TrialOutcome {
+  kCompleted,  // every error count of the range was reported (none if first > last)
+  kStopped,    // a handler returned false; the results reported so far stand
+  kRefused,    // input refused with one message before any trial; nothing reported
+};
+
+// Thrown where the trial divides by zero: W = 0 while a trial is to run, or 0
+// trials with at least one error count to evaluate. Thrown before anything is
+// reported or drawn. what() is "Division durch Null", the text the window shows
+// for an integer division by zero.
+class TrialDivisionByZero : public std::domain_error {
+ public:
+  TrialDivisionByZero() : std::domain_error("Division durch Null") {}
+};
+
+// Receives each result as soon as it is known, in increasing error count.
+// Returning false stops the run.
+using TrialResultHandler = std::function<bool(const TrialResult& result)>;
+
+// Called after every single trial with the trials done so far and the total of
+// the run, (last - first + 1) * trials. Returning false stops the run; the
+// error count under way is then not reported. Keep it cheap (a clock check).
+using TrialProgressHandler = std::function<bool(std::int64_t done, std::int64_t total)>;
+
+// successes * 100 / trials rounded to the nearest integer, halves up, in
+// integers: 2 of 3 give 67, 1 of 8 gives 13. 0 for negative trials.
+// Throws TrialDivisionByZero for trials == 0.
+std::int32_t TrialPercentage(std::int32_t successes, std::int32_t trials);
+
+// The received sequence of one trial: `code_sequence` with `errors` distinct
+// bits inverted in every whole period of `period` bits, drawn from `generator`
+// period by period. "0" and "1" are exchanged; any other character is copied.
+// errors <= 0 or no whole period draws nothing. Throws TrialDivisionByZero for
+// period == 0, and std::invalid_argument naming both values when a whole period
+// exists and errors > period (the drawing could not end).
+BitString AddPeriodicErrors(const BitString& code_sequence, std::uint32_t period,
+                            std::int32_t errors, Random31Generator& generator);
+
+// The trial for error counts first_errors .. last_errors (both included, none
+// when first > last), `trials` trials each (none when trials <= 0), decoding
+// with `code` and drawing from `generator`.
+//
+// Checks before anything is drawn, in this order:
+//  1. G failing CheckGeneratorMatrix; when punctured, P failing
+//     CheckPuncturingMatrix, or a non-empty code sequence with a P that sends
+//     no bit (messages::kPuncturingWithoutOne): one message, kRefused.
+//  2. first > last: nothing to do, kCompleted.
+//  3. trials == 0, or trials > 0 with period == 0: throws TrialDivisionByZero.
+//  4. last_errors > period while the code sequence holds a whole period:
+//     messages::kTooManyErrors, kRefused.
+// After these checks the decoders report nothing.
+//
+// A negative error count draws nothing; with negative trials every count is
+// reported with 0 percent and nothing is drawn. The work tables are sized by
+// the period, allocated only when a whole period exists.
+TrialOutcome PeriodicErrorTrial(const BitString& information, const BitString& code_sequence,
+                                std::uint32_t period, std::int32_t first_errors,
+                                std::int32_t last_errors, std::int32_t trials,
+                                const TrialCode& code, Random31Generator& generator,
+                                const TrialResultHandler& on_result,
+                                const TrialProgressHandler& on_progress = {});
+
+// "Bei 5 zufälligen Fehlern je 30er Periode: 96% wieder richtig dekodiert."
+// UTF-8, without a line end; error count signed, period unsigned.
+std::string FormatTrialResult(const TrialResult& result);
+
+// The information and code sequences of a run. `accepted` is false when the
+// coding engine refused G, P or the information sequence.
+struct TrialSequences {
+  BitString information;
+  BitString code_sequence;
+  bool accepted = false;
+};
+
+// I = TextToBits(word) (`word` in Windows-1252), and C = EncodeSequence(I, G),
+// or PuncturedEncode(I, G, P) when punctured. Refused, with one message and
+// accepted = false, in the encoder's order: G failing CheckGeneratorMatrix; P
+// failing CheckPuncturingMatrix (when punctured); I holding a character other
+// than "0"/"1" (a word with characters outside "@".."_" and space).
+TrialSequences PrepareTrialSequences(const BitString& word, const TrialCode& code);
+
+// W = x * K modulo 2^32, K the length of row 1 of G: x = -1 with K = 6 gives
+// 4294967290.
+std::uint32_t TrialPeriod(std::int32_t x, const TrialCode& code);
+
+// The run of the "Go" handler after the fields are converted: nothing (and
+// kRefused) when `sequences` were refused, the engine's message having been
+// shown by PrepareTrialSequences; otherwise PeriodicErrorTrial with
+// W = TrialPeriod(x, code). Same outcomes and exception.
+TrialOutcome RunPeriodicErrorTrial(const TrialSequences& sequences, const TrialCode& code,
+                                   std::int32_t x, std::int32_t first_errors,
+                                   std::int32_t last_errors, std::int32_t trials,
+                                   Random31Generator& generator,
+                                   const TrialResultHandler& on_result,
+                                   const TrialProgressHandler& on_progress = {});
+
+}  // namespace viterbi
