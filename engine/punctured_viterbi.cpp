@@ -6,7 +6,6 @@
 #include "engine/engine_messages.h"
 #include "engine/generator_matrix.h"
 #include "engine/puncturing.h"
-#include "engine/trellis_table.h"
 #include "engine/viterbi_core.h"
 
 namespace viterbi {
@@ -40,6 +39,15 @@ std::uint8_t ErasureSymbolDistance(std::uint8_t hypothesis, std::uint8_t receive
 BitString PuncturedViterbiDecode(BitString received, BitString row1, BitString row2, BitString row3,
                                  PathMetric& distance, BitString puncture1, BitString puncture2,
                                  BitString puncture3) {
+  ViterbiWorkspace workspace;
+  return PuncturedViterbiDecode(received, row1, row2, row3, distance, puncture1, puncture2,
+                                puncture3, workspace);
+}
+
+BitString PuncturedViterbiDecode(const BitString& received, const BitString& row1,
+                                 const BitString& row2, const BitString& row3, PathMetric& distance,
+                                 const BitString& puncture1, const BitString& puncture2,
+                                 const BitString& puncture3, ViterbiWorkspace& workspace) {
   if (!CheckGeneratorMatrix(row1, row2, row3) ||
       !CheckPuncturingMatrix(puncture1, puncture2, puncture3)) {
     return {};
@@ -48,18 +56,18 @@ BitString PuncturedViterbiDecode(BitString received, BitString row1, BitString r
     ReportMessage(messages::kPuncturingWithoutOne);
     return {};
   }
-  const unsigned m = static_cast<unsigned>(row1.size() - 1);
-  TrellisTable table;
-  BuildTrellisTable(table, row1, row2, row3);
+  detail::DecoderBuffers& buffers = workspace.buffers();
+  detail::UseTrellis(buffers, row1, row2, row3);
 
-  const BitString depunctured = Depuncture(std::move(received), puncture1, puncture2, puncture3);
-  std::vector<std::uint8_t> symbols(depunctured.size() / 3);
+  const BitString depunctured = Depuncture(received, puncture1, puncture2, puncture3);
+  std::vector<std::uint8_t>& symbols = buffers.symbols;
+  symbols.resize(depunctured.size() / 3);
   for (std::size_t l = 0; l < symbols.size(); ++l) {
     const char* c = &depunctured[3 * l];
     symbols[l] = static_cast<std::uint8_t>(16 * (c[0] - '0') + 4 * (c[1] - '0') + (c[2] - '0'));
   }
   static const detail::BranchMetricTable kMetrics = ErasureMetrics();
-  return detail::DecodeTrellis(table, m, symbols, kMetrics, PathMetric{2} << m, distance);
+  return detail::DecodeTrellisFast(buffers, kMetrics, PathMetric{2} << buffers.m, distance);
 }
 
 }  // namespace viterbi

@@ -32,4 +32,11 @@ BitString PuncturedViterbiDecode(BitString received, BitString row1, BitString r
                                  PathMetric& distance, BitString puncture1, BitString puncture2,
                                  BitString puncture3);
 
+// The same, with the work buffers of `workspace` instead of fresh ones; the
+// result and the distance are those of the call above.
+BitString PuncturedViterbiDecode(const BitString& received, const BitString& row1,
+                                 const BitString& row2, const BitString& row3, PathMetric& distance,
+                                 const BitString& puncture1, const BitString& puncture2,
+                                 const BitString& puncture3, ViterbiWorkspace& workspace);
+
 }  // namespace viterbi

@@ -3,7 +3,6 @@
 #include <cstddef>
 
 #include "engine/generator_matrix.h"
-#include "engine/trellis_table.h"
 #include "engine/viterbi_core.h"
 
 namespace viterbi {
@@ -29,20 +28,25 @@ std::uint8_t SymbolDistance(std::uint8_t a, std::uint8_t b) {
 
 BitString ViterbiDecode(BitString received, BitString row1, BitString row2, BitString row3,
                         PathMetric& distance) {
+  ViterbiWorkspace workspace;
+  return ViterbiDecode(received, row1, row2, row3, distance, workspace);
+}
+
+BitString ViterbiDecode(const BitString& received, const BitString& row1, const BitString& row2,
+                        const BitString& row3, PathMetric& distance, ViterbiWorkspace& workspace) {
   if (!CheckGeneratorMatrix(row1, row2, row3)) {
     return {};
   }
-  const unsigned m = static_cast<unsigned>(row1.size() - 1);
-  TrellisTable table;
-  BuildTrellisTable(table, row1, row2, row3);
-
-  std::vector<std::uint8_t> symbols(received.size() / 3);
+  detail::DecoderBuffers& buffers = workspace.buffers();
+  detail::UseTrellis(buffers, row1, row2, row3);
+  std::vector<std::uint8_t>& symbols = buffers.symbols;
+  symbols.resize(received.size() / 3);
   for (std::size_t l = 0; l < symbols.size(); ++l) {
     const char* c = &received[3 * l];
     symbols[l] = static_cast<std::uint8_t>(4 * (c[0] - '0') + 2 * (c[1] - '0') + (c[2] - '0'));
   }
   static const detail::BranchMetricTable kMetrics = HardDecisionMetrics();
-  return detail::DecodeTrellis(table, m, symbols, kMetrics, PathMetric{1} << m, distance);
+  return detail::DecodeTrellisFast(buffers, kMetrics, PathMetric{1} << buffers.m, distance);
 }
 
 }  // namespace viterbi

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/bit_string.h"
+#include "engine/viterbi_workspace.h"
 
 namespace viterbi {
 
@@ -31,5 +32,10 @@ std::uint8_t SymbolDistance(std::uint8_t a, std::uint8_t b);
 // G failing CheckGeneratorMatrix: one message, empty result, `distance` untouched.
 BitString ViterbiDecode(BitString received, BitString row1, BitString row2, BitString row3,
                         PathMetric& distance);
+
+// The same, with the work buffers of `workspace` instead of fresh ones; the
+// result and the distance are those of the call above.
+BitString ViterbiDecode(const BitString& received, const BitString& row1, const BitString& row2,
+                        const BitString& row3, PathMetric& distance, ViterbiWorkspace& workspace);
 
 }  // namespace viterbi

@@ -1,7 +1,10 @@
 #include "engine/viterbi_core.h"
 
-#include <cstddef>
+#include <algorithm>
+#include <cstring>
 #include <utility>
+
+#include "engine/acs_kernels.h"
 
 namespace viterbi::detail {
 
@@ -52,6 +55,249 @@ BitString DecodeTrellis(const TrellisTable& table, unsigned m,
     s = ((2 * s) & (states - 1)) + ((decisions[index / 64] >> (index % 64)) & 1);
   }
   bits.resize(steps - m);
+  return bits;
+}
+
+const char* AcsPathName(AcsPath path) {
+  switch (path) {
+    case AcsPath::kScalar:
+      return "scalar";
+    case AcsPath::kSse2:
+      return "sse2";
+    case AcsPath::kSsse3:
+      return "ssse3";
+    case AcsPath::kAvx2:
+      return "avx2";
+  }
+  return "?";
+}
+
+std::vector<AcsPath> SupportedAcsPaths() {
+  std::vector<AcsPath> paths{AcsPath::kScalar};
+#if defined(VITERBI_X86_KERNELS)
+  if (CpuHasSse2()) {
+    paths.push_back(AcsPath::kSse2);
+    if (CpuHasSsse3()) {
+      paths.push_back(AcsPath::kSsse3);
+      if (CpuHasAvx2()) {
+        paths.push_back(AcsPath::kAvx2);
+      }
+    }
+  }
+#endif
+  return paths;
+}
+
+AcsPath FastestAcsPath() {
+  static const AcsPath fastest = SupportedAcsPaths().back();
+  return fastest;
+}
+
+namespace {
+
+std::size_t DecisionStride(unsigned m) {
+  return std::max<std::size_t>(1, (std::size_t{1} << m) / 8);
+}
+
+void DeriveFromTable(DecoderBuffers& buffers) {
+  const std::size_t states = std::size_t{1} << buffers.m;
+  buffers.even_symbols.resize(states);
+  buffers.odd_symbols.resize(states);
+  for (std::size_t s = 0; s < states; ++s) {
+    buffers.even_symbols[s] = EvenPredecessorSymbol(buffers.table[s]);
+    buffers.odd_symbols[s] = OddPredecessorSymbol(buffers.table[s]);
+  }
+  buffers.symbol_bits.clear();
+}
+
+// Rows: bit 0, 1, 2 of the even predecessors' symbols, then of the odd ones'.
+void DeriveSymbolBits(DecoderBuffers& buffers) {
+  const std::size_t states = std::size_t{1} << buffers.m;
+  buffers.symbol_bits.resize(6 * states);
+  for (std::size_t k = 0; k < 3; ++k) {
+    for (std::size_t s = 0; s < states; ++s) {
+      buffers.symbol_bits[k * states + s] = ((buffers.even_symbols[s] >> k) & 1) ? 0xFF : 0;
+      buffers.symbol_bits[(3 + k) * states + s] = ((buffers.odd_symbols[s] >> k) & 1) ? 0xFF : 0;
+    }
+  }
+}
+
+// Subtracting the smallest metric of a received value from all eight changes
+// every candidate of that step by the same amount, so no decision changes.
+void UseMetrics(DecoderBuffers& buffers, const BranchMetricTable& branch) {
+  if (buffers.has_metrics && buffers.metrics == branch) {
+    return;
+  }
+  buffers.metrics = branch;
+  buffers.has_metrics = true;
+  buffers.reduced_max = 0;
+  buffers.metrics_affine = true;
+  for (std::size_t y = 0; y < 256; ++y) {
+    std::uint8_t lowest = 255;
+    for (std::size_t h = 0; h < 8; ++h) {
+      lowest = std::min(lowest, branch[h][y]);
+    }
+    std::array<std::uint8_t, 16>& row = buffers.reduced[y];
+    row.fill(0);
+    for (std::size_t h = 0; h < 8; ++h) {
+      row[h] = static_cast<std::uint8_t>(branch[h][y] - lowest);
+      buffers.reduced_max = std::max<unsigned>(buffers.reduced_max, row[h]);
+    }
+    std::array<std::uint8_t, 4>& c = buffers.affine[y];
+    c[0] = row[0];
+    for (std::size_t k = 0; k < 3; ++k) {
+      c[k + 1] = static_cast<std::uint8_t>(row[std::size_t{1} << k] - row[0]);
+    }
+    for (std::size_t h = 0; h < 8; ++h) {
+      unsigned sum = c[0];
+      for (std::size_t k = 0; k < 3; ++k) {
+        sum += ((h >> k) & 1) * c[k + 1];
+      }
+      if (static_cast<std::uint8_t>(sum) != row[h]) {
+        buffers.metrics_affine = false;
+      }
+    }
+  }
+}
+
+// The first `steps` steps with exact metrics, decisions as the kernels write them.
+void RunExactSteps(DecoderBuffers& buffers, std::size_t steps, std::uint32_t start_metric,
+                   std::size_t stride) {
+  const std::size_t states = std::size_t{1} << buffers.m;
+  const std::size_t half = states / 2;
+  buffers.exact.resize(2 * states);
+  std::uint32_t* previous = buffers.exact.data();
+  std::uint32_t* current = previous + states;
+  std::fill(previous, previous + states, start_metric);
+  previous[0] = 0;
+  for (std::size_t l = 0; l < steps; ++l) {
+    const std::uint8_t* metric = buffers.reduced[buffers.symbols[l]].data();
+    std::uint8_t* row = buffers.decisions.data() + l * stride;
+    std::memset(row, 0, stride);
+    for (std::size_t n = 0; n < half; ++n) {
+      for (const std::size_t s : {n, half + n}) {
+        const std::uint32_t a = previous[2 * n] + metric[buffers.even_symbols[s]];
+        const std::uint32_t b = previous[2 * n + 1] + metric[buffers.odd_symbols[s]];
+        if (b < a) {
+          current[s] = b;
+          row[s / 8] |= static_cast<std::uint8_t>(1u << (s % 8));
+        } else {
+          current[s] = a;
+        }
+      }
+    }
+    std::swap(previous, current);
+  }
+  for (std::size_t s = 0; s < states; ++s) {
+    buffers.metrics8[s] = static_cast<std::uint8_t>(previous[s]);
+  }
+}
+
+}  // namespace
+
+void UseTrellisTable(DecoderBuffers& buffers, TrellisTable table, unsigned m) {
+  buffers.table = std::move(table);
+  buffers.m = m;
+  buffers.has_rows = false;
+  DeriveFromTable(buffers);
+}
+
+void UseTrellis(DecoderBuffers& buffers, const BitString& row1, const BitString& row2,
+                const BitString& row3) {
+  if (buffers.has_rows && buffers.row1 == row1 && buffers.row2 == row2 && buffers.row3 == row3) {
+    return;
+  }
+  BuildTrellisTable(buffers.table, row1, row2, row3);
+  buffers.m = static_cast<unsigned>(row1.size() - 1);
+  buffers.row1 = row1;
+  buffers.row2 = row2;
+  buffers.row3 = row3;
+  buffers.has_rows = true;
+  DeriveFromTable(buffers);
+}
+
+// Why 8-bit wrapping metrics decide alike. With reduced branch metrics of at
+// most R, no metric falls below 0 and each step raises the largest by at most
+// R. So after l < m steps the metrics spread over at most S + l R (S the
+// starting metric); after l >= m steps every state is reached from the best
+// state of step l - m within m steps, so they spread over at most m R. Two
+// candidates of one comparison differ by at most the spread before the step
+// plus R. Hence from the first step on when S + m R <= 127 and (m + 1) R <= 127;
+// otherwise the first m steps run with exact metrics and the rest wraps.
+BitString DecodeTrellisFast(DecoderBuffers& buffers, const BranchMetricTable& branch,
+                            PathMetric start_metric, PathMetric& distance, AcsPath path) {
+  const unsigned m = buffers.m;
+  const std::size_t states = std::size_t{1} << m;
+  const std::size_t steps = buffers.symbols.size();
+  UseMetrics(buffers, branch);
+  const PathMetric reduced_max = buffers.reduced_max;
+  if ((m + 1) * reduced_max > 127 || start_metric > (PathMetric{1} << 24)) {
+    return DecodeTrellis(buffers.table, m, buffers.symbols, branch, start_metric, distance);
+  }
+
+  const std::size_t stride = DecisionStride(m);
+  buffers.decisions.resize(steps * stride);
+  buffers.metrics8.resize(2 * states);
+  std::size_t exact_steps = 0;
+  if (start_metric + m * reduced_max <= 127) {
+    std::fill(buffers.metrics8.begin(), buffers.metrics8.begin() + states,
+              static_cast<std::uint8_t>(start_metric));
+    buffers.metrics8[0] = 0;
+  } else {
+    exact_steps = std::min<std::size_t>(m, steps);
+    RunExactSteps(buffers, exact_steps, static_cast<std::uint32_t>(start_metric), stride);
+  }
+
+  AcsRun run;
+  run.m = m;
+  run.even_symbols = buffers.even_symbols.data();
+  run.odd_symbols = buffers.odd_symbols.data();
+  run.reduced = buffers.reduced.data();
+  run.affine = buffers.affine.data();
+  run.symbols = buffers.symbols.data();
+  run.first_step = exact_steps;
+  run.last_step = steps;
+  run.metrics = buffers.metrics8.data();
+  run.spare = buffers.metrics8.data() + states;
+  run.decisions = buffers.decisions.data();
+  run.stride = stride;
+
+  path = std::min(path, FastestAcsPath());
+#if defined(VITERBI_X86_KERNELS)
+  if (path == AcsPath::kAvx2 && m >= 6) {
+    RunAcsAvx2(run);
+  } else if (path >= AcsPath::kSsse3 && m >= 5) {
+    RunAcsSsse3(run);
+  } else if (path == AcsPath::kSse2 && m >= 5 && buffers.metrics_affine) {
+    if (buffers.symbol_bits.empty()) {
+      DeriveSymbolBits(buffers);
+    }
+    run.symbol_bits = buffers.symbol_bits.data();
+    RunAcsSse2(run);
+  } else {
+    RunAcsScalar(run);
+  }
+#else
+  RunAcsScalar(run);
+#endif
+
+  // Traceback from state 0, summing the full branch metrics of the survivor:
+  // its metric, the distance, exactly.
+  const std::size_t kept = steps > m ? steps - m : 0;
+  BitString bits(kept, '0');
+  PathMetric sum = 0;
+  std::size_t s = 0;
+  for (std::size_t l = steps; l-- > 0;) {
+    if (l < kept) {
+      bits[l] = static_cast<char>('0' + ((s >> (m - 1)) & 1));
+    }
+    const std::uint8_t* row = buffers.decisions.data() + l * stride;
+    const std::size_t predecessor = ((2 * s) & (states - 1)) | ((row[s / 8] >> (s % 8)) & 1);
+    sum += branch[TransitionSymbol(buffers.table[s], static_cast<std::uint32_t>(predecessor))]
+                 [buffers.symbols[l]];
+    s = predecessor;
+  }
+  distance = sum + (s != 0 ? start_metric : 0);
   return bits;
 }
 

@@ -3,8 +3,15 @@
 // Add-compare-select and traceback shared by the plain and the punctured
 // decoder; they differ in the received symbol values, the branch metric and the
 // starting metric only. Internal to the engine.
+//
+// Two implementations give identical results:
+//   - DecodeTrellis, the plain reference: exact 64-bit metrics, state by state.
+//   - DecodeTrellisFast: 8-bit wrapping metrics in vectors (SSE2, SSSE3 or
+//     AVX2, chosen at run time) or in a scalar loop, decisions one bit per state,
+//     and the exact distance summed along the traced-back path.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -24,5 +31,63 @@ using BranchMetricTable = std::array<std::array<std::uint8_t, 256>, 8>;
 BitString DecodeTrellis(const TrellisTable& table, unsigned m,
                         const std::vector<std::uint8_t>& symbols, const BranchMetricTable& branch,
                         PathMetric start_metric, PathMetric& distance);
+
+// Which add-compare-select loop DecodeTrellisFast runs. A vector path falls
+// back to a narrower one where the trellis is too small for its vectors
+// (AVX2 needs m >= 6, SSSE3 and SSE2 m >= 5), and to the scalar loop below that.
+enum class AcsPath { kScalar, kSse2, kSsse3, kAvx2 };
+
+const char* AcsPathName(AcsPath path);
+
+// The paths this CPU can run, kScalar first.
+std::vector<AcsPath> SupportedAcsPaths();
+
+// The fastest supported path; what the decoders use.
+AcsPath FastestAcsPath();
+
+// Work buffers of DecodeTrellisFast, owned by a ViterbiWorkspace.
+struct DecoderBuffers {
+  // The trellis and what is derived from it.
+  bool has_rows = false;
+  BitString row1, row2, row3;  // G of `table`, valid when has_rows
+  TrellisTable table;
+  unsigned m = 0;
+  std::vector<std::uint8_t> even_symbols;  // per state: symbol from the even predecessor
+  std::vector<std::uint8_t> odd_symbols;   // per state: symbol from the odd predecessor
+  std::vector<std::uint8_t> symbol_bits;   // SSE2: 0xFF where bit k of a symbol is set
+
+  // The branch metrics in use and their per-value reduction.
+  bool has_metrics = false;
+  BranchMetricTable metrics{};
+  // reduced[y][h] = metrics[h][y] - min over h; bytes 8..15 are 0.
+  std::array<std::array<std::uint8_t, 16>, 256> reduced{};
+  unsigned reduced_max = 0;  // largest reduced metric
+  // Whether every reduced row is r0 + sum of bit k of h times d_k (mod 256); then
+  // affine[y] = {r0, d0, d1, d2}.
+  bool metrics_affine = false;
+  std::array<std::array<std::uint8_t, 4>, 256> affine{};
+
+  // Per call.
+  std::vector<std::uint8_t> symbols;    // received value of every step
+  std::vector<std::uint8_t> decisions;  // one row of max(1, 2^m / 8) bytes per step
+  std::vector<std::uint8_t> metrics8;   // two rows of 2^m wrapping metrics
+  std::vector<std::uint32_t> exact;     // two rows of 2^m exact metrics (first m steps)
+};
+
+// Makes `buffers` hold the trellis of G (rows of equal length 2..16); rebuilds
+// only when the rows differ from the last ones.
+void UseTrellis(DecoderBuffers& buffers, const BitString& row1, const BitString& row2,
+                const BitString& row3);
+
+// Makes `buffers` hold an arbitrary trellis table of memory m (2^m bytes).
+void UseTrellisTable(DecoderBuffers& buffers, TrellisTable table, unsigned m);
+
+// Decodes buffers.symbols over the trellis in `buffers` with the same result and
+// distance as DecodeTrellis. Falls back to DecodeTrellis where 8-bit metrics
+// cannot be proven to decide alike (never for the two decoders' metrics with
+// K <= 16).
+BitString DecodeTrellisFast(DecoderBuffers& buffers, const BranchMetricTable& branch,
+                            PathMetric start_metric, PathMetric& distance,
+                            AcsPath path = FastestAcsPath());
 
 }  // namespace viterbi::detail

@@ -189,7 +189,9 @@ TEST(PuncturedViterbiDecode, StartingMetricBeyondEightBits) {
   // m = 8: the starting metric 2^9 must keep paths from starting anywhere.
   std::mt19937 rng(10);
   const Matrix g = testing::RandomMatrix(9, rng);
-  const BitString information = "1" + testing::RandomBits(20, rng);
+  // Appended rather than "1" + ...: GCC 12 at -O3 warns falsely (-Wrestrict) on the latter.
+  BitString information = "1";
+  information += testing::RandomBits(20, rng);
   BitString received = EncodeSequence(information, g.row1, g.row2, g.row3);
   // The first symbol lost: the rest fits exactly only a path starting in state 2^7.
   received.erase(0, 3);

@@ -1,0 +1,53 @@
+#pragma once
+
+// Add-compare-select loops over 8-bit wrapping state metrics, one per
+// instruction set. Internal to the engine; DecodeTrellisFast chooses one.
+//
+// Metrics are kept modulo 256. For every comparison the caller guarantees that
+// the true candidates A (through the even predecessor) and B (through the odd
+// one) differ by at most 127, so the sign of the 8-bit difference B - A is the
+// sign of the true difference: the survivor is the odd predecessor exactly when
+// B < A, ties go to the even one, as in the exact decoder.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace viterbi::detail {
+
+struct AcsRun {
+  unsigned m = 0;                                         // memory; 2^m states
+  const std::uint8_t* even_symbols = nullptr;             // per state, 0..7
+  const std::uint8_t* odd_symbols = nullptr;              // per state, 0..7
+  const std::uint8_t* symbol_bits = nullptr;              // SSE2 only: 6 rows of 2^m masks
+  const std::array<std::uint8_t, 16>* reduced = nullptr;  // per received value: metric of h
+  const std::array<std::uint8_t, 4>* affine = nullptr;    // SSE2 only: per received value
+  const std::uint8_t* symbols = nullptr;                  // received value per step
+  std::size_t first_step = 0;                             // steps first_step .. last_step - 1
+  std::size_t last_step = 0;
+  std::uint8_t* metrics = nullptr;    // 2^m metrics before first_step
+  std::uint8_t* spare = nullptr;      // 2^m bytes of scratch
+  std::uint8_t* decisions = nullptr;  // row l at decisions + l * stride
+  std::size_t stride = 0;             // bytes per decision row
+};
+
+// Bit s of a decision row is 1 when the survivor into state s comes from the
+// odd predecessor. Every kernel writes whole rows (unused high bits 0).
+
+// Any m >= 1.
+void RunAcsScalar(const AcsRun& run);
+
+#if defined(__x86_64__) || defined(__i386__)
+#define VITERBI_X86_KERNELS 1
+bool CpuHasSse2();
+bool CpuHasSsse3();
+bool CpuHasAvx2();
+// m >= 5, affine metrics.
+void RunAcsSse2(const AcsRun& run);
+// m >= 5.
+void RunAcsSsse3(const AcsRun& run);
+// m >= 6.
+void RunAcsAvx2(const AcsRun& run);
+#endif
+
+}  // namespace viterbi::detail

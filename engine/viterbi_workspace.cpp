@@ -1,0 +1,34 @@
+#include "engine/viterbi_workspace.h"
+
+#include "engine/viterbi_core.h"
+
+namespace viterbi {
+
+ViterbiWorkspace::ViterbiWorkspace() : buffers_(std::make_unique<detail::DecoderBuffers>()) {}
+ViterbiWorkspace::~ViterbiWorkspace() = default;
+ViterbiWorkspace::ViterbiWorkspace(ViterbiWorkspace&&) noexcept = default;
+ViterbiWorkspace& ViterbiWorkspace::operator=(ViterbiWorkspace&&) noexcept = default;
+
+std::size_t ViterbiWorkspace::ReservedBytes() const {
+  if (!buffers_) {
+    return 0;
+  }
+  const detail::DecoderBuffers& b = *buffers_;
+  return sizeof b + b.row1.capacity() + b.row2.capacity() + b.row3.capacity() + b.table.capacity() +
+         b.even_symbols.capacity() + b.odd_symbols.capacity() + b.symbol_bits.capacity() +
+         b.symbols.capacity() + b.decisions.capacity() + b.metrics8.capacity() +
+         b.exact.capacity() * sizeof(std::uint32_t);
+}
+
+void ViterbiWorkspace::Release() {
+  buffers_ = std::make_unique<detail::DecoderBuffers>();
+}
+
+detail::DecoderBuffers& ViterbiWorkspace::buffers() {
+  if (!buffers_) {
+    buffers_ = std::make_unique<detail::DecoderBuffers>();
+  }
+  return *buffers_;
+}
+
+}  // namespace viterbi

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+namespace viterbi {
+
+namespace detail {
+struct DecoderBuffers;
+}  // namespace detail
+
+// Work buffers of ViterbiDecode and PuncturedViterbiDecode, kept from one call to
+// the next so that a caller decoding many sequences allocates them once:
+//
+//   - the trellis table of the last G and the per-state symbol vectors derived
+//     from it (rebuilt only when the rows of G change),
+//   - the branch metrics of the last metric kind (plain or with erasures),
+//   - the received symbol values, the state metrics and the decision bits
+//     (one bit per state and step), which grow to the longest sequence decoded
+//     and keep their capacity.
+//
+// Results never depend on what a workspace held before: a call with a
+// workspace returns exactly what the same call without one returns. A
+// workspace serves one call at a time; give each thread its own.
+//
+//   ViterbiWorkspace workspace;
+//   for (...) {
+//     const BitString decoded = ViterbiDecode(received, g1, g2, g3, distance, workspace);
+//     ...
+//   }
+//
+// The decision bits take N * max(1, 2^m / 8) bytes for N received symbols
+// (10.7 MB for 10^6 received characters with K = 9); Release() gives them back.
+class ViterbiWorkspace {
+ public:
+  ViterbiWorkspace();
+  ~ViterbiWorkspace();
+  ViterbiWorkspace(ViterbiWorkspace&&) noexcept;
+  ViterbiWorkspace& operator=(ViterbiWorkspace&&) noexcept;
+  ViterbiWorkspace(const ViterbiWorkspace&) = delete;
+  ViterbiWorkspace& operator=(const ViterbiWorkspace&) = delete;
+
+  // Bytes currently reserved by the buffers.
+  std::size_t ReservedBytes() const;
+
+  // Frees every buffer; the next call allocates again.
+  void Release();
+
+  // The buffers themselves, for the decoders.
+  detail::DecoderBuffers& buffers();
+
+ private:
+  std::unique_ptr<detail::DecoderBuffers> buffers_;
+};
+
+}  // namespace viterbi
