@@ -1,0 +1,527 @@
+// Runs the built viterbi-cli and compares its standard output, standard error
+// and exit status.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/cli/cli_runner.h"
+
+namespace viterbi::cli {
+namespace {
+
+using testing::CliResult;
+using testing::RunViterbiCli;
+
+struct CliCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::optional<std::string> input;  // standard input, none when absent
+  int status;
+  std::string out;
+  std::string err;
+};
+
+std::ostream& operator<<(std::ostream& os, const CliCase& c) {
+  return os << c.name;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<CliCase>& info) {
+  return info.param.name;
+}
+
+class CliOutputTest : public ::testing::TestWithParam<CliCase> {};
+
+TEST_P(CliOutputTest, PrintsExpectedLinesAndStatus) {
+  const CliCase& c = GetParam();
+  const CliResult result = RunViterbiCli(c.args, c.input);
+  EXPECT_EQ(result.out, c.out);
+  EXPECT_EQ(result.err, c.err);
+  EXPECT_EQ(result.status, c.status);
+}
+
+const char kSmallG[] = "111,101,011";
+const char kDefaultTable[] =
+    "1C C4 A8 70 70 A8 C4 1C 38 E0 8C 54 54 8C E0 38 E3 3B 57 8F 8F 57 3B E3 C7 1F 73 AB AB 73 "
+    "1F C7\n";
+// The main window's received sequence and its decoding with the default G.
+const char kReceived[] =
+    "111110011010111011001010111010010011000000111001111011011000000011111010111000011111010000"
+    "001000100000000100001111000010";
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CliOutputTest,
+    ::testing::Values(
+        // table
+        CliCase{"table_small_g", {"table", "-g", kSmallG}, {}, 0, "1C A8 C7 73\n", ""},
+        CliCase{"table_memory_one", {"table", "-g", "10,11,01"}, {}, 0, "0C D7\n", ""},
+        CliCase{"table_default_g", {"table"}, {}, 0, kDefaultTable, ""},
+        CliCase{"table_long_option", {"table", "--generator", kSmallG}, {}, 0, "1C A8 C7 73\n", ""},
+        // encode
+        CliCase{
+            "encode_small_g", {"encode", "-g", kSmallG, "1011"}, {}, 0, "110101001011010111\n", ""},
+        CliCase{"encode_default_g_tail_only", {"encode", ""}, {}, 0, "000000000000000\n", ""},
+        CliCase{"encode_punctured",
+                {"encode", "-p", "11,10,01", "10110"},
+                {},
+                0,
+                "11011001100101011100\n",
+                ""},
+        CliCase{"encode_punctured_last_period_short",
+                {"encode", "-p", "1000,1000,1000", "1"},
+                {},
+                0,
+                "111110\n",
+                ""},
+        CliCase{
+            "encode_puncturing_sends_nothing", {"encode", "-p", "0,0,0", "1011"}, {}, 0, "\n", ""},
+        // decode
+        CliCase{"decode_code_sequence",
+                {"decode", "-g", kSmallG, "110101001011010111"},
+                {},
+                0,
+                "1011\ndistance: 0\n",
+                ""},
+        CliCase{"decode_one_error",
+                {"decode", "-g", kSmallG, "110101001011010011"},
+                {},
+                0,
+                "1011\ndistance: 1\n",
+                ""},
+        CliCase{"decode_tie_goes_to_even_predecessor",
+                {"decode", "-g", kSmallG, "001010111"},
+                {},
+                0,
+                "0\ndistance: 5\n",
+                ""},
+        CliCase{"decode_main_window_default",
+                {"decode", kReceived},
+                {},
+                0,
+                "10010101011100101110011100111011100\ndistance: 18\n",
+                ""},
+        CliCase{"decode_too_short", {"decode", "111"}, {}, 0, "\ndistance: 3\n", ""},
+        CliCase{"decode_punctured_erasures_count_half",
+                {"decode", "-p", "11,10,01", "11011001100101011100"},
+                {},
+                0,
+                "10110\ndistance: 5\n",
+                ""},
+        CliCase{"decode_punctured_one_error",
+                {"decode", "-p", "11,10,01", "11011011100101011100"},
+                {},
+                0,
+                "10110\ndistance: 6\n",
+                ""},
+        CliCase{"decode_punctured_odd_half_units",
+                {"decode", "-p", "11,10,01", "1101100110010101110"},
+                {},
+                0,
+                "1011\ndistance: 4.5\n",
+                ""},
+        CliCase{"decode_received_erasure",
+                {"decode", "-g", kSmallG, "-p", "1,1,1", "210101001011010111"},
+                {},
+                0,
+                "1011\ndistance: 0.5\n",
+                ""},
+        CliCase{"decode_unpunctured_p_doubles_nothing",
+                {"decode", "-p", "1,1,1", kReceived},
+                {},
+                0,
+                "10010101011100101110011100111011100\ndistance: 18\n",
+                ""},
+        // text code
+        CliCase{"text2bits_word",
+                {"text2bits", "EXAMPLE"},
+                {},
+                0,
+                "00101110000000101101100000110000101\n",
+                ""},
+        CliCase{"text2bits_space", {"text2bits", "A Z"}, {}, 0, "000011101111010\n", ""},
+        CliCase{"text2bits_lower_case_and_digit", {"text2bits", "a0"}, {}, 0, "20001/0000\n", ""},
+        CliCase{"text2bits_umlaut_is_one_byte",
+                {"text2bits", "\xC3\x84\xC3\xA4"},
+                {},
+                0,
+                "(0100*0100\n",
+                ""},
+        CliCase{"text2bits_euro_sign", {"text2bits", "\xE2\x82\xAC"}, {}, 0, "$0000\n", ""},
+        CliCase{"text2bits_outside_code_page", {"text2bits", "\xE6\x97\xA5"}, {}, 0, "/1111\n", ""},
+        CliCase{"text2bits_empty", {"text2bits", ""}, {}, 0, "\n", ""},
+        CliCase{"bits2text_letters", {"bits2text", "0010111000"}, {}, 0, "EX\n", ""},
+        CliCase{"bits2text_space", {"bits2text", "000011101111010"}, {}, 0, "A Z\n", ""},
+        CliCase{"bits2text_trailing_group_ignored", {"bits2text", "001011"}, {}, 0, "E\n", ""},
+        CliCase{"bits2text_umlaut_as_utf8", {"bits2text", "(0100"}, {}, 0, "\xC3\x84\n", ""},
+        CliCase{"bits2text_euro_sign", {"bits2text", "$0000"}, {}, 0, "\xE2\x82\xAC\n", ""},
+        CliCase{"bits2text_undefined_byte", {"bits2text", "$0001"}, {}, 0, "\xC2\x81\n", ""}),
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Json, CliOutputTest,
+    ::testing::Values(CliCase{"table",
+                              {"table", "--json", "-g", kSmallG},
+                              {},
+                              0,
+                              R"({"table":["1C","A8","C7","73"]})"
+                              "\n",
+                              ""},
+                      CliCase{"encode",
+                              {"encode", "-g", kSmallG, "--json", "1011"},
+                              {},
+                              0,
+                              R"({"code":"110101001011010111"})"
+                              "\n",
+                              ""},
+                      CliCase{"decode",
+                              {"decode", "--json", "-g", kSmallG, "001010111"},
+                              {},
+                              0,
+                              R"({"information":"0","distance":5})"
+                              "\n",
+                              ""},
+                      CliCase{"decode_punctured_whole",
+                              {"decode", "--json", "-p", "11,10,01", "11011001100101011100"},
+                              {},
+                              0,
+                              R"({"information":"10110","distance":5})"
+                              "\n",
+                              ""},
+                      CliCase{"decode_punctured_half",
+                              {"decode", "--json", "-p", "11,10,01", "1101100110010101110"},
+                              {},
+                              0,
+                              R"({"information":"1011","distance":4.5})"
+                              "\n",
+                              ""},
+                      CliCase{"text2bits",
+                              {"text2bits", "--json", "A Z"},
+                              {},
+                              0,
+                              R"({"bits":"000011101111010"})"
+                              "\n",
+                              ""},
+                      CliCase{"bits2text",
+                              {"bits2text", "--json", "(0100$0000"},
+                              {},
+                              0,
+                              "{\"text\":\"\xC3\x84\xE2\x82\xAC\"}\n",
+                              ""},
+                      CliCase{"bits2text_control_character_escaped",
+                              {"bits2text", "--json", ",0001"},
+                              {},
+                              0,
+                              R"({"text":"\u0001"})"
+                              "\n",
+                              ""},
+                      CliCase{"refused_input_writes_no_document",
+                              {"encode", "--json", "12"},
+                              {},
+                              1,
+                              "",
+                              "viterbi-cli: INFO: '2' at position 2; only 0 and 1 are allowed\n"}),
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    StandardInput, CliOutputTest,
+    ::testing::Values(
+        CliCase{
+            "encode_line", {"encode", "-g", kSmallG, "-"}, "1011\n", 0, "110101001011010111\n", ""},
+        CliCase{"encode_without_line_end",
+                {"encode", "-g", kSmallG, "-"},
+                "1011",
+                0,
+                "110101001011010111\n",
+                ""},
+        CliCase{"encode_crlf_line_end",
+                {"encode", "-g", kSmallG, "-"},
+                "1011\r\n",
+                0,
+                "110101001011010111\n",
+                ""},
+        CliCase{"encode_first_line_only",
+                {"encode", "-g", kSmallG, "-"},
+                "1011\n0000\n",
+                0,
+                "110101001011010111\n",
+                ""},
+        CliCase{"encode_empty_line", {"encode", "-"}, "\n", 0, "000000000000000\n", ""},
+        CliCase{"decode_line",
+                {"decode", "-p", "11,10,01", "-"},
+                "11011001100101011100\n",
+                0,
+                "10110\ndistance: 5\n",
+                ""},
+        CliCase{"text2bits_utf8_line",
+                {"text2bits", "-"},
+                "\xC3\x84 Z\n",
+                0,
+                "(010011011"
+                "11010\n",
+                ""},
+        CliCase{"text2bits_dash_itself", {"text2bits", "-"}, "-\n", 0, ".1101\n", ""},
+        CliCase{"bits2text_line", {"bits2text", "-"}, "0010111000\n", 0, "EX\n", ""},
+        CliCase{"no_line_refused",
+                {"encode", "-"},
+                "",
+                1,
+                "",
+                "viterbi-cli: INFO (standard input): no line to read\n"},
+        CliCase{"no_standard_input_refused",
+                {"text2bits", "-"},
+                {},
+                1,
+                "",
+                "viterbi-cli: TEXT (standard input): no line to read\n"},
+        CliCase{"bad_character_named_with_input",
+                {"decode", "-"},
+                "0101x\n",
+                1,
+                "",
+                "viterbi-cli: RECEIVED (standard input): 'x' at position 5; only 0 and 1 are "
+                "allowed\n"}),
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    RefusedInput, CliOutputTest,
+    ::testing::Values(
+        // characters the command line refuses
+        CliCase{"information_letter",
+                {"encode", "10x1"},
+                {},
+                1,
+                "",
+                "viterbi-cli: INFO: 'x' at position 3; only 0 and 1 are allowed\n"},
+        CliCase{"information_two",
+                {"encode", "-p", "11,10,01", "1021"},
+                {},
+                1,
+                "",
+                "viterbi-cli: INFO: '2' at position 3; only 0 and 1 are allowed\n"},
+        CliCase{"information_umlaut",
+                {"encode", "10\xC3\xA4"},
+                {},
+                1,
+                "",
+                "viterbi-cli: INFO: '\xC3\xA4' at position 3; only 0 and 1 are allowed\n"},
+        CliCase{"information_space",
+                {"encode", "10 1"},
+                {},
+                1,
+                "",
+                "viterbi-cli: INFO: ' ' at position 3; only 0 and 1 are allowed\n"},
+        CliCase{"information_control",
+                {"encode", "1\t1"},
+                {},
+                1,
+                "",
+                "viterbi-cli: INFO: byte 0x09 at position 2; only 0 and 1 are allowed\n"},
+        CliCase{"received_erasure_without_puncturing",
+                {"decode", "0121"},
+                {},
+                1,
+                "",
+                "viterbi-cli: RECEIVED: '2' at position 3; only 0 and 1 are allowed\n"},
+        CliCase{"received_three_with_puncturing",
+                {"decode", "-p", "1,1,1", "0123"},
+                {},
+                1,
+                "",
+                "viterbi-cli: RECEIVED: '3' at position 4; only 0, 1 and 2 are allowed\n"},
+        CliCase{"generator_letter",
+                {"table", "-g", "111,1a1,011"},
+                {},
+                1,
+                "",
+                "viterbi-cli: -g row 2: 'a' at position 2; only 0 and 1 are allowed\n"},
+        CliCase{"generator_two",
+                {"decode", "-g", "111,101,012", "000"},
+                {},
+                1,
+                "",
+                "viterbi-cli: -g row 3: '2' at position 3; only 0 and 1 are allowed\n"},
+        CliCase{"generator_two_rows",
+                {"encode", "-g", "111,101", "1"},
+                {},
+                1,
+                "",
+                "viterbi-cli: -g: expected three rows separated by commas, got 2\n"},
+        CliCase{"generator_four_rows",
+                {"table", "-g", "11,10,01,11"},
+                {},
+                1,
+                "",
+                "viterbi-cli: -g: expected three rows separated by commas, got 4\n"},
+        CliCase{"puncturing_letter",
+                {"encode", "-p", "1,1,o", "1"},
+                {},
+                1,
+                "",
+                "viterbi-cli: -p row 3: 'o' at position 1; only 0 and 1 are allowed\n"},
+        // the engine's own refusals
+        CliCase{"generator_unequal_rows",
+                {"encode", "-g", "111,11,011", "1011"},
+                {},
+                1,
+                "",
+                "viterbi-cli: Bitte Matrix G auf gleiche Zeilenlängen überprüfen.\n"},
+        CliCase{"generator_unequal_rows_table",
+                {"table", "-g", "11,111,111"},
+                {},
+                1,
+                "",
+                "viterbi-cli: Bitte Matrix G auf gleiche Zeilenlängen überprüfen.\n"},
+        CliCase{"generator_one_column",
+                {"decode", "-g", "1,1,1", "111"},
+                {},
+                1,
+                "",
+                "viterbi-cli: Bitte Matrix G mit 2 bis 16 Spalten eingeben.\n"},
+        CliCase{"generator_seventeen_columns",
+                {"table", "-g", "11111111111111111,11111111111111111,11111111111111111"},
+                {},
+                1,
+                "",
+                "viterbi-cli: Bitte Matrix G mit 2 bis 16 Spalten eingeben.\n"},
+        CliCase{"puncturing_empty_first_row",
+                {"encode", "-p", ",1,1", "1"},
+                {},
+                1,
+                "",
+                "viterbi-cli: Bitte Matrix P überprüfen: Zeile 1 darf nicht leer sein, die "
+                "Zeilen 2 und 3 nicht kürzer als Zeile 1.\n"},
+        CliCase{"puncturing_short_row",
+                {"decode", "-p", "11,1,11", "0101"},
+                {},
+                1,
+                "",
+                "viterbi-cli: Bitte Matrix P überprüfen: Zeile 1 darf nicht leer sein, die "
+                "Zeilen 2 und 3 nicht kürzer als Zeile 1.\n"},
+        CliCase{"puncturing_without_one",
+                {"decode", "-p", "00,00,00", "0101"},
+                {},
+                1,
+                "",
+                "viterbi-cli: Bitte Matrix P überprüfen: sie muss mindestens eine 1 enthalten.\n"},
+        // a heavily punctured sequence whose decoder would need gigabytes
+        CliCase{"decoder_memory_bound",
+                {"decode", "-g", "1111111111111111,1000000000000001,1100000000000001", "-p",
+                 "1" + std::string(254, '0') + "," + std::string(255, '0') + "," +
+                     std::string(255, '0'),
+                 std::string(2000, '0')},
+                {},
+                1,
+                "",
+                "viterbi-cli: RECEIVED: too long to decode with K = 16 (510255 trellis steps; "
+                "at most 261888)\n"}),
+    CaseName);
+
+// Usage errors: status 2 and one line on standard error that points to the help.
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string hint;
+};
+
+std::ostream& operator<<(std::ostream& os, const UsageCase& c) {
+  return os << c.name;
+}
+
+class UsageErrorTest : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageErrorTest, ExitsWithTwoAndOneLine) {
+  const CliResult result = RunViterbiCli(GetParam().args);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.out, "");
+  ASSERT_FALSE(result.err.empty());
+  EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+  EXPECT_EQ(result.err.rfind("viterbi-cli: ", 0), 0u) << result.err;
+  EXPECT_NE(result.err.find("(see '" + GetParam().hint + " --help')"), std::string::npos)
+      << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, UsageErrorTest,
+    ::testing::Values(
+        UsageCase{"no_command", {}, "viterbi-cli"},
+        UsageCase{"unknown_command", {"transcode", "1"}, "viterbi-cli"},
+        UsageCase{"missing_information", {"encode"}, "viterbi-cli encode"},
+        UsageCase{"unknown_option", {"decode", "--soft", "111"}, "viterbi-cli decode"},
+        UsageCase{"two_sequences", {"encode", "1", "0"}, "viterbi-cli encode"},
+        UsageCase{"generator_without_value", {"table", "-g"}, "viterbi-cli table"},
+        UsageCase{"puncturing_on_table", {"table", "-p", "1,1,1"}, "viterbi-cli table"},
+        UsageCase{
+            "json_with_bad_value", {"text2bits", "--json=maybe", "A"}, "viterbi-cli text2bits"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --help: English, with at least one example per command, and every example in
+// the help prints what the help says it prints.
+class HelpTest : public ::testing::TestWithParam<const char*> {};
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream stream(line);
+  for (std::string word; stream >> word;) {
+    words.push_back(word);
+  }
+  return words;
+}
+
+TEST_P(HelpTest, ShowsUsageAndExamplesThatHold) {
+  const std::string command = GetParam();
+  std::vector<std::string> args;
+  if (!command.empty()) {
+    args.push_back(command);
+  }
+  args.push_back("--help");
+  const CliResult help = RunViterbiCli(args);
+  ASSERT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  EXPECT_NE(help.out.find("Usage: viterbi-cli" + (command.empty() ? "" : " " + command)),
+            std::string::npos)
+      << help.out;
+
+  const std::string prompt = "  $ viterbi-cli " + command;
+  const std::vector<std::string> lines = Lines(help.out);
+  int examples = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].rfind(prompt, 0) != 0 || lines[i].find('|') != std::string::npos) {
+      continue;
+    }
+    std::string expected;
+    for (std::size_t j = i + 1;
+         j < lines.size() && lines[j].rfind("  ", 0) == 0 && lines[j].rfind("  $", 0) != 0; ++j) {
+      expected += lines[j].substr(2) + "\n";
+    }
+    std::vector<std::string> example =
+        Words(lines[i].substr(std::string("  $ viterbi-cli").size()));
+    const CliResult run = RunViterbiCli(example);
+    EXPECT_EQ(run.status, 0) << lines[i];
+    EXPECT_EQ(run.out, expected) << lines[i];
+    ++examples;
+  }
+  EXPECT_GE(examples, 1) << help.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, HelpTest,
+                         ::testing::Values("", "table", "encode", "decode", "text2bits",
+                                           "bits2text"),
+                         [](const auto& info) {
+                           return std::string(*info.param ? info.param : "tool");
+                         });
+
+}  // namespace
+}  // namespace viterbi::cli
