@@ -1,0 +1,468 @@
+#include "analyses/free_distance_search.h"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "engine/engine_messages.h"
+
+namespace viterbi {
+
+namespace {
+
+// The free distance of a matrix is the smallest weight over a fixed set of
+// paths, and a path's weight is linear in the matrix entries: it is the sum,
+// over the entries that are "1", of the number of code bits the path would
+// send through that entry. So each path is walked once per period to count its
+// bits per entry, and every matrix's d is then the minimum over paths of a sum
+// of counts.
+//
+// Entries are numbered like the bits of the matrix index (entry e is bit e of
+// j). The 5 lowest entries are spread over the 32 lanes of a vector: lane k
+// holds a path's weight for the low entries set in k, so one vector addition
+// and minimum per path gives d for 32 consecutive indices. The higher entries
+// are enumerated in Gray-code order, so one step adds or subtracts one count
+// per path. Weights stay below 3 * (L + m + 3) <= 255, so bytes suffice.
+using Lanes = std::uint8_t __attribute__((vector_size(32)));
+constexpr int kLaneBits = 5;
+constexpr int kLanes = 1 << kLaneBits;
+
+// a = min(a, b) lane by lane. (In place: a 32-byte vector returned by value
+// would change the calling convention between SSE and AVX builds.)
+inline void MinInto(Lanes& a, const Lanes& b) {
+  a = a < b ? a : b;
+}
+
+// True when every lane of a is at most the lane of b.
+inline bool AllAtMost(const Lanes& a, const Lanes& b) {
+  const auto greater = a > b;
+  std::uint64_t words[4];
+  std::memcpy(words, &greater, sizeof words);
+  return (words[0] | words[1] | words[2] | words[3]) == 0;
+}
+
+inline std::uint32_t LaneSum(const Lanes& a) {
+  std::uint32_t sum = 0;
+  for (int k = 0; k < kLanes; ++k) {
+    sum += a[k];
+  }
+  return sum;
+}
+
+// Per path, the number of code bits each matrix entry would send, read along
+// the code tree exactly as PuncturedPathWeight reads it (lane e = entry e).
+std::vector<Lanes> WalkPathCounts(const CodeTreeNode* root, int period, int m) {
+  const int steps = period + m + 3;
+  const std::uint32_t paths = (std::uint32_t{1} << (period + 2)) - 1;
+  std::vector<Lanes> counts;
+  counts.reserve(paths);
+  for (std::uint32_t p = 1; p <= paths; ++p) {
+    Lanes count{};
+    const CodeTreeNode* node = root;
+    for (int s = 1; s <= steps && node != nullptr; ++s) {
+      const int column = s % period;
+      for (int r = 0; r < 3; ++r) {
+        if ((node->output >> (2 - r)) & 1) {
+          ++count[r * period + period - 1 - column];
+        }
+      }
+      const bool one = s <= period + 2 && ((p >> (period + 2 - s)) & 1);
+      node = one ? node->child1 : node->child0;
+    }
+    counts.push_back(count);
+  }
+  return counts;
+}
+
+// Drops every path whose counts are, entry by entry, at least those of another
+// path (and all but one of equal paths): for matrices of 0 and 1 its weight is
+// never below that path's, so the minimum is unchanged.
+std::vector<Lanes> KeepUndominated(std::vector<Lanes> counts) {
+  std::vector<std::pair<std::uint32_t, std::size_t>> order;
+  order.reserve(counts.size());
+  for (std::size_t p = 0; p < counts.size(); ++p) {
+    order.emplace_back(LaneSum(counts[p]), p);
+  }
+  std::sort(order.begin(), order.end());
+  // A path can only be dominated by one of no larger sum: visit in ascending sum.
+  std::vector<Lanes> kept;
+  for (const auto& [sum, p] : order) {
+    const Lanes& candidate = counts[p];
+    const bool dominated = std::any_of(
+        kept.begin(), kept.end(), [&](const Lanes& other) { return AllAtMost(other, candidate); });
+    if (!dominated) {
+      kept.push_back(candidate);
+    }
+  }
+  return kept;
+}
+
+// The path counts of one period, laid out for the chunk kernel.
+struct PeriodPaths {
+  int entries = 0;   // 3 * period
+  int low_bits = 0;  // entries spread over the lanes, min(5, entries)
+  std::size_t paths = 0;
+  std::size_t blocks = 0;          // vectors per entry row, paths / 32 rounded up
+  std::vector<Lanes> entry_count;  // [entry * blocks + p / 32], lane p % 32: count of path p
+  std::vector<Lanes> low_weight;   // [p], lane k: weight of path p for the low entries set in k
+};
+
+PeriodPaths PreparePaths(const TrellisTable& table, std::uint8_t m, int period) {
+  CodeTreeNode* root = nullptr;
+  BuildCodeTree(root, 0, 0, table, m, static_cast<std::uint8_t>(m + period + 2));
+  const std::vector<Lanes> counts = KeepUndominated(WalkPathCounts(root, period, m));
+  FreeCodeTree(root);
+
+  PeriodPaths result;
+  result.entries = 3 * period;
+  result.low_bits = std::min(kLaneBits, result.entries);
+  result.paths = counts.size();
+  result.blocks = (counts.size() + kLanes - 1) / kLanes;
+  result.entry_count.assign(result.entries * result.blocks, Lanes{});
+  for (int e = 0; e < result.entries; ++e) {
+    for (std::size_t p = 0; p < counts.size(); ++p) {
+      result.entry_count[e * result.blocks + p / kLanes][p % kLanes] = counts[p][e];
+    }
+  }
+  result.low_weight.resize(counts.size());
+  for (std::size_t p = 0; p < counts.size(); ++p) {
+    for (int k = 0; k < kLanes; ++k) {
+      std::uint8_t weight = 0;
+      for (int e = 0; e < result.low_bits; ++e) {
+        if ((k >> e) & 1) {
+          weight = static_cast<std::uint8_t>(weight + counts[p][e]);
+        }
+      }
+      result.low_weight[p][k] = weight;
+    }
+  }
+  return result;
+}
+
+// d of the 2^chunk_bits matrices with indices first .. first + 2^chunk_bits - 1
+// (first a multiple of 2^chunk_bits, chunk_bits >= low_bits) into out[0 ..];
+// out must hold at least 32 bytes. `weights` is scratch space.
+void ChunkDistances(const PeriodPaths& paths, int chunk_bits, std::uint32_t first,
+                    std::uint8_t* out, std::vector<Lanes>& weights) {
+  const std::size_t blocks = paths.blocks;
+  weights.assign(blocks, Lanes{});
+  auto add_entry = [&](int e) {
+    const Lanes* count = &paths.entry_count[e * blocks];
+    for (std::size_t b = 0; b < blocks; ++b) {
+      weights[b] += count[b];
+    }
+  };
+  auto subtract_entry = [&](int e) {
+    const Lanes* count = &paths.entry_count[e * blocks];
+    for (std::size_t b = 0; b < blocks; ++b) {
+      weights[b] -= count[b];
+    }
+  };
+  for (int e = chunk_bits; e < paths.entries; ++e) {
+    if ((first >> e) & 1) {
+      add_entry(e);
+    }
+  }
+
+  const std::uint8_t* weight = reinterpret_cast<const std::uint8_t*>(weights.data());
+  const Lanes* low = paths.low_weight.data();
+  const std::size_t n = paths.paths;
+  const int low_bits = paths.low_bits;
+  const std::uint32_t steps = std::uint32_t{1} << (chunk_bits - low_bits);
+  const std::size_t stored = std::min<std::size_t>(kLanes, std::size_t{1} << chunk_bits);
+  for (std::uint32_t h = 0; h < steps; ++h) {
+    const std::uint32_t gray = h ^ (h >> 1);
+    if (h != 0) {
+      const int bit = std::countr_zero(h);
+      if ((gray >> bit) & 1) {
+        add_entry(low_bits + bit);
+      } else {
+        subtract_entry(low_bits + bit);
+      }
+    }
+    Lanes best0, best1, best2, best3;
+    std::memset(&best0, 0xFF, sizeof best0);
+    best1 = best2 = best3 = best0;
+    std::size_t p = 0;
+    for (; p + 4 <= n; p += 4) {
+      MinInto(best0, low[p] + weight[p]);
+      MinInto(best1, low[p + 1] + weight[p + 1]);
+      MinInto(best2, low[p + 2] + weight[p + 2]);
+      MinInto(best3, low[p + 3] + weight[p + 3]);
+    }
+    for (; p < n; ++p) {
+      MinInto(best0, low[p] + weight[p]);
+    }
+    MinInto(best0, best1);
+    MinInto(best2, best3);
+    MinInto(best0, best2);
+    std::memcpy(out + (std::size_t{gray} << low_bits), &best0, stored);
+  }
+}
+
+// Runs body(chunk) for every chunk in [begin, end) on up to `threads` threads,
+// the calling thread among them, and returns when all are done.
+template <class Body>
+void ForEachChunk(std::uint64_t begin, std::uint64_t end, unsigned threads, const Body& body) {
+  std::atomic<std::uint64_t> next{begin};
+  auto work = [&] {
+    for (std::uint64_t chunk = next++; chunk < end; chunk = next++) {
+      body(chunk);
+    }
+  };
+  std::vector<std::jthread> helpers;
+  for (unsigned t = 1; t < threads; ++t) {
+    helpers.emplace_back(work);
+  }
+  work();
+}
+
+unsigned WorkerThreads() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return std::clamp(cores, 1u, 16u);
+}
+
+// Work sizes in path-matrix pairs: a chunk about a millisecond, a batch (one
+// progress report) a few tens of milliseconds on one core.
+constexpr std::uint64_t kChunkWork = std::uint64_t{1} << 22;
+constexpr std::uint64_t kBatchWork = std::uint64_t{1} << 26;
+
+std::uint64_t CeilLog2(std::uint64_t x) {
+  return x <= 1 ? 0 : std::bit_width(x - 1);
+}
+
+}  // namespace
+
+int PuncturedPathWeight(const CodeTreeNode* root, std::uint8_t m, const BitString& row1,
+                        const BitString& row2, const BitString& row3) {
+  const int period = static_cast<std::uint8_t>(row1.size());
+  int best = 1000;
+  if (period == 0) {
+    return best;
+  }
+  auto sends = [period](const BitString& row, int column) {
+    return column < period && static_cast<std::size_t>(column) < row.size() && row[column] == '1';
+  };
+  const int free_steps = period + 2;
+  const int steps = period + m + 3;
+  const std::uint64_t paths = (std::uint64_t{1} << free_steps) - 1;
+  for (std::uint64_t p = 1; p <= paths; ++p) {
+    int weight = 0;
+    const CodeTreeNode* node = root;
+    for (int s = 1; s <= steps && node != nullptr; ++s) {
+      const int column = s % period;
+      if (sends(row1, column)) {
+        weight += (node->output >> 2) & 1;
+      }
+      if (sends(row2, column)) {
+        weight += (node->output >> 1) & 1;
+      }
+      if (sends(row3, column)) {
+        weight += node->output & 1;
+      }
+      const bool one = s <= free_steps && ((p >> (free_steps - s)) & 1);
+      node = one ? node->child1 : node->child0;
+    }
+    if (weight < best) {
+      best = weight;
+    }
+  }
+  return best;
+}
+
+int Gcd(int a, int b) {
+  while (a != b && b != 0) {
+    const int remainder = b == -1 ? 0 : a % b;
+    a = b;
+    b = remainder;
+  }
+  return a;
+}
+
+std::uint64_t PuncturingMatrixCount(int period) {
+  if (period < 1) {
+    return 0;
+  }
+  return (std::uint64_t{1} << (3 * std::min(period, 21))) - 1;
+}
+
+PuncturingRows PuncturingMatrixOfIndex(int period, std::uint32_t index) {
+  PuncturingRows rows;
+  BitString* const row[3] = {&rows.row1, &rows.row2, &rows.row3};
+  for (int r = 0; r < 3; ++r) {
+    row[r]->assign(std::max(period, 0), '0');
+    for (int c = 0; c < period; ++c) {
+      const int bit = (r + 1) * period - 1 - c;
+      if (bit < 32 && ((index >> bit) & 1)) {
+        (*row[r])[c] = '1';
+      }
+    }
+  }
+  return rows;
+}
+
+ListedMatrix MakeListedMatrix(int period, std::uint32_t index, int d) {
+  ListedMatrix matrix;
+  matrix.period = period;
+  matrix.index = index;
+  matrix.rows = PuncturingMatrixOfIndex(period, index);
+  matrix.d = d;
+  const int ones =
+      static_cast<int>(std::count(matrix.rows.row1.begin(), matrix.rows.row1.end(), '1') +
+                       std::count(matrix.rows.row2.begin(), matrix.rows.row2.end(), '1') +
+                       std::count(matrix.rows.row3.begin(), matrix.rows.row3.end(), '1'));
+  const int g = Gcd(period, ones);
+  matrix.numerator = g == 0 ? period : period / g;
+  matrix.denominator = g == 0 ? ones : ones / g;
+  return matrix;
+}
+
+void AppendSearchBlock(std::string& text, const ListedMatrix& matrix) {
+  const int numerator = matrix.numerator;
+  const int denominator = matrix.denominator;
+  text += "    |";
+  text += matrix.rows.row1;
+  text += "|                                ";
+  text += std::to_string(numerator);
+  text += "\nP = |";
+  text += matrix.rows.row2;
+  text += "|          d = ";
+  text += std::to_string(matrix.d);
+  if (matrix.d <= 9) {
+    text += ' ';
+  }
+  if (matrix.d <= 99) {
+    text += ' ';
+  }
+  text += "          R = ---";
+  if (numerator > 9 || denominator > 9) {
+    text += '-';
+  }
+  if (numerator > 99 || denominator > 99) {
+    text += '-';
+  }
+  text += "\n    |";
+  text += matrix.rows.row3;
+  text += "|           f                P   ";
+  text += std::to_string(denominator);
+  text += "\n\n";
+}
+
+std::string FormatSearchBlock(const ListedMatrix& matrix) {
+  std::string text;
+  AppendSearchBlock(text, matrix);
+  return text;
+}
+
+bool CheckSearchGenerator(const BitString& row1, const BitString& row2, const BitString& row3) {
+  if (row1.size() != row2.size() || row2.size() != row3.size()) {
+    ReportMessage(messages::kUnequalRows);
+    return false;
+  }
+  if (row1.size() < kMinSearchConstraintLength || row1.size() > kMaxSearchConstraintLength) {
+    ReportMessage(messages::kSearchConstraintLength);
+    return false;
+  }
+  return true;
+}
+
+bool CheckSearchMaxPeriod(int max_period) {
+  if (max_period > kMaxSearchPeriod) {
+    ReportMessage(messages::kSearchMaxPeriod);
+    return false;
+  }
+  return true;
+}
+
+double SearchShareDone(const SearchProgress& progress, int max_period) {
+  std::uint64_t done = progress.examined;
+  std::uint64_t total = 0;
+  for (int i = 1; i <= max_period; ++i) {
+    total += PuncturingMatrixCount(i);
+    if (i < progress.period) {
+      done += PuncturingMatrixCount(i);
+    }
+  }
+  return total == 0 ? 1.0 : std::min(1.0, static_cast<double>(done) / static_cast<double>(total));
+}
+
+SearchOutcome SearchPeriod(const TrellisTable& table, std::uint8_t m, int period, int threshold,
+                           const ListedMatrixSink& sink, const SearchProgressSink& progress) {
+  SearchOutcome outcome;
+  if (period < 1 || period > kMaxSearchPeriod) {
+    return outcome;
+  }
+  const PeriodPaths paths = PreparePaths(table, m, period);
+  const std::uint64_t matrices = PuncturingMatrixCount(period);
+  const int entries = paths.entries;
+
+  // Chunks of 2^chunk_bits indices, batches of whole chunks.
+  const std::uint64_t path_bits = CeilLog2(std::max<std::size_t>(paths.paths, 1));
+  const int chunk_bits = static_cast<int>(std::clamp<std::uint64_t>(
+      CeilLog2(kChunkWork) - path_bits, static_cast<std::uint64_t>(paths.low_bits),
+      static_cast<std::uint64_t>(entries)));
+  const std::uint64_t chunk_size = std::uint64_t{1} << chunk_bits;
+  const std::uint64_t chunks = (std::uint64_t{1} << entries) >> chunk_bits;
+  const std::uint64_t chunk_work = chunk_size * std::max<std::size_t>(paths.paths, 1);
+  const unsigned threads = std::min<std::uint64_t>(WorkerThreads(), chunks);
+  const std::uint64_t batch_chunks = std::clamp<std::uint64_t>(kBatchWork / chunk_work, 1, chunks);
+  std::vector<std::uint8_t> distances(batch_chunks * chunk_size + kLanes);
+
+  for (std::uint64_t batch = 0; batch < chunks; batch += batch_chunks) {
+    const std::uint64_t batch_end = std::min(chunks, batch + batch_chunks);
+    const unsigned batch_threads =
+        static_cast<unsigned>(std::min<std::uint64_t>(threads, batch_end - batch));
+    ForEachChunk(batch, batch_end, batch_threads, [&](std::uint64_t chunk) {
+      thread_local std::vector<Lanes> weights;
+      ChunkDistances(paths, chunk_bits, static_cast<std::uint32_t>(chunk << chunk_bits),
+                     distances.data() + (chunk - batch) * chunk_size, weights);
+    });
+
+    const std::uint64_t first = batch << chunk_bits;
+    const std::uint64_t last = batch_end << chunk_bits;
+    for (std::uint64_t j = std::max<std::uint64_t>(first, 1); j < last; ++j) {
+      const int d = distances[j - first];
+      ++outcome.examined;
+      if (d >= threshold) {
+        ++outcome.listed;
+        if (sink && !sink(MakeListedMatrix(period, static_cast<std::uint32_t>(j), d))) {
+          outcome.stopped = true;
+          return outcome;
+        }
+      }
+    }
+    if (progress && !progress({period, outcome.examined, matrices})) {
+      outcome.stopped = true;
+      return outcome;
+    }
+  }
+  return outcome;
+}
+
+std::optional<SearchOutcome> SearchFreeDistance(const BitString& row1, const BitString& row2,
+                                                const BitString& row3, int max_period,
+                                                int threshold, const ListedMatrixSink& sink,
+                                                const SearchProgressSink& progress) {
+  if (!CheckSearchGenerator(row1, row2, row3) || !CheckSearchMaxPeriod(max_period)) {
+    return std::nullopt;
+  }
+  TrellisTable table;
+  BuildTrellisTable(table, row1, row2, row3);
+  const auto m = static_cast<std::uint8_t>(row1.size() - 1);
+  SearchOutcome total;
+  for (int period = 1; period <= max_period; ++period) {
+    const SearchOutcome outcome = SearchPeriod(table, m, period, threshold, sink, progress);
+    total.examined += outcome.examined;
+    total.listed += outcome.listed;
+    if (outcome.stopped) {
+      total.stopped = true;
+      break;
+    }
+  }
+  return total;
+}
+
+}  // namespace viterbi
