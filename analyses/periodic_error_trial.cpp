@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -15,17 +14,16 @@
 #include "engine/puncturing.h"
 #include "engine/text_code.h"
 #include "engine/viterbi.h"
+#include "engine/viterbi_workspace.h"
 
 namespace viterbi {
 
 namespace {
 
+// Exchanges "0" and "1" and leaves every other character; without a branch,
+// since the bits at random positions are random.
 void Invert(char& c) {
-  if (c == '0') {
-    c = '1';
-  } else if (c == '1') {
-    c = '0';
-  }
+  c = static_cast<char>(c ^ ((c & ~1) == '0' ? 1 : 0));
 }
 
 // The work tables of one period: a flag per bit position and the positions
@@ -33,7 +31,8 @@ void Invert(char& c) {
 // O(errors), not O(W).
 class ErrorPattern {
  public:
-  explicit ErrorPattern(std::uint32_t period) : period_(period), flags_(period, 0) {}
+  explicit ErrorPattern(std::uint32_t period)
+      : period_(period), inverse_(~std::uint64_t{0} / period + 1), flags_(period, 0) {}
 
   // Inverts `errors` distinct, randomly drawn bits of the W characters at `bits`.
   void Apply(char* bits, std::int32_t errors, Random31Generator& generator) {
@@ -53,16 +52,19 @@ class ErrorPattern {
   }
 
  private:
+  // RandomBelow(W): Random31() mod W, the remainder taken by multiplication with
+  // a 64-bit inverse of W (exact for every 32-bit dividend and divisor; Lemire,
+  // Kaser and Kurz, "Faster remainder by direct computation", 2019). A period
+  // above 2^31 - 1 (it needs a code sequence longer than that) leaves every
+  // draw as it is, since Random31 stays below it.
   std::uint32_t Draw(Random31Generator& generator) const {
-    // RandomBelow takes a signed bound. A longer period (it needs a code sequence
-    // of more than 2^31 characters) draws from the whole range of Random31.
-    if (period_ <= static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
-      return static_cast<std::uint32_t>(generator.Below(static_cast<std::int32_t>(period_)));
-    }
-    return static_cast<std::uint32_t>(generator.Next());
+    const auto value = static_cast<std::uint32_t>(generator.Next());
+    const std::uint64_t fraction = inverse_ * value;
+    return static_cast<std::uint32_t>((static_cast<unsigned __int128>(fraction) * period_) >> 64);
   }
 
   std::uint32_t period_;
+  std::uint64_t inverse_;
   std::vector<std::uint8_t> flags_;
   std::vector<std::uint32_t> positions_;
 };
@@ -99,13 +101,13 @@ bool AcceptsCode(const TrialCode& code, const BitString& code_sequence) {
   return true;
 }
 
-BitString Decode(const TrialCode& code, const BitString& received) {
+BitString Decode(const TrialCode& code, const BitString& received, ViterbiWorkspace& workspace) {
   PathMetric distance = 0;
   if (code.punctured) {
     return PuncturedViterbiDecode(received, code.row1, code.row2, code.row3, distance,
-                                  code.puncture1, code.puncture2, code.puncture3);
+                                  code.puncture1, code.puncture2, code.puncture3, workspace);
   }
-  return ViterbiDecode(received, code.row1, code.row2, code.row3, distance);
+  return ViterbiDecode(received, code.row1, code.row2, code.row3, distance, workspace);
 }
 
 bool HoldsOnlyBits(const BitString& bits) {
@@ -175,6 +177,7 @@ TrialOutcome PeriodicErrorTrial(const BitString& information, const BitString& c
   const std::int64_t total = counts * std::max(trials, 0);
   std::int64_t done = 0;
   BitString received;
+  ViterbiWorkspace workspace;  // the decoders' tables, allocated once per run
   for (std::int64_t e = first_errors; e <= last_errors; ++e) {
     const auto errors = static_cast<std::int32_t>(e);
     std::int32_t successes = 0;
@@ -183,7 +186,7 @@ TrialOutcome PeriodicErrorTrial(const BitString& information, const BitString& c
       if (errors > 0 && periods > 0) {
         AddErrors(received, period, periods, errors, *pattern, generator);
       }
-      if (Decode(code, received) == information) {
+      if (Decode(code, received, workspace) == information) {
         ++successes;
       }
       ++done;
