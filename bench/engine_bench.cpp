@@ -1,13 +1,19 @@
-// Throughput of the encoder and the two decoders on 10^5-symbol sequences.
+// Throughput of the encoder and the two decoders on 10^5-symbol sequences,
+// each decoder beside the plain reference decoder (detail::DecodeTrellis) and
+// beside each add-compare-select path this CPU runs. Compare medians:
+//   engine_bench --benchmark_repetitions=7 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/convolutional_encoder.h"
 #include "engine/punctured_viterbi.h"
 #include "engine/puncturing.h"
+#include "engine/trellis_table.h"
 #include "engine/viterbi.h"
+#include "engine/viterbi_core.h"
 
 namespace {
 
@@ -78,6 +84,97 @@ void BM_ViterbiDecode(benchmark::State& state) {
                                                      benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ViterbiDecode)->Arg(6)->Arg(7)->Arg(9)->Unit(benchmark::kMillisecond);
+
+// As a trial calls it: one workspace for every call.
+void BM_ViterbiDecodeWorkspace(benchmark::State& state) {
+  const Code g = CodeOf(static_cast<int>(state.range(0)));
+  const BitString received = NoisyCode(g);
+  viterbi::ViterbiWorkspace workspace;
+  std::size_t decoded = 0;
+  for (auto _ : state) {
+    viterbi::PathMetric distance = 0;
+    const BitString bits =
+        viterbi::ViterbiDecode(received, g.row1, g.row2, g.row3, distance, workspace);
+    decoded = bits.size();
+    benchmark::DoNotOptimize(distance);
+  }
+  state.counters["info_bits/s"] = benchmark::Counter(static_cast<double>(decoded),
+                                                     benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ViterbiDecodeWorkspace)->Arg(6)->Arg(7)->Arg(9)->Unit(benchmark::kMillisecond);
+
+viterbi::detail::BranchMetricTable PlainMetrics() {
+  viterbi::detail::BranchMetricTable table{};
+  for (unsigned h = 0; h < 8; ++h) {
+    for (unsigned y = 0; y < 256; ++y) {
+      table[h][y] =
+          viterbi::SymbolDistance(static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(y));
+    }
+  }
+  return table;
+}
+
+std::vector<std::uint8_t> PlainSymbols(const BitString& received) {
+  std::vector<std::uint8_t> symbols(received.size() / 3);
+  for (std::size_t l = 0; l < symbols.size(); ++l) {
+    symbols[l] =
+        static_cast<std::uint8_t>(4 * (received[3 * l] - '0') + 2 * (received[3 * l + 1] - '0') +
+                                  (received[3 * l + 2] - '0'));
+  }
+  return symbols;
+}
+
+// The whole of ViterbiDecode with the reference decoder in place of the fast one.
+void BM_ViterbiDecodeReference(benchmark::State& state) {
+  const Code g = CodeOf(static_cast<int>(state.range(0)));
+  const BitString received = NoisyCode(g);
+  const viterbi::detail::BranchMetricTable metrics = PlainMetrics();
+  std::size_t decoded = 0;
+  for (auto _ : state) {
+    const unsigned m = static_cast<unsigned>(g.row1.size() - 1);
+    viterbi::TrellisTable table;
+    viterbi::BuildTrellisTable(table, g.row1, g.row2, g.row3);
+    viterbi::PathMetric distance = 0;
+    const BitString bits = viterbi::detail::DecodeTrellis(table, m, PlainSymbols(received), metrics,
+                                                          viterbi::PathMetric{1} << m, distance);
+    decoded = bits.size();
+    benchmark::DoNotOptimize(distance);
+  }
+  state.counters["info_bits/s"] = benchmark::Counter(static_cast<double>(decoded),
+                                                     benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ViterbiDecodeReference)->Arg(6)->Arg(7)->Arg(9)->Unit(benchmark::kMillisecond);
+
+// Add-compare-select and traceback alone, on each path: K, then the path
+// (0 scalar, 1 SSE2, 2 SSSE3, 3 AVX2; paths this CPU lacks are skipped).
+void BM_DecodeTrellisFastPath(benchmark::State& state) {
+  const Code g = CodeOf(static_cast<int>(state.range(0)));
+  const auto path = static_cast<viterbi::detail::AcsPath>(state.range(1));
+  if (path > viterbi::detail::FastestAcsPath()) {
+    state.SkipWithError("path not supported by this CPU");
+    return;
+  }
+  state.SetLabel(viterbi::detail::AcsPathName(path));
+  const BitString received = NoisyCode(g);
+  const viterbi::detail::BranchMetricTable metrics = PlainMetrics();
+  viterbi::detail::DecoderBuffers buffers;
+  viterbi::detail::UseTrellis(buffers, g.row1, g.row2, g.row3);
+  const std::vector<std::uint8_t> symbols = PlainSymbols(received);
+  std::size_t decoded = 0;
+  for (auto _ : state) {
+    buffers.symbols = symbols;
+    viterbi::PathMetric distance = 0;
+    const BitString bits = viterbi::detail::DecodeTrellisFast(
+        buffers, metrics, viterbi::PathMetric{1} << buffers.m, distance, path);
+    decoded = bits.size();
+    benchmark::DoNotOptimize(distance);
+  }
+  state.counters["info_bits/s"] = benchmark::Counter(static_cast<double>(decoded),
+                                                     benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_DecodeTrellisFastPath)
+    ->ArgsProduct({{6, 7, 9}, {0, 1, 2, 3}})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_PuncturedViterbiDecode(benchmark::State& state) {
   const Code g = CodeOf(static_cast<int>(state.range(0)));

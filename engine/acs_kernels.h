@@ -37,6 +37,11 @@ struct AcsRun {
 // Any m >= 1.
 void RunAcsScalar(const AcsRun& run);
 
+// The same with exact metrics, compared as they are: for the first steps,
+// before the 8-bit metrics can take over. Reads `metrics`, uses `spare`, and
+// returns the one of the two that holds the metrics after the last step.
+std::uint32_t* RunAcsExact(const AcsRun& run, std::uint32_t* metrics, std::uint32_t* spare);
+
 #if defined(__x86_64__) || defined(__i386__)
 #define VITERBI_X86_KERNELS 1
 bool CpuHasSse2();

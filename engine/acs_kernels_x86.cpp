@@ -1,6 +1,14 @@
 // SSE2, SSSE3 and AVX2 add-compare-select. Each kernel is compiled for its own
-// instruction set through a target attribute, so the rest of the program stays
+// instruction set through target attributes, so the rest of the program stays
 // at the baseline and runs on every x86 CPU; the caller checks the CPU first.
+//
+// New states n and 2^(m-1) + n both come from the predecessors 2n and 2n + 1.
+// A block of V consecutive n reads 2V consecutive old metrics, splits them into
+// the even and the odd ones, and gives V new metrics at n and V at
+// 2^(m-1) + n. The sign bits of B - A are the decisions, in state order.
+//
+// Small trellises keep all metrics in registers from step to step; larger ones
+// go through memory, where the blocks of one step are independent.
 
 #include "engine/acs_kernels.h"
 
@@ -10,6 +18,11 @@
 
 #include <cstring>
 #include <utility>
+
+#define VITERBI_SSE2 __attribute__((target("sse2")))
+#define VITERBI_SSSE3 __attribute__((target("ssse3")))
+#define VITERBI_AVX2 __attribute__((target("avx2")))
+#define VITERBI_INLINE __attribute__((always_inline)) inline
 
 namespace viterbi::detail {
 
@@ -23,135 +36,235 @@ bool CpuHasAvx2() {
   return __builtin_cpu_supports("avx2");
 }
 
-// New states n and 2^(m-1) + n both come from the predecessors 2n and 2n + 1.
-// A block of V consecutive n reads 2V consecutive old metrics, splits them into
-// the even and the odd ones, and writes V new metrics at n and V at
-// 2^(m-1) + n. The sign bits of B - A are the decisions, in state order.
+namespace {
 
-__attribute__((target("sse2"))) void RunAcsSse2(const AcsRun& run) {
-  const std::size_t states = std::size_t{1} << run.m;
-  const std::size_t half = states / 2;
-  const __m128i low_bytes = _mm_set1_epi16(0x00FF);
-  const __m128i zero = _mm_setzero_si128();
+VITERBI_SSE2 VITERBI_INLINE __m128i Load128(const std::uint8_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+VITERBI_AVX2 VITERBI_INLINE __m256i Load256(const std::uint8_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// ---- SSE2: branch metrics r0 + h0 d0 + h1 d1 + h2 d2 from bit masks of the symbols.
+
+VITERBI_SSE2 VITERBI_INLINE __m128i AffineBranchSse2(const std::uint8_t* bits, std::size_t states,
+                                                     const __m128i (&c)[4]) {
+  __m128i sum = c[0];
+  for (std::size_t k = 0; k < 3; ++k) {
+    sum = _mm_add_epi8(sum, _mm_and_si128(Load128(bits + k * states), c[k + 1]));
+  }
+  return sum;
+}
+
+// ---- SSSE3 and SSE2 share the selection: new = A + (B - A where B - A < 0).
+
+VITERBI_SSE2 VITERBI_INLINE __m128i SelectSse2(__m128i candidate_a, __m128i candidate_b,
+                                               std::uint8_t* row, std::size_t s) {
+  const __m128i difference = _mm_sub_epi8(candidate_b, candidate_a);
+  const auto decisions = static_cast<std::uint16_t>(_mm_movemask_epi8(difference));
+  std::memcpy(row + s / 8, &decisions, sizeof decisions);
+  const __m128i take_b = _mm_cmplt_epi8(difference, _mm_setzero_si128());
+  return _mm_add_epi8(candidate_a, _mm_and_si128(difference, take_b));
+}
+
+// Old metrics of states 2n0 .. 2n0 + 31 into those of the even and of the odd ones.
+VITERBI_SSSE3 VITERBI_INLINE void SplitSsse3(__m128i a, __m128i b, __m128i& even, __m128i& odd) {
+  const __m128i split = _mm_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
+  a = _mm_shuffle_epi8(a, split);
+  b = _mm_shuffle_epi8(b, split);
+  even = _mm_unpacklo_epi64(a, b);
+  odd = _mm_unpackhi_epi64(a, b);
+}
+
+VITERBI_SSSE3 VITERBI_INLINE __m128i AcsSsse3(__m128i even, __m128i odd, __m128i metric,
+                                              __m128i even_symbols, __m128i odd_symbols,
+                                              std::uint8_t* row, std::size_t s) {
+  return SelectSse2(_mm_add_epi8(even, _mm_shuffle_epi8(metric, even_symbols)),
+                    _mm_add_epi8(odd, _mm_shuffle_epi8(metric, odd_symbols)), row, s);
+}
+
+// All 32 * kBlocks metrics in registers.
+template <std::size_t kBlocks>
+VITERBI_SSSE3 void RunSsse3InRegisters(const AcsRun& run) {
+  __m128i metrics[2 * kBlocks];  // states 16i .. 16i + 15
+  __m128i even_symbols[2 * kBlocks];
+  __m128i odd_symbols[2 * kBlocks];
+  for (std::size_t i = 0; i < 2 * kBlocks; ++i) {
+    metrics[i] = Load128(run.metrics + 16 * i);
+    even_symbols[i] = Load128(run.even_symbols + 16 * i);
+    odd_symbols[i] = Load128(run.odd_symbols + 16 * i);
+  }
+  for (std::size_t l = run.first_step; l < run.last_step; ++l) {
+    const __m128i metric = Load128(run.reduced[run.symbols[l]].data());
+    std::uint8_t* row = run.decisions + l * run.stride;
+    __m128i next[2 * kBlocks];
+    for (std::size_t b = 0; b < kBlocks; ++b) {
+      __m128i even, odd;
+      SplitSsse3(metrics[2 * b], metrics[2 * b + 1], even, odd);
+      for (const std::size_t i : {b, kBlocks + b}) {
+        next[i] = AcsSsse3(even, odd, metric, even_symbols[i], odd_symbols[i], row, 16 * i);
+      }
+    }
+    for (std::size_t i = 0; i < 2 * kBlocks; ++i) {
+      metrics[i] = next[i];
+    }
+  }
+}
+
+// ---- AVX2
+
+// Old metrics of states 2n0 .. 2n0 + 63 into those of the even and of the odd ones.
+VITERBI_AVX2 VITERBI_INLINE void SplitAvx2(__m256i a, __m256i b, __m256i& even, __m256i& odd) {
+  // Within each 128-bit lane: even bytes to the low half, odd bytes to the high half.
+  const __m256i split = _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15, 0, 2,
+                                         4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
+  a = _mm256_shuffle_epi8(a, split);
+  b = _mm256_shuffle_epi8(b, split);
+  // The unpacks give the quarters n0 + (0, 16, 8, 24); the permutation restores the order.
+  even = _mm256_permute4x64_epi64(_mm256_unpacklo_epi64(a, b), 0xD8);
+  odd = _mm256_permute4x64_epi64(_mm256_unpackhi_epi64(a, b), 0xD8);
+}
+
+VITERBI_AVX2 VITERBI_INLINE __m256i AcsAvx2(__m256i even, __m256i odd, __m256i metric,
+                                            __m256i even_symbols, __m256i odd_symbols,
+                                            std::uint8_t* row, std::size_t s) {
+  const __m256i candidate_a = _mm256_add_epi8(even, _mm256_shuffle_epi8(metric, even_symbols));
+  const __m256i candidate_b = _mm256_add_epi8(odd, _mm256_shuffle_epi8(metric, odd_symbols));
+  const __m256i difference = _mm256_sub_epi8(candidate_b, candidate_a);
+  const auto decisions = static_cast<std::uint32_t>(_mm256_movemask_epi8(difference));
+  std::memcpy(row + s / 8, &decisions, sizeof decisions);
+  return _mm256_blendv_epi8(candidate_a, candidate_b, difference);
+}
+
+VITERBI_AVX2 VITERBI_INLINE __m256i BroadcastMetric(const AcsRun& run, std::size_t l) {
+  return _mm256_broadcastsi128_si256(Load128(run.reduced[run.symbols[l]].data()));
+}
+
+// All 64 * kBlocks metrics in registers.
+template <std::size_t kBlocks>
+VITERBI_AVX2 void RunAvx2InRegisters(const AcsRun& run) {
+  __m256i metrics[2 * kBlocks];  // states 32i .. 32i + 31
+  __m256i even_symbols[2 * kBlocks];
+  __m256i odd_symbols[2 * kBlocks];
+  for (std::size_t i = 0; i < 2 * kBlocks; ++i) {
+    metrics[i] = Load256(run.metrics + 32 * i);
+    even_symbols[i] = Load256(run.even_symbols + 32 * i);
+    odd_symbols[i] = Load256(run.odd_symbols + 32 * i);
+  }
+  for (std::size_t l = run.first_step; l < run.last_step; ++l) {
+    const __m256i metric = BroadcastMetric(run, l);
+    std::uint8_t* row = run.decisions + l * run.stride;
+    __m256i next[2 * kBlocks];
+    for (std::size_t b = 0; b < kBlocks; ++b) {
+      __m256i even, odd;
+      SplitAvx2(metrics[2 * b], metrics[2 * b + 1], even, odd);
+      for (const std::size_t i : {b, kBlocks + b}) {
+        next[i] = AcsAvx2(even, odd, metric, even_symbols[i], odd_symbols[i], row, 32 * i);
+      }
+    }
+    for (std::size_t i = 0; i < 2 * kBlocks; ++i) {
+      metrics[i] = next[i];
+    }
+  }
+}
+
+VITERBI_AVX2 void RunAvx2InMemory(const AcsRun& run) {
+  const std::size_t half = std::size_t{1} << (run.m - 1);
+  const std::uint8_t* even_symbols = run.even_symbols;
+  const std::uint8_t* odd_symbols = run.odd_symbols;
   std::uint8_t* previous = run.metrics;
   std::uint8_t* current = run.spare;
   for (std::size_t l = run.first_step; l < run.last_step; ++l) {
-    // Branch metric of a symbol with bits h2 h1 h0: r0 + h0 d0 + h1 d1 + h2 d2.
-    const std::uint8_t* c = run.affine[run.symbols[l]].data();
-    const __m128i r0 = _mm_set1_epi8(static_cast<char>(c[0]));
-    const __m128i d0 = _mm_set1_epi8(static_cast<char>(c[1]));
-    const __m128i d1 = _mm_set1_epi8(static_cast<char>(c[2]));
-    const __m128i d2 = _mm_set1_epi8(static_cast<char>(c[3]));
+    const __m256i metric = BroadcastMetric(run, l);
+    std::uint8_t* row = run.decisions + l * run.stride;
+    for (std::size_t n0 = 0; n0 < half; n0 += 32) {
+      __m256i even, odd;
+      SplitAvx2(Load256(previous + 2 * n0), Load256(previous + 2 * n0 + 32), even, odd);
+      for (const std::size_t s : {n0, half + n0}) {
+        const __m256i next =
+            AcsAvx2(even, odd, metric, Load256(even_symbols + s), Load256(odd_symbols + s), row, s);
+        std::memcpy(current + s, &next, sizeof next);
+      }
+    }
+    std::swap(previous, current);
+  }
+}
+
+}  // namespace
+
+VITERBI_SSE2 void RunAcsSse2(const AcsRun& run) {
+  const std::size_t states = std::size_t{1} << run.m;
+  const std::size_t half = states / 2;
+  const __m128i low_bytes = _mm_set1_epi16(0x00FF);
+  const std::uint8_t* even_bits = run.symbol_bits;
+  const std::uint8_t* odd_bits = run.symbol_bits + 3 * states;
+  std::uint8_t* previous = run.metrics;
+  std::uint8_t* current = run.spare;
+  for (std::size_t l = run.first_step; l < run.last_step; ++l) {
+    const std::uint8_t* affine = run.affine[run.symbols[l]].data();
+    __m128i c[4];
+    for (std::size_t k = 0; k < 4; ++k) {
+      c[k] = _mm_set1_epi8(static_cast<char>(affine[k]));
+    }
     std::uint8_t* row = run.decisions + l * run.stride;
     for (std::size_t n0 = 0; n0 < half; n0 += 16) {
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(previous + 2 * n0));
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(previous + 2 * n0 + 16));
+      const __m128i a = Load128(previous + 2 * n0);
+      const __m128i b = Load128(previous + 2 * n0 + 16);
       const __m128i even =
           _mm_packus_epi16(_mm_and_si128(a, low_bytes), _mm_and_si128(b, low_bytes));
       const __m128i odd = _mm_packus_epi16(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8));
       for (const std::size_t s : {n0, half + n0}) {
-        // Masks of bits 0, 1, 2 of the even predecessors' symbols, then of the odd ones'.
-        const std::uint8_t* bits = run.symbol_bits + s;
-        __m128i mask[6];
-        for (std::size_t k = 0; k < 6; ++k) {
-          mask[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bits + k * states));
-        }
-        __m128i branch_a = _mm_add_epi8(r0, _mm_and_si128(mask[0], d0));
-        branch_a = _mm_add_epi8(branch_a, _mm_and_si128(mask[1], d1));
-        branch_a = _mm_add_epi8(branch_a, _mm_and_si128(mask[2], d2));
-        __m128i branch_b = _mm_add_epi8(r0, _mm_and_si128(mask[3], d0));
-        branch_b = _mm_add_epi8(branch_b, _mm_and_si128(mask[4], d1));
-        branch_b = _mm_add_epi8(branch_b, _mm_and_si128(mask[5], d2));
-        const __m128i candidate_a = _mm_add_epi8(even, branch_a);
-        const __m128i candidate_b = _mm_add_epi8(odd, branch_b);
-        const __m128i difference = _mm_sub_epi8(candidate_b, candidate_a);
-        const __m128i take_b = _mm_cmplt_epi8(difference, zero);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(current + s),
-                         _mm_add_epi8(candidate_a, _mm_and_si128(difference, take_b)));
-        const auto decisions = static_cast<std::uint16_t>(_mm_movemask_epi8(difference));
-        std::memcpy(row + s / 8, &decisions, sizeof decisions);
+        const __m128i next =
+            SelectSse2(_mm_add_epi8(even, AffineBranchSse2(even_bits + s, states, c)),
+                       _mm_add_epi8(odd, AffineBranchSse2(odd_bits + s, states, c)), row, s);
+        std::memcpy(current + s, &next, sizeof next);
       }
     }
     std::swap(previous, current);
   }
 }
 
-__attribute__((target("ssse3"))) void RunAcsSsse3(const AcsRun& run) {
-  const std::size_t states = std::size_t{1} << run.m;
-  const std::size_t half = states / 2;
-  // Even bytes to the low half, odd bytes to the high half.
-  const __m128i split = _mm_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
-  const __m128i zero = _mm_setzero_si128();
+VITERBI_SSSE3 void RunAcsSsse3(const AcsRun& run) {
+  if (run.m == 5) {
+    RunSsse3InRegisters<1>(run);
+    return;
+  }
+  if (run.m == 6) {
+    RunSsse3InRegisters<2>(run);
+    return;
+  }
+  const std::size_t half = std::size_t{1} << (run.m - 1);
+  const std::uint8_t* even_symbols = run.even_symbols;
+  const std::uint8_t* odd_symbols = run.odd_symbols;
   std::uint8_t* previous = run.metrics;
   std::uint8_t* current = run.spare;
   for (std::size_t l = run.first_step; l < run.last_step; ++l) {
-    const __m128i metric =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(run.reduced[run.symbols[l]].data()));
+    const __m128i metric = Load128(run.reduced[run.symbols[l]].data());
     std::uint8_t* row = run.decisions + l * run.stride;
     for (std::size_t n0 = 0; n0 < half; n0 += 16) {
-      const __m128i a = _mm_shuffle_epi8(
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(previous + 2 * n0)), split);
-      const __m128i b = _mm_shuffle_epi8(
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(previous + 2 * n0 + 16)), split);
-      const __m128i even = _mm_unpacklo_epi64(a, b);
-      const __m128i odd = _mm_unpackhi_epi64(a, b);
+      __m128i even, odd;
+      SplitSsse3(Load128(previous + 2 * n0), Load128(previous + 2 * n0 + 16), even, odd);
       for (const std::size_t s : {n0, half + n0}) {
-        const __m128i candidate_a = _mm_add_epi8(
-            even,
-            _mm_shuffle_epi8(
-                metric, _mm_loadu_si128(reinterpret_cast<const __m128i*>(run.even_symbols + s))));
-        const __m128i candidate_b = _mm_add_epi8(
-            odd,
-            _mm_shuffle_epi8(
-                metric, _mm_loadu_si128(reinterpret_cast<const __m128i*>(run.odd_symbols + s))));
-        const __m128i difference = _mm_sub_epi8(candidate_b, candidate_a);
-        const __m128i take_b = _mm_cmplt_epi8(difference, zero);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(current + s),
-                         _mm_add_epi8(candidate_a, _mm_and_si128(difference, take_b)));
-        const auto decisions = static_cast<std::uint16_t>(_mm_movemask_epi8(difference));
-        std::memcpy(row + s / 8, &decisions, sizeof decisions);
+        const __m128i next = AcsSsse3(even, odd, metric, Load128(even_symbols + s),
+                                      Load128(odd_symbols + s), row, s);
+        std::memcpy(current + s, &next, sizeof next);
       }
     }
     std::swap(previous, current);
   }
 }
 
-__attribute__((target("avx2"))) void RunAcsAvx2(const AcsRun& run) {
-  const std::size_t states = std::size_t{1} << run.m;
-  const std::size_t half = states / 2;
-  // Within each 128-bit lane: even bytes to the low half, odd bytes to the high half.
-  const __m256i split = _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15, 0, 2,
-                                         4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
-  std::uint8_t* previous = run.metrics;
-  std::uint8_t* current = run.spare;
-  for (std::size_t l = run.first_step; l < run.last_step; ++l) {
-    const __m256i metric = _mm256_broadcastsi128_si256(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(run.reduced[run.symbols[l]].data())));
-    std::uint8_t* row = run.decisions + l * run.stride;
-    for (std::size_t n0 = 0; n0 < half; n0 += 32) {
-      const __m256i a = _mm256_shuffle_epi8(
-          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(previous + 2 * n0)), split);
-      const __m256i b = _mm256_shuffle_epi8(
-          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(previous + 2 * n0 + 32)), split);
-      // The unpacks give the quarters n0 + (0, 16, 8, 24); the permutation restores the order.
-      const __m256i even = _mm256_permute4x64_epi64(_mm256_unpacklo_epi64(a, b), 0xD8);
-      const __m256i odd = _mm256_permute4x64_epi64(_mm256_unpackhi_epi64(a, b), 0xD8);
-      for (const std::size_t s : {n0, half + n0}) {
-        const __m256i candidate_a = _mm256_add_epi8(
-            even, _mm256_shuffle_epi8(metric, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(
-                                                  run.even_symbols + s))));
-        const __m256i candidate_b = _mm256_add_epi8(
-            odd,
-            _mm256_shuffle_epi8(
-                metric, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run.odd_symbols + s))));
-        const __m256i difference = _mm256_sub_epi8(candidate_b, candidate_a);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(current + s),
-                            _mm256_blendv_epi8(candidate_a, candidate_b, difference));
-        const auto decisions = static_cast<std::uint32_t>(_mm256_movemask_epi8(difference));
-        std::memcpy(row + s / 8, &decisions, sizeof decisions);
-      }
-    }
-    std::swap(previous, current);
+VITERBI_AVX2 void RunAcsAvx2(const AcsRun& run) {
+  switch (run.m) {
+    case 6:
+      RunAvx2InRegisters<1>(run);
+      return;
+    case 7:
+      RunAvx2InRegisters<2>(run);
+      return;
+    default:
+      RunAvx2InMemory(run);
   }
 }
 

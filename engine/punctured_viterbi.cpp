@@ -60,11 +60,11 @@ BitString PuncturedViterbiDecode(const BitString& received, const BitString& row
   detail::UseTrellis(buffers, row1, row2, row3);
 
   const BitString depunctured = Depuncture(received, puncture1, puncture2, puncture3);
-  std::vector<std::uint8_t>& symbols = buffers.symbols;
-  symbols.resize(depunctured.size() / 3);
-  for (std::size_t l = 0; l < symbols.size(); ++l) {
-    const char* c = &depunctured[3 * l];
-    symbols[l] = static_cast<std::uint8_t>(16 * (c[0] - '0') + 4 * (c[1] - '0') + (c[2] - '0'));
+  buffers.symbols.resize(depunctured.size() / 3);
+  const char* c = depunctured.data();
+  for (std::uint8_t& y : buffers.symbols) {
+    y = static_cast<std::uint8_t>(16 * (c[0] - '0') + 4 * (c[1] - '0') + (c[2] - '0'));
+    c += 3;
   }
   static const detail::BranchMetricTable kMetrics = ErasureMetrics();
   return detail::DecodeTrellisFast(buffers, kMetrics, PathMetric{2} << buffers.m, distance);

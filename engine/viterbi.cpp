@@ -39,11 +39,11 @@ BitString ViterbiDecode(const BitString& received, const BitString& row1, const 
   }
   detail::DecoderBuffers& buffers = workspace.buffers();
   detail::UseTrellis(buffers, row1, row2, row3);
-  std::vector<std::uint8_t>& symbols = buffers.symbols;
-  symbols.resize(received.size() / 3);
-  for (std::size_t l = 0; l < symbols.size(); ++l) {
-    const char* c = &received[3 * l];
-    symbols[l] = static_cast<std::uint8_t>(4 * (c[0] - '0') + 2 * (c[1] - '0') + (c[2] - '0'));
+  buffers.symbols.resize(received.size() / 3);
+  const char* c = received.data();
+  for (std::uint8_t& y : buffers.symbols) {
+    y = static_cast<std::uint8_t>(4 * (c[0] - '0') + 2 * (c[1] - '0') + (c[2] - '0'));
+    c += 3;
   }
   static const detail::BranchMetricTable kMetrics = HardDecisionMetrics();
   return detail::DecodeTrellisFast(buffers, kMetrics, PathMetric{1} << buffers.m, distance);

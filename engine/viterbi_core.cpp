@@ -1,6 +1,7 @@
 #include "engine/viterbi_core.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -160,37 +161,70 @@ void UseMetrics(DecoderBuffers& buffers, const BranchMetricTable& branch) {
   }
 }
 
-// The first `steps` steps with exact metrics, decisions as the kernels write them.
-void RunExactSteps(DecoderBuffers& buffers, std::size_t steps, std::uint32_t start_metric,
-                   std::size_t stride) {
-  const std::size_t states = std::size_t{1} << buffers.m;
-  const std::size_t half = states / 2;
-  buffers.exact.resize(2 * states);
-  std::uint32_t* previous = buffers.exact.data();
-  std::uint32_t* current = previous + states;
-  std::fill(previous, previous + states, start_metric);
-  previous[0] = 0;
-  for (std::size_t l = 0; l < steps; ++l) {
-    const std::uint8_t* metric = buffers.reduced[buffers.symbols[l]].data();
-    std::uint8_t* row = buffers.decisions.data() + l * stride;
-    std::memset(row, 0, stride);
-    for (std::size_t n = 0; n < half; ++n) {
-      for (const std::size_t s : {n, half + n}) {
-        const std::uint32_t a = previous[2 * n] + metric[buffers.even_symbols[s]];
-        const std::uint32_t b = previous[2 * n + 1] + metric[buffers.odd_symbols[s]];
-        if (b < a) {
-          current[s] = b;
-          row[s / 8] |= static_cast<std::uint8_t>(1u << (s % 8));
-        } else {
-          current[s] = a;
-        }
-      }
+// Bit s of a 64-bit word of a decision row, whatever the byte order.
+std::uint64_t LoadDecisionWord(const std::uint8_t* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) {
+    word = __builtin_bswap64(word);
+  }
+  return word;
+}
+
+// Traceback from state 0 after the last step. Returns the information bits of
+// steps 1 .. N - m, and sets `sum` to the full branch metrics summed along the
+// survivor and `start_state` to its state before step 1: with the starting
+// metric of that state, the survivor's metric, the distance, exactly.
+BitString TraceBack(const DecoderBuffers& buffers, const BranchMetricTable& branch,
+                    std::size_t stride, PathMetric& sum, std::size_t& start_state) {
+  const unsigned m = buffers.m;
+  const std::size_t states = std::size_t{1} << m;
+  const std::size_t steps = buffers.symbols.size();
+  const std::size_t kept = steps > m ? steps - m : 0;
+  const std::uint8_t* decisions = buffers.decisions.data();
+  const std::uint8_t* table = buffers.table.data();
+  const std::uint8_t* symbols = buffers.symbols.data();
+  BitString bits(kept, '0');
+  char* out = bits.data();
+  PathMetric total = 0;
+  // From state s after step l + 1 with decision d to the state before it.
+  auto step_back = [&](std::size_t l, std::size_t s, unsigned d) {
+    if (l < kept) {
+      out[l] = static_cast<char>('0' + ((s >> (m - 1)) & 1));
     }
-    std::swap(previous, current);
+    // The symbol of the odd predecessor sits in bits 4..2, that of the even one in bits 7..5.
+    const unsigned symbol = (table[s] >> (5 - 3 * d)) & 7;
+    total += branch[symbol][symbols[l]];
+    return ((2 * s) & (states - 1)) | d;
+  };
+
+  std::size_t s = 0;
+  std::size_t l = steps;
+  if (states >= 64) {
+    // The 2^j states the path can be in j steps further back are consecutive
+    // and aligned, so for j < 7 they lie in one 64-bit word of that row: the
+    // words of seven rows load at once, ahead of the decisions that pick them.
+    constexpr std::size_t kAhead = 7;
+    while (l >= kAhead) {
+      std::uint64_t words[kAhead];
+      for (std::size_t j = 0; j < kAhead; ++j) {
+        const std::size_t first = ((s << j) & (states - 1)) / 64;
+        words[j] = LoadDecisionWord(decisions + (l - 1 - j) * stride + 8 * first);
+      }
+      for (std::size_t j = 0; j < kAhead; ++j) {
+        s = step_back(l - 1 - j, s, static_cast<unsigned>((words[j] >> (s % 64)) & 1));
+      }
+      l -= kAhead;
+    }
   }
-  for (std::size_t s = 0; s < states; ++s) {
-    buffers.metrics8[s] = static_cast<std::uint8_t>(previous[s]);
+  while (l > 0) {
+    --l;
+    const std::uint8_t* row = decisions + l * stride;
+    s = step_back(l, s, (row[s / 8] >> (s % 8)) & 1);
   }
+  sum = total;
+  start_state = s;
+  return bits;
 }
 
 }  // namespace
@@ -238,15 +272,6 @@ BitString DecodeTrellisFast(DecoderBuffers& buffers, const BranchMetricTable& br
   const std::size_t stride = DecisionStride(m);
   buffers.decisions.resize(steps * stride);
   buffers.metrics8.resize(2 * states);
-  std::size_t exact_steps = 0;
-  if (start_metric + m * reduced_max <= 127) {
-    std::fill(buffers.metrics8.begin(), buffers.metrics8.begin() + states,
-              static_cast<std::uint8_t>(start_metric));
-    buffers.metrics8[0] = 0;
-  } else {
-    exact_steps = std::min<std::size_t>(m, steps);
-    RunExactSteps(buffers, exact_steps, static_cast<std::uint32_t>(start_metric), stride);
-  }
 
   AcsRun run;
   run.m = m;
@@ -255,12 +280,26 @@ BitString DecodeTrellisFast(DecoderBuffers& buffers, const BranchMetricTable& br
   run.reduced = buffers.reduced.data();
   run.affine = buffers.affine.data();
   run.symbols = buffers.symbols.data();
-  run.first_step = exact_steps;
-  run.last_step = steps;
   run.metrics = buffers.metrics8.data();
   run.spare = buffers.metrics8.data() + states;
   run.decisions = buffers.decisions.data();
   run.stride = stride;
+
+  if (start_metric + m * reduced_max <= 127) {
+    std::fill(run.metrics, run.metrics + states, static_cast<std::uint8_t>(start_metric));
+    run.metrics[0] = 0;
+  } else {
+    buffers.exact.assign(2 * states, static_cast<std::uint32_t>(start_metric));
+    buffers.exact[0] = 0;
+    run.last_step = std::min<std::size_t>(m, steps);
+    const std::uint32_t* exact =
+        RunAcsExact(run, buffers.exact.data(), buffers.exact.data() + states);
+    for (std::size_t s = 0; s < states; ++s) {
+      run.metrics[s] = static_cast<std::uint8_t>(exact[s]);
+    }
+    run.first_step = run.last_step;
+  }
+  run.last_step = steps;
 
   path = std::min(path, FastestAcsPath());
 #if defined(VITERBI_X86_KERNELS)
@@ -281,23 +320,10 @@ BitString DecodeTrellisFast(DecoderBuffers& buffers, const BranchMetricTable& br
   RunAcsScalar(run);
 #endif
 
-  // Traceback from state 0, summing the full branch metrics of the survivor:
-  // its metric, the distance, exactly.
-  const std::size_t kept = steps > m ? steps - m : 0;
-  BitString bits(kept, '0');
   PathMetric sum = 0;
-  std::size_t s = 0;
-  for (std::size_t l = steps; l-- > 0;) {
-    if (l < kept) {
-      bits[l] = static_cast<char>('0' + ((s >> (m - 1)) & 1));
-    }
-    const std::uint8_t* row = buffers.decisions.data() + l * stride;
-    const std::size_t predecessor = ((2 * s) & (states - 1)) | ((row[s / 8] >> (s % 8)) & 1);
-    sum += branch[TransitionSymbol(buffers.table[s], static_cast<std::uint32_t>(predecessor))]
-                 [buffers.symbols[l]];
-    s = predecessor;
-  }
-  distance = sum + (s != 0 ? start_metric : 0);
+  std::size_t start_state = 0;
+  BitString bits = TraceBack(buffers, branch, stride, sum, start_state);
+  distance = sum + (start_state != 0 ? start_metric : 0);
   return bits;
 }
 
