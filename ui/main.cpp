@@ -1,0 +1,41 @@
+#include <QtGlobal>
+
+#include <cstdio>
+#include <cstring>
+
+#include "ui/platform/application.h"
+#include "ui/startup.h"
+
+namespace {
+
+// Qt aborts with a long diagnostic when it finds no window system; say it
+// plainly instead.
+bool WindowSystemReachable(int argc, char** argv) {
+#if defined(Q_OS_LINUX)
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-platform") == 0) {
+      return true;
+    }
+  }
+  return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
+         qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+#else
+  (void)argc;
+  (void)argv;
+  return true;
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!WindowSystemReachable(argc, argv)) {
+    std::fputs(
+        "VITERBI is a desktop application and needs a graphical session: no display found "
+        "(DISPLAY or WAYLAND_DISPLAY is not set).\n",
+        stderr);
+    return 1;
+  }
+  viterbi::platform::Application application(argc, argv);
+  return viterbi::RunViterbi(application);
+}

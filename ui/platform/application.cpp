@@ -1,0 +1,115 @@
+#include "ui/platform/application.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+#include <QWindow>
+
+#include <cassert>
+
+#include "ui/platform/fonts.h"
+#include "ui/platform/handler.h"
+#include "ui/platform/message_box.h"
+
+namespace viterbi::platform {
+
+namespace {
+
+Application* g_instance = nullptr;
+
+// Qt's application with a last guard around event delivery. Handlers guard
+// themselves (RunHandler); this only catches what an overridden event function
+// lets escape, so the process is not torn down by it.
+class GuardedQApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    bool handled = false;
+    RunHandler([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
+  }
+};
+
+}  // namespace
+
+Application::Application(int& argc, char** argv) {
+  assert(g_instance == nullptr && "one Application per process");
+  if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
+    QApplication::setStyle(fusion);
+  }
+  qt_application_ = std::make_unique<GuardedQApplication>(argc, argv);
+  QApplication::setFont(WindowFont());
+  QApplication::setQuitOnLastWindowClosed(false);
+  g_instance = this;
+}
+
+Application::~Application() {
+  ReleaseForms();
+  g_instance = nullptr;
+}
+
+Application& Application::Instance() {
+  assert(g_instance != nullptr && "no Application has been created");
+  return *g_instance;
+}
+
+void Application::AdoptForm(std::unique_ptr<Form> form, std::function<void()> clear_reference) {
+  Form* created = form.get();
+  forms_.push_back({std::move(form), std::move(clear_reference)});
+  if (main_form_ == nullptr) {
+    main_form_ = created;
+  } else {
+    // Keeps the form above the main form on the desktop, without making it a
+    // child widget (a child would be disabled together with the main form).
+    created->winId();
+    main_form_->winId();
+    created->windowHandle()->setTransientParent(main_form_->windowHandle());
+  }
+  RunHandler([created] { created->FormCreate(); });
+}
+
+int Application::Run() {
+  if (main_form_ != nullptr) {
+    main_form_->show();
+    QApplication::exec();
+  }
+  return 0;
+}
+
+void Application::ReleaseForms() {
+  while (!forms_.empty()) {
+    OwnedForm owned = std::move(forms_.back());
+    forms_.pop_back();
+    if (owned.form.get() == main_form_) {
+      main_form_ = nullptr;
+    }
+    owned.form.reset();
+    owned.clear_reference();
+  }
+}
+
+int Application::RunGuarded(const std::function<void()>& steps) {
+  try {
+    steps();
+  } catch (const std::exception& exception) {
+    ShowException(exception);
+  }
+  return 0;
+}
+
+void Application::ShowException(const std::exception& exception) {
+  ShowException(QString::fromUtf8(exception.what()));
+}
+
+void Application::ShowException(const QString& message) {
+  MessageBox(ExceptionDisplayText(message), title_, kMbOk | kMbIconError);
+}
+
+QString ExceptionDisplayText(const QString& message) {
+  if (!message.isEmpty() && message.back() > u'.') {
+    return message + u'.';
+  }
+  return message;
+}
+
+}  // namespace viterbi::platform

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QMargins>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+class QCloseEvent;
+class QScreen;
+
+namespace viterbi::platform {
+
+// Which buttons the title bar of a form carries.
+enum class BorderIcons {
+  kCloseButton,  // system menu and close button
+  kNone,         // no button of any kind
+};
+
+// A top-level window with a fixed-size dialog frame (no resizing, no minimise
+// or maximise button) and the window font. Subclasses create their controls in
+// the constructor at pixel positions of the client area; handlers run after
+// Application::CreateForm has stored the instance reference.
+class Form : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `designed_corner` is the screen position of the outer top-left corner the
+  // window has before FormCreate places it; it decides on which monitor the
+  // window is created.
+  Form(const QString& caption, QSize client_size, QPoint designed_corner, BorderIcons border_icons);
+
+  // The creation handler, run once by Application::CreateForm.
+  virtual void FormCreate() {}
+
+  // The outer size: client area, frame and title bar. The frame is known only
+  // once the window system shows the window; before, it is estimated as
+  // kEstimatedFrame.
+  QSize OuterSize() const;
+
+  // Centres the window on its monitor: Left = (monitor width - outer width) / 2,
+  // then, on the monitor holding the window now, Top = (monitor height - outer
+  // height) / 2, both truncated toward zero. The whole monitor counts, not its
+  // work area, and the monitor's own position is not added: Left and Top are
+  // counted from the desktop origin.
+  void CenterOnMonitor();
+
+  // A classic dialog frame: 3 pixels at the sides and bottom, a 22-pixel title
+  // bar above the 3-pixel top edge.
+  static constexpr QMargins kEstimatedFrame{3, 25, 3, 3};
+
+ protected:
+  // The window system asks to close the window (title-bar button, Alt+F4). A
+  // disabled window refuses; otherwise it closes, and closing the main form
+  // ends the message loop.
+  void closeEvent(QCloseEvent* event) override;
+};
+
+// (monitor_extent - window_extent) / 2, truncated toward zero: a window 5
+// pixels larger than its monitor gets -2.
+int CenteredOrigin(int monitor_extent, int window_extent);
+
+// The monitor holding `frame`: the one it overlaps most, or the nearest one
+// when it overlaps none.
+QScreen* MonitorOf(const QRect& frame);
+
+}  // namespace viterbi::platform
