@@ -156,7 +156,7 @@ void BM_DecodeTrellisFastPath(benchmark::State& state) {
   }
   state.SetLabel(viterbi::detail::AcsPathName(path));
   const BitString received = NoisyCode(g);
-  const viterbi::detail::BranchMetricTable metrics = PlainMetrics();
+  const viterbi::detail::FastBranchMetrics metrics(PlainMetrics());
   viterbi::detail::DecoderBuffers buffers;
   viterbi::detail::UseTrellis(buffers, g.row1, g.row2, g.row3);
   const std::vector<std::uint8_t> symbols = PlainSymbols(received);
@@ -175,6 +175,42 @@ void BM_DecodeTrellisFastPath(benchmark::State& state) {
 BENCHMARK(BM_DecodeTrellisFastPath)
     ->ArgsProduct({{6, 7, 9}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMillisecond);
+
+// Short sequences as the periodic-error trial decodes them: the 120-character
+// code of "EXAMPLE" (35 bits) under the default G with two bits inverted, one
+// call per trial. Arg 0: fresh buffers per call, 1: one workspace, 2: reference.
+void BM_ShortDecode(benchmark::State& state) {
+  const Code g = CodeOf(6);
+  BitString received =
+      viterbi::EncodeSequence("00101110000000101101100000110000101", g.row1, g.row2, g.row3);
+  received[10] ^= 1;
+  received[77] ^= 1;
+  const viterbi::detail::BranchMetricTable metrics = PlainMetrics();
+  viterbi::ViterbiWorkspace workspace;
+  for (auto _ : state) {
+    viterbi::PathMetric distance = 0;
+    switch (state.range(0)) {
+      case 0:
+        benchmark::DoNotOptimize(
+            viterbi::ViterbiDecode(received, g.row1, g.row2, g.row3, distance));
+        break;
+      case 1:
+        benchmark::DoNotOptimize(
+            viterbi::ViterbiDecode(received, g.row1, g.row2, g.row3, distance, workspace));
+        break;
+      default: {
+        viterbi::TrellisTable table;
+        viterbi::BuildTrellisTable(table, g.row1, g.row2, g.row3);
+        benchmark::DoNotOptimize(viterbi::detail::DecodeTrellis(
+            table, 5, PlainSymbols(received), metrics, viterbi::PathMetric{32}, distance));
+      }
+    }
+    benchmark::DoNotOptimize(distance);
+  }
+  state.counters["decodings/s"] =
+      benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ShortDecode)->Arg(0)->Arg(1)->Arg(2);
 
 void BM_PuncturedViterbiDecode(benchmark::State& state) {
   const Code g = CodeOf(static_cast<int>(state.range(0)));

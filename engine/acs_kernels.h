@@ -51,7 +51,7 @@ bool CpuHasAvx2();
 void RunAcsSse2(const AcsRun& run);
 // m >= 5.
 void RunAcsSsse3(const AcsRun& run);
-// m >= 6.
+// m >= 5.
 void RunAcsAvx2(const AcsRun& run);
 #endif
 

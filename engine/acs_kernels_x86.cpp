@@ -114,6 +114,33 @@ VITERBI_SSSE3 void RunSsse3InRegisters(const AcsRun& run) {
 
 // ---- AVX2
 
+// As AcsSsse3, with the selection by blend.
+VITERBI_AVX2 VITERBI_INLINE __m128i AcsAvx128(__m128i even, __m128i odd, __m128i metric,
+                                              __m128i even_symbols, __m128i odd_symbols,
+                                              std::uint8_t* row, std::size_t s) {
+  const __m128i candidate_a = _mm_add_epi8(even, _mm_shuffle_epi8(metric, even_symbols));
+  const __m128i candidate_b = _mm_add_epi8(odd, _mm_shuffle_epi8(metric, odd_symbols));
+  const __m128i difference = _mm_sub_epi8(candidate_b, candidate_a);
+  const auto decisions = static_cast<std::uint16_t>(_mm_movemask_epi8(difference));
+  std::memcpy(row + s / 8, &decisions, sizeof decisions);
+  return _mm_blendv_epi8(candidate_a, candidate_b, difference);
+}
+
+// 32 states, too few for 256-bit blocks, in two 128-bit registers.
+VITERBI_AVX2 void RunAvx2ThirtyTwoStates(const AcsRun& run) {
+  __m128i metrics[2] = {Load128(run.metrics), Load128(run.metrics + 16)};
+  const __m128i even_symbols[2] = {Load128(run.even_symbols), Load128(run.even_symbols + 16)};
+  const __m128i odd_symbols[2] = {Load128(run.odd_symbols), Load128(run.odd_symbols + 16)};
+  for (std::size_t l = run.first_step; l < run.last_step; ++l) {
+    const __m128i metric = Load128(run.reduced[run.symbols[l]].data());
+    std::uint8_t* row = run.decisions + l * run.stride;
+    __m128i even, odd;
+    SplitSsse3(metrics[0], metrics[1], even, odd);
+    metrics[0] = AcsAvx128(even, odd, metric, even_symbols[0], odd_symbols[0], row, 0);
+    metrics[1] = AcsAvx128(even, odd, metric, even_symbols[1], odd_symbols[1], row, 16);
+  }
+}
+
 // Old metrics of states 2n0 .. 2n0 + 63 into those of the even and of the odd ones.
 VITERBI_AVX2 VITERBI_INLINE void SplitAvx2(__m256i a, __m256i b, __m256i& even, __m256i& odd) {
   // Within each 128-bit lane: even bytes to the low half, odd bytes to the high half.
@@ -257,6 +284,9 @@ VITERBI_SSSE3 void RunAcsSsse3(const AcsRun& run) {
 
 VITERBI_AVX2 void RunAcsAvx2(const AcsRun& run) {
   switch (run.m) {
+    case 5:
+      RunAvx2ThirtyTwoStates(run);
+      return;
     case 6:
       RunAvx2InRegisters<1>(run);
       return;

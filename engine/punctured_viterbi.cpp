@@ -66,7 +66,7 @@ BitString PuncturedViterbiDecode(const BitString& received, const BitString& row
     y = static_cast<std::uint8_t>(16 * (c[0] - '0') + 4 * (c[1] - '0') + (c[2] - '0'));
     c += 3;
   }
-  static const detail::BranchMetricTable kMetrics = ErasureMetrics();
+  static const detail::FastBranchMetrics kMetrics(ErasureMetrics());
   return detail::DecodeTrellisFast(buffers, kMetrics, PathMetric{2} << buffers.m, distance);
 }
 

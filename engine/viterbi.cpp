@@ -45,7 +45,7 @@ BitString ViterbiDecode(const BitString& received, const BitString& row1, const 
     y = static_cast<std::uint8_t>(4 * (c[0] - '0') + 2 * (c[1] - '0') + (c[2] - '0'));
     c += 3;
   }
-  static const detail::BranchMetricTable kMetrics = HardDecisionMetrics();
+  static const detail::FastBranchMetrics kMetrics(HardDecisionMetrics());
   return detail::DecodeTrellisFast(buffers, kMetrics, PathMetric{1} << buffers.m, distance);
 }
 

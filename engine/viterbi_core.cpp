@@ -123,44 +123,6 @@ void DeriveSymbolBits(DecoderBuffers& buffers) {
   }
 }
 
-// Subtracting the smallest metric of a received value from all eight changes
-// every candidate of that step by the same amount, so no decision changes.
-void UseMetrics(DecoderBuffers& buffers, const BranchMetricTable& branch) {
-  if (buffers.has_metrics && buffers.metrics == branch) {
-    return;
-  }
-  buffers.metrics = branch;
-  buffers.has_metrics = true;
-  buffers.reduced_max = 0;
-  buffers.metrics_affine = true;
-  for (std::size_t y = 0; y < 256; ++y) {
-    std::uint8_t lowest = 255;
-    for (std::size_t h = 0; h < 8; ++h) {
-      lowest = std::min(lowest, branch[h][y]);
-    }
-    std::array<std::uint8_t, 16>& row = buffers.reduced[y];
-    row.fill(0);
-    for (std::size_t h = 0; h < 8; ++h) {
-      row[h] = static_cast<std::uint8_t>(branch[h][y] - lowest);
-      buffers.reduced_max = std::max<unsigned>(buffers.reduced_max, row[h]);
-    }
-    std::array<std::uint8_t, 4>& c = buffers.affine[y];
-    c[0] = row[0];
-    for (std::size_t k = 0; k < 3; ++k) {
-      c[k + 1] = static_cast<std::uint8_t>(row[std::size_t{1} << k] - row[0]);
-    }
-    for (std::size_t h = 0; h < 8; ++h) {
-      unsigned sum = c[0];
-      for (std::size_t k = 0; k < 3; ++k) {
-        sum += ((h >> k) & 1) * c[k + 1];
-      }
-      if (static_cast<std::uint8_t>(sum) != row[h]) {
-        buffers.metrics_affine = false;
-      }
-    }
-  }
-}
-
 // Bit s of a 64-bit word of a decision row, whatever the byte order.
 std::uint64_t LoadDecisionWord(const std::uint8_t* p) {
   std::uint64_t word;
@@ -198,24 +160,23 @@ BitString TraceBack(const DecoderBuffers& buffers, const BranchMetricTable& bran
     return ((2 * s) & (states - 1)) | d;
   };
 
+  // The 2^j states the path can be in j steps further back are consecutive
+  // and aligned, so for j < 7 they lie in one 64-bit word of that row (the
+  // whole row for up to 64 states): the words of seven rows load at once,
+  // ahead of the decisions that pick from them. Rows are padded for this.
+  constexpr std::size_t kAhead = 7;
   std::size_t s = 0;
   std::size_t l = steps;
-  if (states >= 64) {
-    // The 2^j states the path can be in j steps further back are consecutive
-    // and aligned, so for j < 7 they lie in one 64-bit word of that row: the
-    // words of seven rows load at once, ahead of the decisions that pick them.
-    constexpr std::size_t kAhead = 7;
-    while (l >= kAhead) {
-      std::uint64_t words[kAhead];
-      for (std::size_t j = 0; j < kAhead; ++j) {
-        const std::size_t first = ((s << j) & (states - 1)) / 64;
-        words[j] = LoadDecisionWord(decisions + (l - 1 - j) * stride + 8 * first);
-      }
-      for (std::size_t j = 0; j < kAhead; ++j) {
-        s = step_back(l - 1 - j, s, static_cast<unsigned>((words[j] >> (s % 64)) & 1));
-      }
-      l -= kAhead;
+  while (l >= kAhead) {
+    std::uint64_t words[kAhead];
+    for (std::size_t j = 0; j < kAhead; ++j) {
+      const std::size_t first = ((s << j) & (states - 1)) / 64;
+      words[j] = LoadDecisionWord(decisions + (l - 1 - j) * stride + 8 * first);
     }
+    for (std::size_t j = 0; j < kAhead; ++j) {
+      s = step_back(l - 1 - j, s, static_cast<unsigned>((words[j] >> (s % 64)) & 1));
+    }
+    l -= kAhead;
   }
   while (l > 0) {
     --l;
@@ -228,6 +189,36 @@ BitString TraceBack(const DecoderBuffers& buffers, const BranchMetricTable& bran
 }
 
 }  // namespace
+
+// Subtracting the smallest metric of a received value from all eight changes
+// every candidate of that step by the same amount, so no decision changes.
+FastBranchMetrics::FastBranchMetrics(const BranchMetricTable& table) : full(table) {
+  for (std::size_t y = 0; y < 256; ++y) {
+    std::uint8_t lowest = 255;
+    for (std::size_t h = 0; h < 8; ++h) {
+      lowest = std::min(lowest, table[h][y]);
+    }
+    std::array<std::uint8_t, 16>& row = reduced[y];
+    for (std::size_t h = 0; h < 8; ++h) {
+      row[h] = static_cast<std::uint8_t>(table[h][y] - lowest);
+      reduced_max = std::max<unsigned>(reduced_max, row[h]);
+    }
+    std::array<std::uint8_t, 4>& c = affine[y];
+    c[0] = row[0];
+    for (std::size_t k = 0; k < 3; ++k) {
+      c[k + 1] = static_cast<std::uint8_t>(row[std::size_t{1} << k] - row[0]);
+    }
+    for (std::size_t h = 0; h < 8; ++h) {
+      unsigned sum = c[0];
+      for (std::size_t k = 0; k < 3; ++k) {
+        sum += ((h >> k) & 1) * c[k + 1];
+      }
+      if (static_cast<std::uint8_t>(sum) != row[h]) {
+        is_affine = false;
+      }
+    }
+  }
+}
 
 void UseTrellisTable(DecoderBuffers& buffers, TrellisTable table, unsigned m) {
   buffers.table = std::move(table);
@@ -258,27 +249,27 @@ void UseTrellis(DecoderBuffers& buffers, const BitString& row1, const BitString&
 // candidates of one comparison differ by at most the spread before the step
 // plus R. Hence from the first step on when S + m R <= 127 and (m + 1) R <= 127;
 // otherwise the first m steps run with exact metrics and the rest wraps.
-BitString DecodeTrellisFast(DecoderBuffers& buffers, const BranchMetricTable& branch,
+BitString DecodeTrellisFast(DecoderBuffers& buffers, const FastBranchMetrics& branch,
                             PathMetric start_metric, PathMetric& distance, AcsPath path) {
   const unsigned m = buffers.m;
   const std::size_t states = std::size_t{1} << m;
   const std::size_t steps = buffers.symbols.size();
-  UseMetrics(buffers, branch);
-  const PathMetric reduced_max = buffers.reduced_max;
+  const PathMetric reduced_max = branch.reduced_max;
   if ((m + 1) * reduced_max > 127 || start_metric > (PathMetric{1} << 24)) {
-    return DecodeTrellis(buffers.table, m, buffers.symbols, branch, start_metric, distance);
+    return DecodeTrellis(buffers.table, m, buffers.symbols, branch.full, start_metric, distance);
   }
 
   const std::size_t stride = DecisionStride(m);
-  buffers.decisions.resize(steps * stride);
+  // 8 bytes beyond the last row: the traceback reads whole 64-bit words.
+  buffers.decisions.resize(steps * stride + 8);
   buffers.metrics8.resize(2 * states);
 
   AcsRun run;
   run.m = m;
   run.even_symbols = buffers.even_symbols.data();
   run.odd_symbols = buffers.odd_symbols.data();
-  run.reduced = buffers.reduced.data();
-  run.affine = buffers.affine.data();
+  run.reduced = branch.reduced.data();
+  run.affine = branch.affine.data();
   run.symbols = buffers.symbols.data();
   run.metrics = buffers.metrics8.data();
   run.spare = buffers.metrics8.data() + states;
@@ -303,11 +294,11 @@ BitString DecodeTrellisFast(DecoderBuffers& buffers, const BranchMetricTable& br
 
   path = std::min(path, FastestAcsPath());
 #if defined(VITERBI_X86_KERNELS)
-  if (path == AcsPath::kAvx2 && m >= 6) {
+  if (path == AcsPath::kAvx2 && m >= 5) {
     RunAcsAvx2(run);
   } else if (path >= AcsPath::kSsse3 && m >= 5) {
     RunAcsSsse3(run);
-  } else if (path == AcsPath::kSse2 && m >= 5 && buffers.metrics_affine) {
+  } else if (path == AcsPath::kSse2 && m >= 5 && branch.is_affine) {
     if (buffers.symbol_bits.empty()) {
       DeriveSymbolBits(buffers);
     }
@@ -322,7 +313,7 @@ BitString DecodeTrellisFast(DecoderBuffers& buffers, const BranchMetricTable& br
 
   PathMetric sum = 0;
   std::size_t start_state = 0;
-  BitString bits = TraceBack(buffers, branch, stride, sum, start_state);
+  BitString bits = TraceBack(buffers, branch.full, stride, sum, start_state);
   distance = sum + (start_state != 0 ? start_metric : 0);
   return bits;
 }

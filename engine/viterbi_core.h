@@ -34,7 +34,7 @@ BitString DecodeTrellis(const TrellisTable& table, unsigned m,
 
 // Which add-compare-select loop DecodeTrellisFast runs. A vector path falls
 // back to a narrower one where the trellis is too small for its vectors
-// (AVX2 needs m >= 6, SSSE3 and SSE2 m >= 5), and to the scalar loop below that.
+// (all of them need m >= 5), and to the scalar loop below that.
 enum class AcsPath { kScalar, kSse2, kSsse3, kAvx2 };
 
 const char* AcsPathName(AcsPath path);
@@ -44,6 +44,21 @@ std::vector<AcsPath> SupportedAcsPaths();
 
 // The fastest supported path; what the decoders use.
 AcsPath FastestAcsPath();
+
+// A branch metric table with what DecodeTrellisFast derives from it. Built
+// once per table (the decoders keep theirs in statics).
+struct FastBranchMetrics {
+  explicit FastBranchMetrics(const BranchMetricTable& table);
+
+  BranchMetricTable full;
+  // reduced[y][h] = full[h][y] - min over h of full[h][y]; bytes 8..15 are 0.
+  std::array<std::array<std::uint8_t, 16>, 256> reduced{};
+  unsigned reduced_max = 0;  // largest reduced metric
+  // Whether every reduced row is r0 + sum over k of (bit k of h) * d_k (mod 256);
+  // then affine[y] = {r0, d0, d1, d2}.
+  bool is_affine = true;
+  std::array<std::array<std::uint8_t, 4>, 256> affine{};
+};
 
 // Work buffers of DecodeTrellisFast, owned by a ViterbiWorkspace.
 struct DecoderBuffers {
@@ -55,17 +70,6 @@ struct DecoderBuffers {
   std::vector<std::uint8_t> even_symbols;  // per state: symbol from the even predecessor
   std::vector<std::uint8_t> odd_symbols;   // per state: symbol from the odd predecessor
   std::vector<std::uint8_t> symbol_bits;   // SSE2: 0xFF where bit k of a symbol is set
-
-  // The branch metrics in use and their per-value reduction.
-  bool has_metrics = false;
-  BranchMetricTable metrics{};
-  // reduced[y][h] = metrics[h][y] - min over h; bytes 8..15 are 0.
-  std::array<std::array<std::uint8_t, 16>, 256> reduced{};
-  unsigned reduced_max = 0;  // largest reduced metric
-  // Whether every reduced row is r0 + sum of bit k of h times d_k (mod 256); then
-  // affine[y] = {r0, d0, d1, d2}.
-  bool metrics_affine = false;
-  std::array<std::array<std::uint8_t, 4>, 256> affine{};
 
   // Per call.
   std::vector<std::uint8_t> symbols;    // received value of every step
@@ -86,7 +90,7 @@ void UseTrellisTable(DecoderBuffers& buffers, TrellisTable table, unsigned m);
 // distance as DecodeTrellis. Falls back to DecodeTrellis where 8-bit metrics
 // cannot be proven to decide alike (never for the two decoders' metrics with
 // K <= 16).
-BitString DecodeTrellisFast(DecoderBuffers& buffers, const BranchMetricTable& branch,
+BitString DecodeTrellisFast(DecoderBuffers& buffers, const FastBranchMetrics& branch,
                             PathMetric start_metric, PathMetric& distance,
                             AcsPath path = FastestAcsPath());
 

@@ -169,6 +169,7 @@ TEST_P(DecodeTrellisFastTest, EqualsReferenceOnEveryPath) {
     TrellisTable table;
     BuildTrellisTable(table, g.row1, g.row2, g.row3);
     const BranchMetricTable metrics = c.metrics ? *c.metrics : RandomMetrics(8, rng);
+    const FastBranchMetrics fast_metrics(metrics);
     const PathMetric start = PathMetric{1} << (m + c.start_shift);
     for (const std::size_t steps : StepCounts(m, rng)) {
       const std::vector<std::uint8_t> symbols = DrawSymbols(c.received, g, steps, rng);
@@ -179,7 +180,7 @@ TEST_P(DecodeTrellisFastTest, EqualsReferenceOnEveryPath) {
         UseTrellis(shared, g.row1, g.row2, g.row3);
         shared.symbols = symbols;
         PathMetric distance = 0;
-        EXPECT_EQ(DecodeTrellisFast(shared, metrics, start, distance, path), expected)
+        EXPECT_EQ(DecodeTrellisFast(shared, fast_metrics, start, distance, path), expected)
             << "K = " << k << ", " << steps << " steps, " << AcsPathName(path);
         EXPECT_EQ(distance, expected_distance)
             << "K = " << k << ", " << steps << " steps, " << AcsPathName(path);
@@ -214,6 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DecodeTrellisFast, StartingMetricsAroundTheWrapLimit) {
   std::mt19937 rng(0);
   DecoderBuffers buffers;
+  const FastBranchMetrics fast_plain(kPlain);
   for (const std::size_t k : {2, 5, 6, 7, 8, 10}) {
     const unsigned m = static_cast<unsigned>(k - 1);
     const Matrix g = testing::RandomMatrix(k, rng);
@@ -229,7 +231,7 @@ TEST(DecodeTrellisFast, StartingMetricsAroundTheWrapLimit) {
         for (const AcsPath path : SupportedAcsPaths()) {
           buffers.symbols = symbols;
           PathMetric distance = 0;
-          EXPECT_EQ(DecodeTrellisFast(buffers, kPlain, start, distance, path), expected)
+          EXPECT_EQ(DecodeTrellisFast(buffers, fast_plain, start, distance, path), expected)
               << "K = " << k << ", start " << start << ", " << AcsPathName(path);
           EXPECT_EQ(distance, expected_distance)
               << "K = " << k << ", start " << start << ", " << AcsPathName(path);
@@ -248,6 +250,7 @@ TEST(DecodeTrellisFast, WideMetricsStayExact) {
     const Matrix g = testing::RandomMatrix(k, rng);
     UseTrellis(buffers, g.row1, g.row2, g.row3);
     const BranchMetricTable metrics = RandomMetrics(256, rng);
+    const FastBranchMetrics fast_metrics(metrics);
     const std::vector<std::uint8_t> symbols = DrawSymbols(Received::kAnyByte, g, 100, rng);
     PathMetric expected_distance = 0;
     const BitString expected =
@@ -255,7 +258,8 @@ TEST(DecodeTrellisFast, WideMetricsStayExact) {
     for (const AcsPath path : SupportedAcsPaths()) {
       buffers.symbols = symbols;
       PathMetric distance = 0;
-      EXPECT_EQ(DecodeTrellisFast(buffers, metrics, PathMetric{1} << m, distance, path), expected)
+      EXPECT_EQ(DecodeTrellisFast(buffers, fast_metrics, PathMetric{1} << m, distance, path),
+                expected)
           << "K = " << k << ", " << AcsPathName(path);
       EXPECT_EQ(distance, expected_distance) << "K = " << k << ", " << AcsPathName(path);
       EXPECT_GT(distance, 255u);
@@ -275,6 +279,7 @@ TEST(DecodeTrellisFast, ArbitraryTrellisTables) {
       }
       const std::vector<std::uint8_t> symbols = DrawSymbols(Received::kAnyByte, {}, 150, rng);
       for (const BranchMetricTable* metrics : {&kPlain, &kErasure}) {
+        const FastBranchMetrics fast_metrics(*metrics);
         const PathMetric start = PathMetric{1} << m;
         PathMetric expected_distance = 0;
         const BitString expected =
@@ -283,13 +288,27 @@ TEST(DecodeTrellisFast, ArbitraryTrellisTables) {
           UseTrellisTable(buffers, table, m);
           buffers.symbols = symbols;
           PathMetric distance = 0;
-          EXPECT_EQ(DecodeTrellisFast(buffers, *metrics, start, distance, path), expected)
+          EXPECT_EQ(DecodeTrellisFast(buffers, fast_metrics, start, distance, path), expected)
               << "m = " << m << ", " << AcsPathName(path);
           EXPECT_EQ(distance, expected_distance) << "m = " << m << ", " << AcsPathName(path);
         }
       }
     }
   }
+}
+
+TEST(FastBranchMetrics, ReducesEachValueToItsSmallestMetric) {
+  const FastBranchMetrics plain(kPlain);
+  const FastBranchMetrics erasure(kErasure);
+  EXPECT_EQ(plain.reduced_max, 3u);  // odd characters only add to every hypothesis alike
+  EXPECT_EQ(erasure.reduced_max, 6u);
+  EXPECT_TRUE(plain.is_affine);
+  EXPECT_TRUE(erasure.is_affine);
+  // y = 255: every hypothesis costs 62 plus the bits that differ from 7.
+  EXPECT_EQ(plain.reduced[255][7], 0);
+  EXPECT_EQ(plain.reduced[255][0], 3);
+  std::mt19937 rng(3);
+  EXPECT_FALSE(FastBranchMetrics(RandomMetrics(8, rng)).is_affine);
 }
 
 TEST(AcsPaths, ScalarAlwaysAndFastestLast) {
