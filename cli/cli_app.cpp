@@ -40,7 +40,8 @@ void Describe(CLI::App& app) {
              "); -p ROW1,ROW2,ROW3\n"
              "turns puncturing on. A sequence or text argument - reads one line from standard\n"
              "input. --json on any command writes one JSON document instead of plain lines.\n\n"
-             "Exit status: 0 done, 1 input refused (message on standard error), 2 usage error.\n\n"
+             "Exit status: 0 done, 1 input refused (message on standard error), 2 usage error,\n"
+             "130 stopped by Ctrl-C.\n\n"
              "Examples:\n"
              "  $ viterbi-cli table -g 111,101,011\n"
              "  1C A8 C7 73\n"
@@ -60,7 +61,7 @@ std::string HelpHint(const CLI::App& app) {
 }  // namespace
 
 int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& out,
-           std::ostream& err) {
+           std::ostream& err, bool progress) {
   CLI::App app{
       "The rate-1/3 convolutional code of VITERBI from the shell: trellis table, encoder, "
       "hard-decision Viterbi decoder with puncturing, and the text code.",
@@ -72,6 +73,7 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
   AddDecodeCommand(app, selected);
   AddTextToBitsCommand(app, selected);
   AddBitsToTextCommand(app, selected);
+  AddTrialCommand(app, selected);
 
   try {
     app.parse(argc, argv);
@@ -83,7 +85,7 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
     return kExitUsage;
   }
 
-  Session session{in, out, err};
+  Session session{in, out, err, progress};
   EngineMessagesToStderr messages(session);
   try {
     return selected(session);

@@ -22,6 +22,7 @@ void AddEncodeCommand(CLI::App& app, CommandRun& selected);
 void AddDecodeCommand(CLI::App& app, CommandRun& selected);
 void AddTextToBitsCommand(CLI::App& app, CommandRun& selected);
 void AddBitsToTextCommand(CLI::App& app, CommandRun& selected);
+void AddTrialCommand(CLI::App& app, CommandRun& selected);
 
 // Options shared by the commands.
 void AddGeneratorOption(CLI::App& command, std::string& generator);

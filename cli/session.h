@@ -24,6 +24,8 @@ struct Session {
   std::istream& in;
   std::ostream& out;
   std::ostream& err;
+  // Whether long runs draw a progress bar on `err` (it is a terminal).
+  bool progress = false;
   // Set by the engine's message handler; the message is already on `err`.
   bool engine_refused = false;
 };

@@ -420,6 +420,147 @@ INSTANTIATE_TEST_SUITE_P(
                 "at most 261888)\n"}),
     CaseName);
 
+std::string TrialLine(int errors, const char* period, int percent) {
+  return "Bei " + std::to_string(errors) + " zufälligen Fehlern je " + period +
+         "er Periode: " + std::to_string(percent) + "% wieder richtig dekodiert.\n";
+}
+
+std::string TrialLines(int first, const char* period, const std::vector<int>& percents) {
+  std::string lines;
+  for (const int percent : percents) {
+    lines += TrialLine(first++, period, percent);
+  }
+  return lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trial, CliOutputTest,
+    ::testing::Values(
+        // The generator starts at its seed in every run, so the first run of the
+        // window's defaults repeats every time.
+        CliCase{"defaults",
+                {"trial"},
+                {},
+                0,
+                TrialLines(0, "30", {100, 100, 100, 100, 100, 96, 59, 4, 0, 0, 0, 0, 0, 0}),
+                ""},
+        CliCase{"defaults_spelled_out",
+                {"trial", "-g", "100111,101011,111101", "--word", "EXAMPLE", "--x", "5", "--from",
+                 "0", "--to", "13", "--trials", "100"},
+                {},
+                0,
+                TrialLines(0, "30", {100, 100, 100, 100, 100, 96, 59, 4, 0, 0, 0, 0, 0, 0}),
+                ""},
+        CliCase{"word_from_standard_input",
+                {"trial", "--word", "-", "--to", "0"},
+                "EXAMPLE\n",
+                0,
+                TrialLine(0, "30", 100),
+                ""},
+        CliCase{"punctured",
+                {"trial", "-p", "11,10,01", "--to", "1", "--trials", "10"},
+                {},
+                0,
+                TrialLines(0, "30", {100, 100}),
+                ""},
+        CliCase{"first_above_last_prints_nothing",
+                {"trial", "--from", "3", "--to", "2"},
+                {},
+                0,
+                "",
+                ""},
+        CliCase{"negative_trials_give_zero",
+                {"trial", "--to", "1", "--trials", "-5"},
+                {},
+                0,
+                TrialLines(0, "30", {0, 0}),
+                ""},
+        CliCase{"negative_x_prints_period_unsigned",
+                {"trial", "--x", "-1", "--to", "0"},
+                {},
+                0,
+                TrialLine(0, "4294967290", 100),
+                ""},
+        CliCase{"no_whole_period",
+                {"trial", "--x", "100", "--from", "200", "--to", "200", "--trials", "2"},
+                {},
+                0,
+                TrialLine(200, "600", 100),
+                ""},
+        // the window's first run, as JSON
+        CliCase{"json",
+                {"trial", "--json", "--from", "0", "--to", "7"},
+                {},
+                0,
+                R"({"results":[{"errors":0,"period":30,"percent":100},)"
+                R"({"errors":1,"period":30,"percent":100},{"errors":2,"period":30,"percent":100},)"
+                R"({"errors":3,"period":30,"percent":100},{"errors":4,"period":30,"percent":100},)"
+                R"({"errors":5,"period":30,"percent":96},{"errors":6,"period":30,"percent":59},)"
+                R"({"errors":7,"period":30,"percent":4}]})"
+                "\n",
+                ""},
+        CliCase{"json_empty_range",
+                {"trial", "--json", "--from", "1", "--to", "0"},
+                {},
+                0,
+                R"({"results":[]})"
+                "\n",
+                ""},
+        // refused
+        CliCase{"word_lower_case",
+                {"trial", "--word", "EXAmPLE"},
+                {},
+                1,
+                "",
+                "viterbi-cli: --word: 'm' at position 4 has no code of five bits; use A-Z, @, [, "
+                "\\, ], ^, _ and space\n"},
+        CliCase{"word_umlaut",
+                {"trial", "--word", "\xC3\x84"},
+                {},
+                1,
+                "",
+                "viterbi-cli: --word: '\xC3\x84' at position 1 has no code of five bits; use A-Z, "
+                "@, [, \\, ], ^, _ and space\n"},
+        CliCase{"zero_trials",
+                {"trial", "--trials", "0"},
+                {},
+                1,
+                "",
+                "viterbi-cli: --trials: 0 trials give no percentage\n"},
+        CliCase{"zero_period",
+                {"trial", "--x", "0"},
+                {},
+                1,
+                "",
+                "viterbi-cli: --x: a period of 0 bits holds no errors\n"},
+        CliCase{"more_errors_than_bits",
+                {"trial", "--x", "1", "--to", "7"},
+                {},
+                1,
+                "",
+                "viterbi-cli: Bitte höchstens so viele Fehler wählen, wie eine Periode Bits "
+                "hat.\n"},
+        CliCase{"generator_unequal_rows",
+                {"trial", "-g", "11,111,111"},
+                {},
+                1,
+                "",
+                "viterbi-cli: Bitte Matrix G auf gleiche Zeilenlängen überprüfen.\n"},
+        CliCase{"generator_letter",
+                {"trial", "-g", "111,101,01l"},
+                {},
+                1,
+                "",
+                "viterbi-cli: -g row 3: 'l' at position 3; only 0 and 1 are allowed\n"},
+        CliCase{"puncturing_short_row",
+                {"trial", "-p", "11,1,11"},
+                {},
+                1,
+                "",
+                "viterbi-cli: Bitte Matrix P überprüfen: Zeile 1 darf nicht leer sein, die "
+                "Zeilen 2 und 3 nicht kürzer als Zeile 1.\n"}),
+    CaseName);
+
 // Usage errors: status 2 and one line on standard error that points to the help.
 struct UsageCase {
   const char* name;
@@ -455,7 +596,11 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"generator_without_value", {"table", "-g"}, "viterbi-cli table"},
         UsageCase{"puncturing_on_table", {"table", "-p", "1,1,1"}, "viterbi-cli table"},
         UsageCase{
-            "json_with_bad_value", {"text2bits", "--json=maybe", "A"}, "viterbi-cli text2bits"}),
+            "json_with_bad_value", {"text2bits", "--json=maybe", "A"}, "viterbi-cli text2bits"},
+        UsageCase{"trials_not_a_number", {"trial", "--trials", "many"}, "viterbi-cli trial"},
+        UsageCase{
+            "trials_beyond_32_bits", {"trial", "--trials", "4294967296"}, "viterbi-cli trial"},
+        UsageCase{"trial_takes_no_sequence", {"trial", "1011"}, "viterbi-cli trial"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --help: English, with at least one example per command, and every example in
@@ -518,7 +663,7 @@ TEST_P(HelpTest, ShowsUsageAndExamplesThatHold) {
 
 INSTANTIATE_TEST_SUITE_P(Commands, HelpTest,
                          ::testing::Values("", "table", "encode", "decode", "text2bits",
-                                           "bits2text"),
+                                           "bits2text", "trial"),
                          [](const auto& info) {
                            return std::string(*info.param ? info.param : "tool");
                          });

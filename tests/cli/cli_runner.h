@@ -1,12 +1,16 @@
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -21,6 +25,7 @@ namespace viterbi::cli::testing {
 // What one run of the executable left behind.
 struct CliResult {
   int status = -1;  // exit status; 128 + signal when a signal ended it
+  bool signaled = false;
   std::string out;
   std::string err;
 };
@@ -74,6 +79,7 @@ inline CliResult RunViterbiCli(const std::vector<std::string>& args,
   }
   int wait_status = 0;
   waitpid(pid, &wait_status, 0);
+  result.signaled = WIFSIGNALED(wait_status);
   result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
   result.out = ReadFile(out_path);
   result.err = ReadFile(err_path);
@@ -84,5 +90,109 @@ inline CliResult RunViterbiCli(const std::vector<std::string>& args,
   }
   return result;
 }
+
+// viterbi-cli with its standard error on a pseudo-terminal, as in a shell
+// window, and its standard output in a file; standard input is /dev/null.
+class TerminalRun {
+ public:
+  explicit TerminalRun(const std::vector<std::string>& args) : out_path_(TempPath("tty_out")) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
+      ADD_FAILURE() << "no pseudo-terminal";
+      return;
+    }
+    const std::string terminal = ptsname(master_);
+    std::vector<char*> argv;
+    std::string program = VITERBI_CLI_PATH;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = args;
+    for (std::string& arg : copies) {
+      argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, terminal.c_str(), O_RDWR | O_NOCTTY, 0);
+    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+      ADD_FAILURE() << "cannot start " << program;
+      pid_ = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+  }
+
+  ~TerminalRun() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) {
+      close(master_);
+    }
+    std::remove(out_path_.c_str());
+  }
+
+  // Reads the terminal until `text` has appeared on it; false after `timeout`.
+  bool WaitForTerminal(const std::string& text, std::chrono::seconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (terminal_.find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > end) {
+        return false;
+      }
+      ReadTerminal(50);
+    }
+    return true;
+  }
+
+  void Interrupt() { kill(pid_, SIGINT); }
+
+  // Waits for the end of the run (killing it after `timeout`); `err` holds
+  // everything written to the terminal.
+  CliResult Finish(std::chrono::seconds timeout) {
+    CliResult result;
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    int wait_status = 0;
+    while (waitpid(pid_, &wait_status, WNOHANG) == 0) {
+      ReadTerminal(20);
+      if (std::chrono::steady_clock::now() > end) {
+        ADD_FAILURE() << "viterbi-cli did not end in time";
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &wait_status, 0);
+        break;
+      }
+    }
+    pid_ = -1;
+    while (ReadTerminal(0)) {
+    }
+    result.signaled = WIFSIGNALED(wait_status);
+    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+    result.out = ReadFile(out_path_);
+    result.err = terminal_;
+    return result;
+  }
+
+ private:
+  // Appends what the terminal has within `wait_ms`; false when nothing came.
+  bool ReadTerminal(int wait_ms) {
+    pollfd fd{master_, POLLIN, 0};
+    if (poll(&fd, 1, wait_ms) <= 0 || !(fd.revents & POLLIN)) {
+      return false;
+    }
+    char buffer[4096];
+    const ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n <= 0) {
+      return false;
+    }
+    terminal_.append(buffer, static_cast<std::size_t>(n));
+    return true;
+  }
+
+  std::string out_path_;
+  int master_ = -1;
+  pid_t pid_ = -1;
+  std::string terminal_;
+};
 
 }  // namespace viterbi::cli::testing
