@@ -21,20 +21,24 @@ namespace {
 // of counts.
 //
 // Entries are numbered like the bits of the matrix index (entry e is bit e of
-// j). The 5 lowest entries are spread over the 32 lanes of a vector: lane k
-// holds a path's weight for the low entries set in k, so one vector addition
-// and minimum per path gives d for 32 consecutive indices. The higher entries
-// are enumerated in Gray-code order, so one step adds or subtracts one count
-// per path. Weights stay below 3 * (L + m + 3) <= 255, so bytes suffice.
+// j). The 7 lowest entries are spread over 128 byte lanes: lane k holds a
+// path's weight for the low entries set in k, so adding the path's weight for
+// the higher entries to every lane and taking the minimum over paths gives d
+// for 128 consecutive indices. The higher entries are enumerated in Gray-code
+// order, so one step adds or subtracts one count per path. Weights stay below
+// 3 * (L + m + 3) <= 255, so bytes suffice.
 using Lanes = std::uint8_t __attribute__((vector_size(32)));
-constexpr int kLaneBits = 5;
-constexpr int kLanes = 1 << kLaneBits;
+constexpr int kVectorLanes = 32;
 
-// a = min(a, b) lane by lane. (In place: a 32-byte vector returned by value
-// would change the calling convention between SSE and AVX builds.)
-inline void MinInto(Lanes& a, const Lanes& b) {
-  a = a < b ? a : b;
-}
+// Lanes as they are stored. The compiler gives the vector type itself only the
+// alignment the baseline instruction set needs (16), while the AVX2 kernel
+// expects 32; the wrapper makes every stored vector 32-byte aligned.
+struct alignas(32) LaneStore {
+  Lanes v;
+};
+constexpr int kLowBits = 7;
+constexpr int kLowLanes = 1 << kLowBits;
+constexpr int kLowVectors = kLowLanes / kVectorLanes;
 
 // True when every lane of a is at most the lane of b.
 inline bool AllAtMost(const Lanes& a, const Lanes& b) {
@@ -46,7 +50,7 @@ inline bool AllAtMost(const Lanes& a, const Lanes& b) {
 
 inline std::uint32_t LaneSum(const Lanes& a) {
   std::uint32_t sum = 0;
-  for (int k = 0; k < kLanes; ++k) {
+  for (int k = 0; k < kVectorLanes; ++k) {
     sum += a[k];
   }
   return sum;
@@ -54,10 +58,10 @@ inline std::uint32_t LaneSum(const Lanes& a) {
 
 // Per path, the number of code bits each matrix entry would send, read along
 // the code tree exactly as PuncturedPathWeight reads it (lane e = entry e).
-std::vector<Lanes> WalkPathCounts(const CodeTreeNode* root, int period, int m) {
+std::vector<LaneStore> WalkPathCounts(const CodeTreeNode* root, int period, int m) {
   const int steps = period + m + 3;
   const std::uint32_t paths = (std::uint32_t{1} << (period + 2)) - 1;
-  std::vector<Lanes> counts;
+  std::vector<LaneStore> counts;
   counts.reserve(paths);
   for (std::uint32_t p = 1; p <= paths; ++p) {
     Lanes count{};
@@ -72,7 +76,7 @@ std::vector<Lanes> WalkPathCounts(const CodeTreeNode* root, int period, int m) {
       const bool one = s <= period + 2 && ((p >> (period + 2 - s)) & 1);
       node = one ? node->child1 : node->child0;
     }
-    counts.push_back(count);
+    counts.push_back({count});
   }
   return counts;
 }
@@ -80,19 +84,20 @@ std::vector<Lanes> WalkPathCounts(const CodeTreeNode* root, int period, int m) {
 // Drops every path whose counts are, entry by entry, at least those of another
 // path (and all but one of equal paths): for matrices of 0 and 1 its weight is
 // never below that path's, so the minimum is unchanged.
-std::vector<Lanes> KeepUndominated(std::vector<Lanes> counts) {
+std::vector<LaneStore> KeepUndominated(const std::vector<LaneStore>& counts) {
   std::vector<std::pair<std::uint32_t, std::size_t>> order;
   order.reserve(counts.size());
   for (std::size_t p = 0; p < counts.size(); ++p) {
-    order.emplace_back(LaneSum(counts[p]), p);
+    order.emplace_back(LaneSum(counts[p].v), p);
   }
   std::sort(order.begin(), order.end());
   // A path can only be dominated by one of no larger sum: visit in ascending sum.
-  std::vector<Lanes> kept;
+  std::vector<LaneStore> kept;
   for (const auto& [sum, p] : order) {
-    const Lanes& candidate = counts[p];
-    const bool dominated = std::any_of(
-        kept.begin(), kept.end(), [&](const Lanes& other) { return AllAtMost(other, candidate); });
+    const LaneStore& candidate = counts[p];
+    const bool dominated = std::any_of(kept.begin(), kept.end(), [&](const LaneStore& other) {
+      return AllAtMost(other.v, candidate.v);
+    });
     if (!dominated) {
       kept.push_back(candidate);
     }
@@ -103,103 +108,108 @@ std::vector<Lanes> KeepUndominated(std::vector<Lanes> counts) {
 // The path counts of one period, laid out for the chunk kernel.
 struct PeriodPaths {
   int entries = 0;   // 3 * period
-  int low_bits = 0;  // entries spread over the lanes, min(5, entries)
+  int low_bits = 0;  // entries spread over the lanes, min(7, entries)
   std::size_t paths = 0;
-  std::size_t blocks = 0;          // vectors per entry row, paths / 32 rounded up
-  std::vector<Lanes> entry_count;  // [entry * blocks + p / 32], lane p % 32: count of path p
-  std::vector<Lanes> low_weight;   // [p], lane k: weight of path p for the low entries set in k
+  std::size_t blocks = 0;              // vectors per entry, paths / 32 rounded up
+  std::vector<LaneStore> entry_count;  // [entry * blocks + p / 32], lane p % 32: count of path p
+  std::vector<LaneStore> low_weight;   // [p * 4 + k / 32], lane k % 32: weight of path p
+                                       // for the low entries set in k
 };
 
 PeriodPaths PreparePaths(const TrellisTable& table, std::uint8_t m, int period) {
   CodeTreeNode* root = nullptr;
   BuildCodeTree(root, 0, 0, table, m, static_cast<std::uint8_t>(m + period + 2));
-  const std::vector<Lanes> counts = KeepUndominated(WalkPathCounts(root, period, m));
+  const std::vector<LaneStore> counts = KeepUndominated(WalkPathCounts(root, period, m));
   FreeCodeTree(root);
 
   PeriodPaths result;
   result.entries = 3 * period;
-  result.low_bits = std::min(kLaneBits, result.entries);
+  result.low_bits = std::min(kLowBits, result.entries);
   result.paths = counts.size();
-  result.blocks = (counts.size() + kLanes - 1) / kLanes;
-  result.entry_count.assign(result.entries * result.blocks, Lanes{});
+  result.blocks = (counts.size() + kVectorLanes - 1) / kVectorLanes;
+  result.entry_count.assign(result.entries * result.blocks, LaneStore{});
   for (int e = 0; e < result.entries; ++e) {
     for (std::size_t p = 0; p < counts.size(); ++p) {
-      result.entry_count[e * result.blocks + p / kLanes][p % kLanes] = counts[p][e];
+      result.entry_count[e * result.blocks + p / kVectorLanes].v[p % kVectorLanes] = counts[p].v[e];
     }
   }
-  result.low_weight.resize(counts.size());
+  result.low_weight.assign(counts.size() * kLowVectors, LaneStore{});
   for (std::size_t p = 0; p < counts.size(); ++p) {
-    for (int k = 0; k < kLanes; ++k) {
+    for (int k = 0; k < kLowLanes; ++k) {
       std::uint8_t weight = 0;
       for (int e = 0; e < result.low_bits; ++e) {
         if ((k >> e) & 1) {
-          weight = static_cast<std::uint8_t>(weight + counts[p][e]);
+          weight = static_cast<std::uint8_t>(weight + counts[p].v[e]);
         }
       }
-      result.low_weight[p][k] = weight;
+      result.low_weight[p * kLowVectors + k / kVectorLanes].v[k % kVectorLanes] = weight;
     }
   }
   return result;
 }
 
+// Compiled for AVX2 as well where the compiler can pick at run time.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
+#define VITERBI_SEARCH_KERNEL __attribute__((target_clones("avx2", "default")))
+#else
+#define VITERBI_SEARCH_KERNEL
+#endif
+
 // d of the 2^chunk_bits matrices with indices first .. first + 2^chunk_bits - 1
 // (first a multiple of 2^chunk_bits, chunk_bits >= low_bits) into out[0 ..];
-// out must hold at least 32 bytes. `weights` is scratch space.
+// out must hold at least 128 bytes. `weights` is scratch space.
+VITERBI_SEARCH_KERNEL
 void ChunkDistances(const PeriodPaths& paths, int chunk_bits, std::uint32_t first,
-                    std::uint8_t* out, std::vector<Lanes>& weights) {
+                    std::uint8_t* out, std::vector<LaneStore>& weights) {
   const std::size_t blocks = paths.blocks;
-  weights.assign(blocks, Lanes{});
-  auto add_entry = [&](int e) {
-    const Lanes* count = &paths.entry_count[e * blocks];
-    for (std::size_t b = 0; b < blocks; ++b) {
-      weights[b] += count[b];
-    }
-  };
-  auto subtract_entry = [&](int e) {
-    const Lanes* count = &paths.entry_count[e * blocks];
-    for (std::size_t b = 0; b < blocks; ++b) {
-      weights[b] -= count[b];
-    }
-  };
+  weights.assign(blocks, LaneStore{});
+  LaneStore* const w = weights.data();
   for (int e = chunk_bits; e < paths.entries; ++e) {
     if ((first >> e) & 1) {
-      add_entry(e);
+      const LaneStore* count = &paths.entry_count[e * blocks];
+      for (std::size_t b = 0; b < blocks; ++b) {
+        w[b].v += count[b].v;
+      }
     }
   }
 
-  const std::uint8_t* weight = reinterpret_cast<const std::uint8_t*>(weights.data());
-  const Lanes* low = paths.low_weight.data();
+  const std::uint8_t* weight = reinterpret_cast<const std::uint8_t*>(w);
+  const LaneStore* low = paths.low_weight.data();
   const std::size_t n = paths.paths;
   const int low_bits = paths.low_bits;
   const std::uint32_t steps = std::uint32_t{1} << (chunk_bits - low_bits);
-  const std::size_t stored = std::min<std::size_t>(kLanes, std::size_t{1} << chunk_bits);
+  const std::size_t stored = std::min<std::size_t>(kLowLanes, std::size_t{1} << chunk_bits);
   for (std::uint32_t h = 0; h < steps; ++h) {
     const std::uint32_t gray = h ^ (h >> 1);
     if (h != 0) {
       const int bit = std::countr_zero(h);
+      const LaneStore* count = &paths.entry_count[(low_bits + bit) * blocks];
       if ((gray >> bit) & 1) {
-        add_entry(low_bits + bit);
+        for (std::size_t b = 0; b < blocks; ++b) {
+          w[b].v += count[b].v;
+        }
       } else {
-        subtract_entry(low_bits + bit);
+        for (std::size_t b = 0; b < blocks; ++b) {
+          w[b].v -= count[b].v;
+        }
       }
     }
-    Lanes best0, best1, best2, best3;
-    std::memset(&best0, 0xFF, sizeof best0);
-    best1 = best2 = best3 = best0;
-    std::size_t p = 0;
-    for (; p + 4 <= n; p += 4) {
-      MinInto(best0, low[p] + weight[p]);
-      MinInto(best1, low[p + 1] + weight[p + 1]);
-      MinInto(best2, low[p + 2] + weight[p + 2]);
-      MinInto(best3, low[p + 3] + weight[p + 3]);
+    static_assert(kLowVectors == 4);
+    Lanes best0 = Lanes{} + 0xFF, best1 = best0, best2 = best0, best3 = best0;
+    for (std::size_t p = 0; p < n; ++p) {
+      const Lanes high = Lanes{} + weight[p];
+      const LaneStore* path_low = low + p * kLowVectors;
+      const Lanes sum0 = path_low[0].v + high;
+      const Lanes sum1 = path_low[1].v + high;
+      const Lanes sum2 = path_low[2].v + high;
+      const Lanes sum3 = path_low[3].v + high;
+      best0 = best0 < sum0 ? best0 : sum0;
+      best1 = best1 < sum1 ? best1 : sum1;
+      best2 = best2 < sum2 ? best2 : sum2;
+      best3 = best3 < sum3 ? best3 : sum3;
     }
-    for (; p < n; ++p) {
-      MinInto(best0, low[p] + weight[p]);
-    }
-    MinInto(best0, best1);
-    MinInto(best2, best3);
-    MinInto(best0, best2);
-    std::memcpy(out + (std::size_t{gray} << low_bits), &best0, stored);
+    LaneStore best[kLowVectors] = {{best0}, {best1}, {best2}, {best3}};
+    std::memcpy(out + (std::size_t{gray} << low_bits), best, stored);
   }
 }
 
@@ -409,14 +419,14 @@ SearchOutcome SearchPeriod(const TrellisTable& table, std::uint8_t m, int period
   const std::uint64_t chunk_work = chunk_size * std::max<std::size_t>(paths.paths, 1);
   const unsigned threads = std::min<std::uint64_t>(WorkerThreads(), chunks);
   const std::uint64_t batch_chunks = std::clamp<std::uint64_t>(kBatchWork / chunk_work, 1, chunks);
-  std::vector<std::uint8_t> distances(batch_chunks * chunk_size + kLanes);
+  std::vector<std::uint8_t> distances(batch_chunks * chunk_size + kLowLanes);
 
   for (std::uint64_t batch = 0; batch < chunks; batch += batch_chunks) {
     const std::uint64_t batch_end = std::min(chunks, batch + batch_chunks);
     const unsigned batch_threads =
         static_cast<unsigned>(std::min<std::uint64_t>(threads, batch_end - batch));
     ForEachChunk(batch, batch_end, batch_threads, [&](std::uint64_t chunk) {
-      thread_local std::vector<Lanes> weights;
+      thread_local std::vector<LaneStore> weights;
       ChunkDistances(paths, chunk_bits, static_cast<std::uint32_t>(chunk << chunk_bits),
                      distances.data() + (chunk - batch) * chunk_size, weights);
     });
