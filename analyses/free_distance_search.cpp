@@ -235,10 +235,10 @@ unsigned WorkerThreads() {
   return std::clamp(cores, 1u, 16u);
 }
 
-// Work sizes in path-matrix pairs: a chunk about a millisecond, a batch (one
-// progress report) a few tens of milliseconds on one core.
-constexpr std::uint64_t kChunkWork = std::uint64_t{1} << 22;
-constexpr std::uint64_t kBatchWork = std::uint64_t{1} << 26;
+// Work sizes in path-matrix pairs: a chunk takes well under a millisecond, a
+// batch (one progress report) about ten milliseconds on one core.
+constexpr std::uint64_t kChunkWork = std::uint64_t{1} << 24;
+constexpr std::uint64_t kBatchWork = std::uint64_t{1} << 29;
 
 std::uint64_t CeilLog2(std::uint64_t x) {
   return x <= 1 ? 0 : std::bit_width(x - 1);
@@ -253,8 +253,8 @@ int PuncturedPathWeight(const CodeTreeNode* root, std::uint8_t m, const BitStrin
   if (period == 0) {
     return best;
   }
-  auto sends = [period](const BitString& row, int column) {
-    return column < period && static_cast<std::size_t>(column) < row.size() && row[column] == '1';
+  auto sends = [](const BitString& row, int column) {
+    return static_cast<std::size_t>(column) < row.size() && row[column] == '1';
   };
   const int free_steps = period + 2;
   const int steps = period + m + 3;
