@@ -1,0 +1,106 @@
+#include "ui/platform/form.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "ui/platform/application.h"
+#include "ui_test_support.h"
+
+namespace viterbi::platform {
+namespace {
+
+TEST(CenteredOrigin, TruncatesTowardZero) {
+  EXPECT_EQ(CenteredOrigin(1280, 766), 257);
+  EXPECT_EQ(CenteredOrigin(1280, 767), 256);
+  EXPECT_EQ(CenteredOrigin(100, 105), -2);  // not -3
+  EXPECT_EQ(CenteredOrigin(100, 101), 0);
+  EXPECT_EQ(CenteredOrigin(100, 100), 0);
+}
+
+// The test main sets up monitor A (0, 0, 1280 x 1024) and, to its right,
+// monitor B (1280, 0, 800 x 600).
+TEST(MonitorOf, OverlapDecidesAndNearestWithoutOverlap) {
+  ASSERT_EQ(QGuiApplication::screens().size(), 2);
+  QScreen* a = QGuiApplication::screens()[0];
+  QScreen* b = QGuiApplication::screens()[1];
+  ASSERT_EQ(a->geometry(), QRect(0, 0, 1280, 1024));
+  ASSERT_EQ(b->geometry(), QRect(1280, 0, 800, 600));
+  EXPECT_EQ(MonitorOf(QRect(303, 118, 766, 549)), a);
+  EXPECT_EQ(MonitorOf(QRect(1200, 100, 400, 300)), b);  // mostly on B
+  EXPECT_EQ(MonitorOf(QRect(1100, 100, 300, 300)), a);  // mostly on A
+  EXPECT_EQ(MonitorOf(QRect(1500, 700, 100, 100)), b);  // below B, nearest to it
+  EXPECT_EQ(MonitorOf(QRect(-500, 300, 100, 100)), a);
+}
+
+class PlainForm : public Form {
+ public:
+  PlainForm(QSize client, QPoint corner, BorderIcons icons = BorderIcons::kNone)
+      : Form(QStringLiteral("Test"), client, corner, icons) {}
+};
+
+struct CentringCase {
+  const char* name;
+  QSize client;
+  QPoint designed_corner;
+  QPoint expected;  // outer size is client + (6, 28) before the window is shown
+};
+
+class CenterOnMonitorTest : public ::testing::TestWithParam<CentringCase> {};
+
+TEST_P(CenterOnMonitorTest, PlacesByMonitorSize) {
+  const CentringCase& c = GetParam();
+  PlainForm form(c.client, c.designed_corner);
+  ASSERT_EQ(form.OuterSize(), c.client + QSize(6, 28));
+  form.CenterOnMonitor();
+  EXPECT_EQ(form.pos(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Monitors, CenterOnMonitorTest,
+    ::testing::Values(
+        // the main window on monitor A: ((1280 - 766) / 2, (1024 - 549) / 2)
+        CentringCase{"main_window", QSize(760, 521), QPoint(303, 118), QPoint(257, 237)},
+        // larger than the monitor: 1280 - 1285 = -5 gives -2
+        CentringCase{"wider_than_monitor", QSize(1279, 100), QPoint(0, 0), QPoint(-2, 448)},
+        CentringCase{"higher_than_monitor", QSize(100, 1100), QPoint(0, 0), QPoint(587, -52)},
+        // created on B: Left from B's width, counted from the desktop origin; the
+        // window then stands on A, whose height gives Top
+        CentringCase{"created_on_second_monitor", QSize(400, 300), QPoint(1500, 100),
+                     QPoint(197, 348)}),
+    [](const ::testing::TestParamInfo<CentringCase>& info) { return info.param.name; });
+
+TEST(Form, FixedSizeDialogFrame) {
+  PlainForm main_like(QSize(300, 200), QPoint(0, 0), BorderIcons::kCloseButton);
+  PlainForm bare(QSize(300, 200), QPoint(0, 0), BorderIcons::kNone);
+  EXPECT_EQ(main_like.size(), QSize(300, 200));
+  EXPECT_EQ(main_like.minimumSize(), main_like.maximumSize());
+  const Qt::WindowFlags with_close = main_like.windowFlags();
+  EXPECT_TRUE(with_close.testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_TRUE(with_close.testFlag(Qt::WindowSystemMenuHint));
+  EXPECT_FALSE(with_close.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(with_close.testFlag(Qt::WindowMaximizeButtonHint));
+  const Qt::WindowFlags none = bare.windowFlags();
+  EXPECT_TRUE(none.testFlag(Qt::CustomizeWindowHint));
+  EXPECT_FALSE(none.testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_FALSE(none.testFlag(Qt::WindowSystemMenuHint));
+  EXPECT_FALSE(none.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(none.testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+TEST(Form, DisabledFormRefusesToClose) {
+  PlainForm form(QSize(300, 200), QPoint(0, 0), BorderIcons::kCloseButton);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  form.setEnabled(false);
+  EXPECT_FALSE(form.close());
+  EXPECT_TRUE(form.isVisible());
+  form.setEnabled(true);
+  EXPECT_TRUE(form.close());
+  EXPECT_FALSE(form.isVisible());
+}
+
+}  // namespace
+}  // namespace viterbi::platform
