@@ -240,6 +240,9 @@ unsigned WorkerThreads() {
 constexpr std::uint64_t kChunkWork = std::uint64_t{1} << 24;
 constexpr std::uint64_t kBatchWork = std::uint64_t{1} << 29;
 
+// Longest row 1 whose path numbers, L + 2 bits, fit a 64-bit count.
+constexpr int kMaxWalkPeriod = 60;
+
 std::uint64_t CeilLog2(std::uint64_t x) {
   return x <= 1 ? 0 : std::bit_width(x - 1);
 }
@@ -250,8 +253,8 @@ int PuncturedPathWeight(const CodeTreeNode* root, std::uint8_t m, const BitStrin
                         const BitString& row2, const BitString& row3) {
   const int period = static_cast<std::uint8_t>(row1.size());
   int best = 1000;
-  if (period == 0) {
-    return best;
+  if (period == 0 || period > kMaxWalkPeriod) {
+    return best;  // no column to read, or more paths than a path number holds
   }
   auto sends = [](const BitString& row, int column) {
     return static_cast<std::size_t>(column) < row.size() && row[column] == '1';

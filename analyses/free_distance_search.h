@@ -56,7 +56,8 @@ inline constexpr int kMaxSearchPeriod = 10;
 // The root is read at step 1, so the first transition takes column 2 mod L.
 // Outside the intended use (empty row1, rows 2 or 3 shorter than L, a tree too
 // shallow for the walk): a missing row character counts as "0", a walk ends at
-// the deepest node it reaches, and an empty row1 yields 1000 (no path is walked).
+// the deepest node it reaches, and a row1 that is empty or longer than 60
+// characters (as an 8-bit count) yields 1000 without walking.
 int PuncturedPathWeight(const CodeTreeNode* root, std::uint8_t m, const BitString& row1,
                         const BitString& row2, const BitString& row3);
 
