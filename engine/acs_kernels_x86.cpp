@@ -26,13 +26,17 @@
 
 namespace viterbi::detail {
 
+// __builtin_cpu_init makes the checks valid even before static constructors have run.
 bool CpuHasSse2() {
+  __builtin_cpu_init();
   return __builtin_cpu_supports("sse2");
 }
 bool CpuHasSsse3() {
+  __builtin_cpu_init();
   return __builtin_cpu_supports("ssse3");
 }
 bool CpuHasAvx2() {
+  __builtin_cpu_init();
   return __builtin_cpu_supports("avx2");
 }
 

@@ -111,6 +111,7 @@ void DeriveFromTable(DecoderBuffers& buffers) {
   buffers.symbol_bits.clear();
 }
 
+#if defined(VITERBI_X86_KERNELS)
 // Rows: bit 0, 1, 2 of the even predecessors' symbols, then of the odd ones'.
 void DeriveSymbolBits(DecoderBuffers& buffers) {
   const std::size_t states = std::size_t{1} << buffers.m;
@@ -122,6 +123,7 @@ void DeriveSymbolBits(DecoderBuffers& buffers) {
     }
   }
 }
+#endif
 
 // Bit s of a 64-bit word of a decision row, whatever the byte order.
 std::uint64_t LoadDecisionWord(const std::uint8_t* p) {
@@ -292,8 +294,8 @@ BitString DecodeTrellisFast(DecoderBuffers& buffers, const FastBranchMetrics& br
   }
   run.last_step = steps;
 
-  path = std::min(path, FastestAcsPath());
 #if defined(VITERBI_X86_KERNELS)
+  path = std::min(path, FastestAcsPath());
   if (path == AcsPath::kAvx2 && m >= 5) {
     RunAcsAvx2(run);
   } else if (path >= AcsPath::kSsse3 && m >= 5) {
@@ -308,6 +310,7 @@ BitString DecodeTrellisFast(DecoderBuffers& buffers, const FastBranchMetrics& br
     RunAcsScalar(run);
   }
 #else
+  static_cast<void>(path);
   RunAcsScalar(run);
 #endif
 
