@@ -151,8 +151,8 @@ std::vector<std::size_t> StepCounts(std::size_t m, std::mt19937& rng) {
       counts.insert(counts.end(), {width - 1, width, width + 1});
     }
     counts.push_back(200 + rng() % 100);
-  } else if (m <= 12) {
-    counts.push_back(40 + rng() % 30);
+  } else {
+    counts.push_back(2 * m + 10 + rng() % 10);  // well past the first m exact steps
   }
   return counts;
 }
