@@ -74,6 +74,7 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
   AddTextToBitsCommand(app, selected);
   AddBitsToTextCommand(app, selected);
   AddTrialCommand(app, selected);
+  AddSearchCommand(app, selected);
 
   try {
     app.parse(argc, argv);

@@ -23,6 +23,7 @@ void AddDecodeCommand(CLI::App& app, CommandRun& selected);
 void AddTextToBitsCommand(CLI::App& app, CommandRun& selected);
 void AddBitsToTextCommand(CLI::App& app, CommandRun& selected);
 void AddTrialCommand(CLI::App& app, CommandRun& selected);
+void AddSearchCommand(CLI::App& app, CommandRun& selected);
 
 // Options shared by the commands.
 void AddGeneratorOption(CLI::App& command, std::string& generator);

@@ -78,14 +78,17 @@ int RunTrial(const TrialOptions& options, Session& session) {
   Random31Generator generator;
   InterruptFlag interrupt;
   ProgressBar bar(session.err, session.progress, "trial");
-  Json results = Json::array();
+  std::optional<JsonArrayStream> results;  // opened with the first result
   const TrialOutcome outcome = RunPeriodicErrorTrial(
       sequences, code, options.x, options.first, options.last, options.trials, generator,
       [&](const TrialResult& result) {
         if (options.json) {
-          results.push_back(Json{{"errors", result.error_count},
-                                 {"period", result.period},
-                                 {"percent", result.percentage}});
+          if (!results) {
+            results.emplace(session.out, "results");
+          }
+          results->Add(Json{{"errors", result.error_count},
+                            {"period", result.period},
+                            {"percent", result.percentage}});
         } else {
           bar.Clear();
           session.out << FormatTrialResult(result) << '\n' << std::flush;
@@ -98,10 +101,13 @@ int RunTrial(const TrialOptions& options, Session& session) {
       });
   bar.Clear();
   if (outcome == TrialOutcome::kRefused) {
-    return kExitRefused;
+    return kExitRefused;  // after the checks above, only for more errors than a period has bits
   }
   if (options.json) {
-    WriteJson(session.out, Json{{"results", results}});
+    if (!results) {
+      results.emplace(session.out, "results");
+    }
+    results->Close();
   }
   if (interrupt.raised()) {
     session.err << "viterbi-cli: interrupted\n";

@@ -561,6 +561,141 @@ INSTANTIATE_TEST_SUITE_P(
                 "Zeilen 2 und 3 nicht kürzer als Zeile 1.\n"}),
     CaseName);
 
+// The blocks of the free-distance window: rows of P between bars, d_f and R_P.
+const char kUnpuncturedBlock[] =
+    "    |1|                                1\n"
+    "P = |1|          d = 13           R = ---\n"
+    "    |1|           f                P   3\n"
+    "\n";
+const char kPeriodFourBlock[] =
+    "    |1110|                                4\n"
+    "P = |1111|          d = 11           R = ----\n"
+    "    |1111|           f                P   11\n"
+    "\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Search, CliOutputTest,
+    ::testing::Values(
+        CliCase{"period_one_unpunctured_only",
+                {"search", "--period", "1", "--threshold", "13"},
+                {},
+                0,
+                kUnpuncturedBlock,
+                ""},
+        CliCase{"periods_one_and_two_at_thirteen",
+                {"search", "--period", "2", "--threshold", "13"},
+                {},
+                0,
+                std::string(kUnpuncturedBlock) + "    |11|                                1\n"
+                                                 "P = |11|          d = 13           R = ---\n"
+                                                 "    |11|           f                P   3\n"
+                                                 "\n",
+                ""},
+        CliCase{"period_zero_lists_nothing", {"search", "--period", "0"}, {}, 0, "", ""},
+        CliCase{"negative_period_lists_nothing", {"search", "--period", "-2"}, {}, 0, "", ""},
+        CliCase{"json_period_one",
+                {"search", "--json", "--period", "1"},
+                {},
+                0,
+                R"({"matrices":[{"rows":["1","0","0"],"d":4,"numerator":1,"denominator":1},)"
+                R"({"rows":["0","1","0"],"d":4,"numerator":1,"denominator":1},)"
+                R"({"rows":["1","1","0"],"d":8,"numerator":1,"denominator":2},)"
+                R"({"rows":["0","0","1"],"d":4,"numerator":1,"denominator":1},)"
+                R"({"rows":["1","0","1"],"d":8,"numerator":1,"denominator":2},)"
+                R"({"rows":["0","1","1"],"d":8,"numerator":1,"denominator":2},)"
+                R"({"rows":["1","1","1"],"d":13,"numerator":1,"denominator":3}]})"
+                "\n",
+                ""},
+        CliCase{"json_nothing_listed",
+                {"search", "--json", "--period", "1", "--threshold", "14"},
+                {},
+                0,
+                R"({"matrices":[]})"
+                "\n",
+                ""},
+        // refused
+        CliCase{"period_above_ten",
+                {"search", "--period", "11"},
+                {},
+                1,
+                "",
+                "viterbi-cli: Bitte als maximale Länge höchstens 10 wählen.\n"},
+        CliCase{"generator_nine_columns",
+                {"search", "-g", "111111111,111111111,111111111"},
+                {},
+                1,
+                "",
+                "viterbi-cli: Bitte Matrix G mit 2 bis 8 Spalten für die Suche eingeben.\n"},
+        CliCase{"generator_unequal_rows",
+                {"search", "-g", "111,11,111"},
+                {},
+                1,
+                "",
+                "viterbi-cli: Bitte Matrix G auf gleiche Zeilenlängen überprüfen.\n"},
+        CliCase{"generator_letter",
+                {"search", "-g", "1x1,101,011"},
+                {},
+                1,
+                "",
+                "viterbi-cli: -g row 1: 'x' at position 2; only 0 and 1 are allowed\n"},
+        CliCase{"json_refused_writes_no_document",
+                {"search", "--json", "--period", "11"},
+                {},
+                1,
+                "",
+                "viterbi-cli: Bitte als maximale Länge höchstens 10 wählen.\n"}),
+    CaseName);
+
+// The listing of the window's defaults and its thresholds.
+struct SearchCountCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::size_t blocks;
+};
+
+std::ostream& operator<<(std::ostream& os, const SearchCountCase& c) {
+  return os << c.name;
+}
+
+class SearchCountTest : public ::testing::TestWithParam<SearchCountCase> {};
+
+TEST_P(SearchCountTest, ListsBlocksOfFourLines) {
+  const CliResult result = RunViterbiCli(GetParam().args);
+  ASSERT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  std::size_t lines = 0;
+  for (const char c : result.out) {
+    lines += c == '\n';
+  }
+  EXPECT_EQ(lines, 4 * GetParam().blocks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Defaults, SearchCountTest,
+    ::testing::Values(SearchCountCase{"threshold_0", {"search"}, 581},
+                      SearchCountCase{"threshold_1", {"search", "--threshold", "1"}, 571},
+                      SearchCountCase{"threshold_5", {"search", "--threshold", "5"}, 312},
+                      SearchCountCase{"threshold_8", {"search", "--threshold", "8"}, 94},
+                      SearchCountCase{"threshold_10", {"search", "--threshold", "10"}, 21},
+                      SearchCountCase{"threshold_13", {"search", "--threshold", "13"}, 3},
+                      SearchCountCase{"spelled_out",
+                                      {"search", "-g", "100111,101011,111101", "--period", "3",
+                                       "--threshold", "0"},
+                                      581}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SearchTest, FirstBlockOfTheDefaultsAndAPeriodFourBlock) {
+  const std::string first =
+      "    |1|                                1\n"
+      "P = |0|          d = 4            R = ---\n"
+      "    |0|           f                P   1\n"
+      "\n";
+  EXPECT_EQ(RunViterbiCli({"search"}).out.substr(0, first.size()), first);
+  EXPECT_NE(
+      RunViterbiCli({"search", "--period", "4", "--threshold", "11"}).out.find(kPeriodFourBlock),
+      std::string::npos);
+}
+
 // Usage errors: status 2 and one line on standard error that points to the help.
 struct UsageCase {
   const char* name;
@@ -600,7 +735,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"trials_not_a_number", {"trial", "--trials", "many"}, "viterbi-cli trial"},
         UsageCase{
             "trials_beyond_32_bits", {"trial", "--trials", "4294967296"}, "viterbi-cli trial"},
-        UsageCase{"trial_takes_no_sequence", {"trial", "1011"}, "viterbi-cli trial"}),
+        UsageCase{"trial_takes_no_sequence", {"trial", "1011"}, "viterbi-cli trial"},
+        UsageCase{"period_not_a_number", {"search", "--period", "3.5"}, "viterbi-cli search"},
+        UsageCase{"search_takes_no_puncturing", {"search", "-p", "1,1,1"}, "viterbi-cli search"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --help: English, with at least one example per command, and every example in
@@ -663,7 +800,7 @@ TEST_P(HelpTest, ShowsUsageAndExamplesThatHold) {
 
 INSTANTIATE_TEST_SUITE_P(Commands, HelpTest,
                          ::testing::Values("", "table", "encode", "decode", "text2bits",
-                                           "bits2text", "trial"),
+                                           "bits2text", "trial", "search"),
                          [](const auto& info) {
                            return std::string(*info.param ? info.param : "tool");
                          });

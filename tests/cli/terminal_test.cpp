@@ -40,9 +40,22 @@ TEST(TerminalTest, TrialDrawsProgressBarAndErasesIt) {
   EXPECT_EQ(result.out, RunViterbiCli(args).out);
 }
 
+TEST(TerminalTest, SearchDrawsProgressBarAndErasesIt) {
+  const std::vector<std::string> args = {"search", "--period", "8", "--threshold", "14"};
+  TerminalRun run(args);
+  const CliResult result = run.Finish(300s);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(result.err.find("search ["), std::string::npos) << result.err;
+  const std::string erase = "\r\x1b[K";
+  ASSERT_GE(result.err.size(), erase.size());
+  EXPECT_EQ(result.err.substr(result.err.size() - erase.size()), erase);
+  EXPECT_EQ(result.out, "");
+}
+
 struct InterruptCase {
   const char* name;
   std::vector<std::string> args;
+  int lines_per_result;  // without --json
 };
 
 class InterruptTest : public ::testing::TestWithParam<InterruptCase> {};
@@ -57,17 +70,21 @@ TEST_P(InterruptTest, CtrlCStopsCleanly) {
   EXPECT_EQ(result.status, 130);
   EXPECT_NE(result.err.find("viterbi-cli: interrupted"), std::string::npos) << result.err;
   if (GetParam().args[1] == "--json") {
+    // The document is closed properly.
     const nlohmann::json document = nlohmann::json::parse(result.out);
     EXPECT_TRUE(document.begin().value().is_array()) << result.out;
   } else {
-    EXPECT_LT(CountLines(result.out), 14) << result.out;
+    // Only whole results.
+    EXPECT_EQ(CountLines(result.out) % GetParam().lines_per_result, 0) << result.out;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     LongRuns, InterruptTest,
-    ::testing::Values(InterruptCase{"trial", {"trial", "--trials", "100000000"}},
-                      InterruptCase{"trial_json", {"trial", "--json", "--trials", "100000000"}}),
+    ::testing::Values(InterruptCase{"trial", {"trial", "--trials", "100000000"}, 1},
+                      InterruptCase{"trial_json", {"trial", "--json", "--trials", "100000000"}, 1},
+                      InterruptCase{"search", {"search", "--period", "10", "--threshold", "13"}, 4},
+                      InterruptCase{"search_json", {"search", "--json", "--period", "10"}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
