@@ -5,14 +5,15 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build/release -j "$(nproc)"
+cmake --build build/release --target viterbi -j "$(nproc)"
 
-if [ ! -x build/release/ui/viterbi ]; then
-  echo "The window application is not part of this version yet; the coding engine and its tests are."
-  exit 0
-fi
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-  echo "No display found: VITERBI is a desktop application and needs a graphical session (DISPLAY or WAYLAND_DISPLAY)." >&2
+# A platform plugin named explicitly (other than the invisible offscreen one)
+# needs no display variables.
+platform="${QT_QPA_PLATFORM:-}"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] &&
+  { [ -z "$platform" ] || [ "${platform%%:*}" = offscreen ] || [ "${platform%%:*}" = minimal ]; }; then
+  echo "VITERBI was built (build/release/ui/viterbi) but cannot be shown: no display found." >&2
+  echo "It is a desktop application and needs a graphical session (DISPLAY or WAYLAND_DISPLAY)." >&2
   exit 1
 fi
 exec build/release/ui/viterbi

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -382,6 +384,10 @@ struct RefusedDecodeCase {
   const char* name;
   bool punctured;
 };
+
+std::ostream& operator<<(std::ostream& os, const RefusedDecodeCase& c) {
+  return os << c.name;
+}
 
 class RefusedDecodeTest : public testing::WindowsTest,
                           public ::testing::WithParamInterface<RefusedDecodeCase> {};

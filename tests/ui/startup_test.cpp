@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "ui/platform/edit.h"
 #include "ui/platform/message_box.h"
 #include "windows_fixture.h"
@@ -64,6 +66,10 @@ struct AnalysisCase {
   const char* name;
   bool periodic;  // Form2 through "periodische Fehler ...", else Form3
 };
+
+std::ostream& operator<<(std::ostream& os, const AnalysisCase& c) {
+  return os << c.name;
+}
 
 class AnalysisWindowTest : public testing::WindowsTest,
                            public ::testing::WithParamInterface<AnalysisCase> {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "ui_test_support.h"
@@ -26,6 +28,10 @@ struct ByteCase {
   unsigned char byte;
   char16_t character;
 };
+
+std::ostream& operator<<(std::ostream& os, const ByteCase& c) {
+  return os << "byte " << int{c.byte};
+}
 
 class AnsiByteTest : public ::testing::TestWithParam<ByteCase> {};
 
@@ -58,6 +64,10 @@ struct UnencodableCase {
   QString text;
   std::string bytes;
 };
+
+std::ostream& operator<<(std::ostream& os, const UnencodableCase& c) {
+  return os << c.name;
+}
 
 class AnsiUnencodableTest : public ::testing::TestWithParam<UnencodableCase> {};
 

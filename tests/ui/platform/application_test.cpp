@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -28,6 +30,10 @@ struct DisplayCase {
   QString message;
   QString shown;
 };
+
+std::ostream& operator<<(std::ostream& os, const DisplayCase& c) {
+  return os << c.name;
+}
 
 class ExceptionDisplayTextTest : public ::testing::TestWithParam<DisplayCase> {};
 
@@ -135,6 +141,10 @@ struct IconCase {
   int flags;
   QMessageBox::Icon icon;
 };
+
+std::ostream& operator<<(std::ostream& os, const IconCase& c) {
+  return os << "flags " << c.flags;
+}
 
 class BuildMessageBoxTest : public ::testing::TestWithParam<IconCase> {};
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdint>
 #include <limits>
 
@@ -17,6 +19,10 @@ struct IntegerCase {
   QString text;
   std::int32_t value;
 };
+
+std::ostream& operator<<(std::ostream& os, const IntegerCase& c) {
+  return os << c.name;
+}
 
 class StrToIntAcceptsTest : public ::testing::TestWithParam<IntegerCase> {};
 
@@ -41,6 +47,10 @@ struct BadTextCase {
   const char* name;
   QString text;
 };
+
+std::ostream& operator<<(std::ostream& os, const BadTextCase& c) {
+  return os << c.name;
+}
 
 class StrToIntRefusesTest : public ::testing::TestWithParam<BadTextCase> {};
 
@@ -107,6 +117,10 @@ struct FloatCase {
   double value;
   QString german;
 };
+
+std::ostream& operator<<(std::ostream& os, const FloatCase& c) {
+  return os << c.name;
+}
 
 class FloatToStrTest : public ::testing::TestWithParam<FloatCase> {
  protected:

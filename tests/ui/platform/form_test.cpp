@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "ui/platform/application.h"
 #include "ui_test_support.h"
 
@@ -47,6 +49,10 @@ struct CentringCase {
   QPoint designed_corner;
   QPoint expected;  // outer size is client + (6, 28) before the window is shown
 };
+
+std::ostream& operator<<(std::ostream& os, const CentringCase& c) {
+  return os << c.name;
+}
 
 class CenterOnMonitorTest : public ::testing::TestWithParam<CentringCase> {};
 
