@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <ostream>
@@ -308,6 +309,32 @@ TEST(AddPeriodicErrors, EachWholePeriodGetsExactlyThatManyDistinctErrors) {
       EXPECT_EQ(differing, errors) << "period " << period << " at " << start;
     }
     EXPECT_EQ(received.substr(whole), code.substr(whole));
+  }
+}
+
+TEST(AddPeriodicErrors, DrawsAsRandomBelowForPeriodsOfAnyLength) {
+  std::mt19937 rng(0);
+  for (const std::uint32_t period : {1u, 2u, 3u, 7u, 30u, 100u, 101u, 4096u, 65537u, 999983u}) {
+    const BitString code = testing::RandomBits(2 * period + rng() % period, rng);
+    const auto errors = static_cast<std::int32_t>(std::min<std::uint32_t>(period, 1 + rng() % 50));
+    Random31Generator generator(rng());
+    Random31Generator reference(generator.state());
+    const BitString received = AddPeriodicErrors(code, period, errors, generator);
+
+    BitString expected = code;
+    for (std::size_t start = 0; start + period <= code.size(); start += period) {
+      std::vector<bool> drawn(period, false);
+      for (std::int32_t j = 0; j < errors; ++j) {
+        std::int32_t p = reference.Below(static_cast<std::int32_t>(period));
+        while (drawn[p]) {
+          p = reference.Below(static_cast<std::int32_t>(period));
+        }
+        drawn[p] = true;
+        expected[start + p] = expected[start + p] == '0' ? '1' : '0';
+      }
+    }
+    EXPECT_EQ(received, expected) << "period " << period;
+    EXPECT_EQ(generator.state(), reference.state()) << "period " << period;
   }
 }
 
