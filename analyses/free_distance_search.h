@@ -136,8 +136,9 @@ struct SearchProgress {
   std::uint64_t examined = 0;  // matrices of this period examined so far
   std::uint64_t matrices = 0;  // matrices of this period, 2^(3 * period) - 1
 };
-// Called after every batch of matrices, at most a few tens of milliseconds
-// apart, and once when the period is done. Returning false cancels the search;
+// Called after every batch of matrices (about ten milliseconds of arithmetic
+// on one core; longer apart on a busy machine), the last time when the period
+// is done. Returning false cancels the search;
 // everything listed before stays listed.
 using SearchProgressSink = std::function<bool(const SearchProgress& progress)>;
 
