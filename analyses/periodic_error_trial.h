@@ -16,13 +16,16 @@
 //
 //   TrialCode code{g1, g2, g3, punctured, p1, p2, p3};
 //   TrialSequences sequences = PrepareTrialSequences(word, code);  // may report once
-//   ...clear the memo, convert the fields (trials and x only if first <= last)...
+//   // clear the memo; convert first and last, then trials and x only when
+//   // first <= last (otherwise pass anything, e.g. 0: nothing runs)
 //   RunPeriodicErrorTrial(sequences, code, x, first, last, trials, ProcessRandom31(),
-//                         [&](const TrialResult& r) { AddLine(FormatTrialResult(r)); return true;
+//                         [&](const TrialResult& r) {
+//                           AddLine(FormatTrialResult(r));
+//                           return !cancelled;
 //                         });
 //
 // RunPeriodicErrorTrial throws TrialDivisionByZero where the run would divide
-// by zero; no result has been reported at that point.
+// by zero; no result has been reported and nothing drawn at that point.
 
 #include <cstdint>
 #include <functional>
