@@ -1,0 +1,46 @@
+// The periodic-error trial on small bounded inputs: any word, G, P and field values.
+#include <climits>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "analyses/periodic_error_trial.h"
+#include "analyses/random31.h"
+#include "fuzz_input.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  viterbi::fuzzing::SilenceMessages();
+  FuzzedDataProvider data(bytes, size);
+  viterbi::TrialCode code;
+  code.row1 = viterbi::fuzzing::NextString(data, 8);
+  code.row2 = viterbi::fuzzing::NextString(data, 8);
+  code.row3 = viterbi::fuzzing::NextString(data, 8);
+  code.puncture1 = viterbi::fuzzing::NextString(data, 6);
+  code.puncture2 = viterbi::fuzzing::NextString(data, 6);
+  code.puncture3 = viterbi::fuzzing::NextString(data, 6);
+  const std::string word = viterbi::fuzzing::NextString(data, 8);
+  code.punctured = data.ConsumeBool();
+  const auto x = data.ConsumeIntegralInRange<std::int32_t>(-3, 8);
+  const auto first = data.ConsumeIntegralInRange<std::int32_t>(-3, 12);
+  const auto last = data.ConsumeIntegralInRange<std::int32_t>(-3, 12);
+  const auto trials = data.ConsumeIntegralInRange<std::int32_t>(-2, 3);
+
+  viterbi::Random31Generator generator(data.ConsumeIntegral<std::uint64_t>());
+  const viterbi::TrialSequences sequences = viterbi::PrepareTrialSequences(word, code);
+  std::int32_t expected = first;
+  try {
+    viterbi::RunPeriodicErrorTrial(sequences, code, x, first, last, trials, generator,
+                                   [&](const viterbi::TrialResult& result) {
+                                     if (result.error_count != expected++ ||
+                                         result.percentage < 0 || result.percentage > 100 ||
+                                         viterbi::FormatTrialResult(result).empty()) {
+                                       std::abort();
+                                     }
+                                     return true;
+                                   });
+  } catch (const viterbi::TrialDivisionByZero&) {
+    if (expected != first) {
+      std::abort();  // thrown only before any result
+    }
+  }
+  return 0;
+}
