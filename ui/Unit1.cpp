@@ -192,6 +192,7 @@ TForm1::TForm1()
   for (std::size_t i = 1; i < std::size(tab_order); ++i) {
     setTabOrder(tab_order[i - 1], tab_order[i]);
   }
+  Button1->setFocus();  // the first control in tab order has the focus at start
 
   // Handlers are connected last: the default texts above run none of them.
   ConnectHandler(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);

@@ -136,6 +136,7 @@ TEST_F(MainWindowTest, StartsWithDefaults) {
     EXPECT_EQ(b.button->isVisible(), b.visible) << b.caption.toStdString();
     EXPECT_EQ(b.button->isChecked(), b.checked) << b.caption.toStdString();
   }
+  EXPECT_EQ(Form1->focusWidget(), Form1->Button1);
   EXPECT_EQ(Form1->Label8->text(),
             QStringLiteral("Abstand der Empfangsfolge zur geschätzen Kodefolge: "));
   EXPECT_FALSE(Form1->LabelP->isVisible());

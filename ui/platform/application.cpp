@@ -5,6 +5,7 @@
 #include <QWindow>
 
 #include <cassert>
+#include <exception>
 
 #include "ui/platform/fonts.h"
 #include "ui/platform/handler.h"
@@ -18,15 +19,20 @@ Application* g_instance = nullptr;
 
 // Qt's application with a last guard around event delivery. Handlers guard
 // themselves (RunHandler); this only catches what an overridden event function
-// lets escape, so the process is not torn down by it.
+// lets escape, so that it does not tear the process down.
 class GuardedQApplication : public QApplication {
  public:
   using QApplication::QApplication;
 
   bool notify(QObject* receiver, QEvent* event) override {
-    bool handled = false;
-    RunHandler([&] { handled = QApplication::notify(receiver, event); });
-    return handled;
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const std::exception& exception) {
+      Application::Instance().ShowException(exception);
+    } catch (...) {
+      Application::Instance().ShowException(QStringLiteral("Unbekannte Ausnahme"));
+    }
+    return false;
   }
 };
 
@@ -34,10 +40,11 @@ class GuardedQApplication : public QApplication {
 
 Application::Application(int& argc, char** argv) {
   assert(g_instance == nullptr && "one Application per process");
+  qt_application_ = std::make_unique<GuardedQApplication>(argc, argv);
+  // One look on every desktop, so that the pixel layout of the windows holds.
   if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
     QApplication::setStyle(fusion);
   }
-  qt_application_ = std::make_unique<GuardedQApplication>(argc, argv);
   QApplication::setFont(WindowFont());
   QApplication::setQuitOnLastWindowClosed(false);
   g_instance = this;
