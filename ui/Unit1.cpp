@@ -49,8 +49,8 @@ const char kDefaultCodeSequence[] =
 constexpr int kSequenceLeft = 24;
 constexpr int kSequenceWidth = 728;
 
-// A matrix: three stacked row fields in square brackets of one-pixel lines.
-// `left` and `top` are the corner of the left bracket.
+// The matrices G and P: three stacked row fields each, in square brackets of
+// one-pixel lines 85 pixels high whose top edge is kMatrixTop.
 constexpr int kBracketHeight = 85;
 constexpr int kBracketStroke = 7;
 constexpr int kMatrixTop = 148;
@@ -122,7 +122,7 @@ TForm1::TForm1()
   using platform::NewButton;
   using platform::NewCheckBox;
   using platform::NewRadioButton;
-  const QFont kMatrixNameFont = platform::WindowFont(13, true);
+  const QFont matrix_name_font = platform::WindowFont(13, true);
 
   // Received sequence and error injection.
   new Label(this, QPoint(kSequenceLeft, 8), QStringLiteral("Empfangsfolge (binär):"));
@@ -144,7 +144,7 @@ TForm1::TForm1()
   RadioButton1->setChecked(true);
 
   // The matrix row: G at the left, "Punktierung" in the middle, P at the right.
-  new Label(this, QPoint(24, 182), QStringLiteral("G ="), kMatrixNameFont);
+  new Label(this, QPoint(24, 182), QStringLiteral("G ="), matrix_name_font);
   LinePanel* g_brackets[6];
   NewBrackets(this, kGBracketLeft, g_brackets);
   Edit5 = NewMatrixRow(this, kGBracketLeft, 0, QStringLiteral("100111"));
@@ -152,7 +152,7 @@ TForm1::TForm1()
   Edit7 = NewMatrixRow(this, kGBracketLeft, 2, QStringLiteral("111101"));
   CheckBox2 = NewCheckBox(this, QRect(337, 164, 90, 17), QStringLiteral("Punktierung"));
   Button4 = NewButton(this, QRect(310, 188, 140, 25), QStringLiteral("Punktierung/Analyse ..."));
-  LabelP = new Label(this, QPoint(592, 182), QStringLiteral("P ="), kMatrixNameFont);
+  LabelP = new Label(this, QPoint(592, 182), QStringLiteral("P ="), matrix_name_font);
   NewBrackets(this, kPBracketLeft, PBrackets);
   Edit9 = NewMatrixRow(this, kPBracketLeft, 0, QStringLiteral("1"));
   Edit10 = NewMatrixRow(this, kPBracketLeft, 1, QStringLiteral("1"));
