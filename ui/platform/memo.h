@@ -7,9 +7,12 @@
 
 namespace viterbi::platform {
 
-// A multi-line, editable text field holding lines. By default it wraps long
-// lines at its width and shows scroll bars when needed; callers change that
-// with QPlainTextEdit's setters (e.g. setVerticalScrollBarPolicy).
+// A multi-line, editable text field holding lines. By default it uses its
+// window's font, wraps long lines at its width and shows scroll bars when
+// needed; callers change that with Qt's setters, e.g. for a fixed-pitch memo
+// without scroll bars:
+//   memo->setFont(FixedPitchFont());                                 // fonts.h
+//   memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 class Memo : public QPlainTextEdit {
   Q_OBJECT
 
