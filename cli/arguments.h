@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +26,13 @@ MatrixRows ParseMatrixRows(std::string_view option, const std::string& text);
 // character of `sequence` that is not in `allowed`.
 void CheckCharacters(std::string_view argument, std::string_view sequence,
                      std::string_view allowed);
+
+// The decoder keeps one decision bit per state and trellis step, plus a few
+// bytes per step. Throws RefusedInput, naming `argument`, when decoding a
+// sequence of `received_length` characters with G (and P, when punctured) would
+// need more than 1 GiB; a G or P the decoder refuses anyway passes.
+void CheckDecoderMemory(std::string_view argument, std::uint64_t received_length,
+                        const MatrixRows& g, const std::optional<MatrixRows>& p);
 
 // `value` itself, or for "-" one line of standard input without its line end
 // ("\n" or "\r\n"). Refuses an input that ends before any character. Returns

@@ -1,5 +1,6 @@
 #include "cli/cli_app.h"
 
+#include <exception>
 #include <new>
 #include <string>
 #include <utility>
@@ -64,7 +65,8 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
            std::ostream& err, bool progress) {
   CLI::App app{
       "The rate-1/3 convolutional code of VITERBI from the shell: trellis table, encoder, "
-      "hard-decision Viterbi decoder with puncturing, and the text code.",
+      "hard-decision Viterbi decoder with puncturing, the text code, the periodic-error trial "
+      "and the free-distance search.",
       kProgram};
   Describe(app);
   CommandRun selected;
@@ -94,6 +96,8 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
     err << kProgram << ": " << e.what() << '\n';
   } catch (const std::bad_alloc&) {
     err << kProgram << ": not enough memory for this input\n";
+  } catch (const std::exception& e) {
+    err << kProgram << ": " << e.what() << '\n';
   }
   return kExitRefused;
 }

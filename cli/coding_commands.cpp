@@ -20,10 +20,6 @@ namespace viterbi::cli {
 
 namespace {
 
-// The decoder keeps one decision bit per state and symbol plus a few bytes per
-// symbol; a longer input is refused before it can exhaust the memory.
-constexpr std::uint64_t kMaxDecoderBytes = std::uint64_t{1} << 30;
-
 struct TableOptions {
   std::string generator = kDefaultGenerator;
   bool json = false;
@@ -97,40 +93,6 @@ int RunEncode(const EncodeOptions& options, Session& session) {
     session.out << code << '\n';
   }
   return kExitSuccess;
-}
-
-// An upper bound of the symbols the decoder walks: a punctured sequence grows
-// by its erasures, a whole period for every `ones` received characters.
-std::uint64_t DecodedSymbols(std::uint64_t received_length, const std::optional<MatrixRows>& p) {
-  if (!p) {
-    return received_length / 3;
-  }
-  const std::size_t period = p->row1.size();
-  std::uint64_t ones = 0;
-  for (const BitString* row : {&p->row1, &p->row2, &p->row3}) {
-    for (std::size_t c = 0; c < period && c < row->size(); ++c) {
-      ones += (*row)[c] == '1';
-    }
-  }
-  if (ones == 0) {
-    return 0;  // refused by the decoder before it allocates anything
-  }
-  return (received_length / ones + 1) * period;
-}
-
-void CheckDecoderMemory(const std::string& name, std::uint64_t received_length, const MatrixRows& g,
-                        const std::optional<MatrixRows>& p) {
-  const std::size_t k = g.row1.size();
-  if (k < kMinConstraintLength || k > kMaxConstraintLength) {
-    return;  // refused by the decoder
-  }
-  const std::uint64_t symbols = DecodedSymbols(received_length, p);
-  const std::uint64_t bytes_per_symbol = ((std::uint64_t{1} << (k - 1)) + 7) / 8 + 4;
-  if (symbols > kMaxDecoderBytes / bytes_per_symbol) {
-    throw RefusedInput(name + ": too long to decode with K = " + std::to_string(k) + " (" +
-                       std::to_string(symbols) + " trellis steps; at most " +
-                       std::to_string(kMaxDecoderBytes / bytes_per_symbol) + ")");
-  }
 }
 
 // The distance in bit errors: half units halved, "3.5" or "4".

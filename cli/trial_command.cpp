@@ -57,12 +57,13 @@ void CheckDivisors(const TrialOptions& options, const TrialCode& code) {
 int RunTrial(const TrialOptions& options, Session& session) {
   const MatrixRows g = ParseMatrixRows("-g", options.generator);
   TrialCode code{g.row1, g.row2, g.row3, false, {}, {}, {}};
+  std::optional<MatrixRows> p;
   if (options.puncturing) {
-    const MatrixRows p = ParseMatrixRows("-p", *options.puncturing);
+    p = ParseMatrixRows("-p", *options.puncturing);
     code.punctured = true;
-    code.puncture1 = p.row1;
-    code.puncture2 = p.row2;
-    code.puncture3 = p.row3;
+    code.puncture1 = p->row1;
+    code.puncture2 = p->row2;
+    code.puncture3 = p->row3;
   }
   std::string name = "--word";
   const std::string word = Utf8ToWindows1252(ResolveArgument(options.word, name, session));
@@ -72,6 +73,7 @@ int RunTrial(const TrialOptions& options, Session& session) {
   if (session.engine_refused) {
     return kExitRefused;
   }
+  CheckDecoderMemory(name, sequences.code_sequence.size(), g, p);
   CheckDivisors(options, code);
 
   // Every invocation starts the generator at its seed.

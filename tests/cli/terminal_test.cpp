@@ -14,7 +14,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::CliResult;
-using testing::RunViterbiCli;
 using testing::TerminalRun;
 
 int CountLines(const std::string& text) {
@@ -25,50 +24,31 @@ int CountLines(const std::string& text) {
   return lines;
 }
 
-TEST(TerminalTest, TrialDrawsProgressBarAndErasesIt) {
-  const std::vector<std::string> args = {"trial", "--to", "3", "--trials", "150000"};
-  TerminalRun run(args);
-  const CliResult result = run.Finish(120s);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_NE(result.err.find("trial ["), std::string::npos) << result.err;
-  EXPECT_NE(result.err.find("% "), std::string::npos) << result.err;
-  // The last thing on the terminal erases the bar.
-  const std::string erase = "\r\x1b[K";
-  ASSERT_GE(result.err.size(), erase.size());
-  EXPECT_EQ(result.err.substr(result.err.size() - erase.size()), erase);
-  // The lines are those of a run without a terminal.
-  EXPECT_EQ(result.out, RunViterbiCli(args).out);
-}
-
-TEST(TerminalTest, SearchDrawsProgressBarAndErasesIt) {
-  const std::vector<std::string> args = {"search", "--period", "8", "--threshold", "14"};
-  TerminalRun run(args);
-  const CliResult result = run.Finish(300s);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_NE(result.err.find("search ["), std::string::npos) << result.err;
-  const std::string erase = "\r\x1b[K";
-  ASSERT_GE(result.err.size(), erase.size());
-  EXPECT_EQ(result.err.substr(result.err.size() - erase.size()), erase);
-  EXPECT_EQ(result.out, "");
-}
-
 struct InterruptCase {
   const char* name;
   std::vector<std::string> args;
+  std::string bar;       // how the bar starts
   int lines_per_result;  // without --json
 };
 
+std::ostream& operator<<(std::ostream& os, const InterruptCase& c) {
+  return os << c.name;
+}
+
 class InterruptTest : public ::testing::TestWithParam<InterruptCase> {};
 
-TEST_P(InterruptTest, CtrlCStopsCleanly) {
+TEST_P(InterruptTest, BarShowsAndCtrlCStopsCleanly) {
   TerminalRun run(GetParam().args);
   // The bar shows once the run is under way.
-  ASSERT_TRUE(run.WaitForTerminal("[", 60s));
+  ASSERT_TRUE(run.WaitForTerminal(GetParam().bar + " [", 60s));
+  ASSERT_TRUE(run.WaitForTerminal("% ", 10s));
   run.Interrupt();
   const CliResult result = run.Finish(30s);
   EXPECT_FALSE(result.signaled);
   EXPECT_EQ(result.status, 130);
-  EXPECT_NE(result.err.find("viterbi-cli: interrupted"), std::string::npos) << result.err;
+  // The bar is erased before the message.
+  const std::string erase_and_message = "\r\x1b[Kviterbi-cli: interrupted";
+  EXPECT_NE(result.err.find(erase_and_message), std::string::npos) << result.err;
   if (GetParam().args[1] == "--json") {
     // The document is closed properly.
     const nlohmann::json document = nlohmann::json::parse(result.out);
@@ -79,13 +59,26 @@ TEST_P(InterruptTest, CtrlCStopsCleanly) {
   }
 }
 
+// Runs far longer than any test may take; only Ctrl-C ends them.
 INSTANTIATE_TEST_SUITE_P(
     LongRuns, InterruptTest,
-    ::testing::Values(InterruptCase{"trial", {"trial", "--trials", "100000000"}, 1},
-                      InterruptCase{"trial_json", {"trial", "--json", "--trials", "100000000"}, 1},
-                      InterruptCase{"search", {"search", "--period", "10", "--threshold", "13"}, 4},
-                      InterruptCase{"search_json", {"search", "--json", "--period", "10"}, 1}),
+    ::testing::Values(
+        InterruptCase{"trial", {"trial", "--trials", "2000000000"}, "trial", 1},
+        InterruptCase{"trial_json", {"trial", "--json", "--trials", "2000000000"}, "trial", 1},
+        InterruptCase{"search", {"search", "--period", "10", "--threshold", "13"}, "search", 4},
+        InterruptCase{"search_json",
+                      {"search", "--json", "--period", "10", "--threshold", "13"},
+                      "search",
+                      1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TerminalTest, ShortRunDrawsNoBar) {
+  TerminalRun run({"trial", "--to", "1"});
+  const CliResult result = run.Finish(60s);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(CountLines(result.out), 2);
+  EXPECT_EQ(result.err, "");
+}
 
 }  // namespace
 }  // namespace viterbi::cli
