@@ -540,6 +540,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 "viterbi-cli: Bitte höchstens so viele Fehler wählen, wie eine Periode Bits "
                 "hat.\n"},
+        CliCase{
+            "word_too_long_for_k16",
+            {"trial", "-g", "1111111111111111,1000000000000001,1100000000000001", "--word", "-"},
+            std::string(100000, 'A') + "\n",
+            1,
+            "",
+            "viterbi-cli: --word (standard input): too long to decode with K = 16 (500015 "
+            "trellis steps; at most 261888)\n"},
         CliCase{"generator_unequal_rows",
                 {"trial", "-g", "11,111,111"},
                 {},
