@@ -14,14 +14,14 @@ struct DecoderBuffers;
 //
 //   - the trellis table of the last G and the per-state symbol vectors derived
 //     from it (rebuilt only when the rows of G change),
-//   - the branch metrics of the last metric kind (plain or with erasures),
 //   - the received symbol values, the state metrics and the decision bits
 //     (one bit per state and step), which grow to the longest sequence decoded
 //     and keep their capacity.
 //
 // Results never depend on what a workspace held before: a call with a
 // workspace returns exactly what the same call without one returns. A
-// workspace serves one call at a time; give each thread its own.
+// workspace serves one call at a time; give each thread its own. Plain and
+// punctured calls may share one.
 //
 //   ViterbiWorkspace workspace;
 //   for (...) {
