@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/session.h"
 #include "engine/engine_messages.h"
@@ -37,7 +38,7 @@ class EngineMessagesToStderr {
 void Describe(CLI::App& app) {
   app.require_subcommand(1);
   app.set_version_flag("--version", std::string(kProgram) + " " + VITERBI_VERSION);
-  app.footer("G is given as -g ROW1,ROW2,ROW3 (default " + std::string("100111,101011,111101") +
+  app.footer("G is given as -g ROW1,ROW2,ROW3 (default " + std::string(kDefaultGenerator) +
              "); -p ROW1,ROW2,ROW3\n"
              "turns puncturing on. A sequence or text argument - reads one line from standard\n"
              "input. --json on any command writes one JSON document instead of plain lines.\n\n"
