@@ -1,0 +1,559 @@
+#include "ui/Unit2.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "analyses/periodic_error_trial.h"
+#include "analyses/random31.h"
+#include "engine/engine_messages.h"
+#include "progress_recorder.h"
+#include "ui/platform/edit.h"
+#include "ui/platform/label.h"
+#include "ui/platform/memo.h"
+#include "ui/platform/up_down.h"
+#include "windows_fixture.h"
+
+namespace viterbi {
+namespace {
+
+using platform::Edit;
+using platform::MessageBoxRequest;
+using testing::Click;
+
+const QStringList kDefaultRun = {
+    QStringLiteral("Bei 0 zufälligen Fehlern je 30er Periode: 100% wieder richtig dekodiert."),
+    QStringLiteral("Bei 1 zufälligen Fehlern je 30er Periode: 100% wieder richtig dekodiert."),
+    QStringLiteral("Bei 2 zufälligen Fehlern je 30er Periode: 100% wieder richtig dekodiert."),
+    QStringLiteral("Bei 3 zufälligen Fehlern je 30er Periode: 100% wieder richtig dekodiert."),
+    QStringLiteral("Bei 4 zufälligen Fehlern je 30er Periode: 100% wieder richtig dekodiert."),
+    QStringLiteral("Bei 5 zufälligen Fehlern je 30er Periode: 96% wieder richtig dekodiert."),
+    QStringLiteral("Bei 6 zufälligen Fehlern je 30er Periode: 59% wieder richtig dekodiert."),
+    QStringLiteral("Bei 7 zufälligen Fehlern je 30er Periode: 4% wieder richtig dekodiert."),
+    QStringLiteral("Bei 8 zufälligen Fehlern je 30er Periode: 0% wieder richtig dekodiert."),
+    QStringLiteral("Bei 9 zufälligen Fehlern je 30er Periode: 0% wieder richtig dekodiert."),
+    QStringLiteral("Bei 10 zufälligen Fehlern je 30er Periode: 0% wieder richtig dekodiert."),
+    QStringLiteral("Bei 11 zufälligen Fehlern je 30er Periode: 0% wieder richtig dekodiert."),
+    QStringLiteral("Bei 12 zufälligen Fehlern je 30er Periode: 0% wieder richtig dekodiert."),
+    QStringLiteral("Bei 13 zufälligen Fehlern je 30er Periode: 0% wieder richtig dekodiert."),
+};
+
+MessageBoxRequest ExceptionBox(const char* text) {
+  return {QString::fromUtf8(text), QStringLiteral("VITERBI"), platform::kMbIconError};
+}
+
+MessageBoxRequest EngineBox(const char* text) {
+  return {QString::fromUtf8(text), QStringLiteral("VITERBI"), platform::kMbOk};
+}
+
+// The user replaces the whole text of a field by typing.
+void TypeOver(Edit* edit, const QString& text) {
+  edit->selectAll();
+  if (text.isEmpty()) {
+    QTest::keyClick(edit, Qt::Key_Delete);
+  } else {
+    QTest::keyClicks(edit, text);
+  }
+}
+
+// The periodic-error window opened from the main window, as the user opens it,
+// with the process-wide generator as at start-up (and put back afterwards).
+class PeriodicErrorWindowTest : public testing::WindowsTest {
+ protected:
+  void SetUp() override {
+    testing::WindowsTest::SetUp();
+    saved_generator_ = ProcessRandom31();
+    ProcessRandom31() = Random31Generator();
+    Click(Form1->CheckBox1);  // "Fehler einbauen" shows "periodische Fehler ..."
+    Click(Form1->Button3);
+    ASSERT_TRUE(Form2->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form2));
+  }
+
+  void TearDown() override {
+    ProcessRandom31() = saved_generator_;
+    testing::WindowsTest::TearDown();
+  }
+
+  void Go() { Click(Form2->Button2); }
+
+  // The lines the core gives for the window's current fields and the main
+  // window's code, drawing from `generator`.
+  static QStringList CoreLines(Random31Generator& generator) {
+    const TrialCode code{Form1->Edit5->Text(),          Form1->Edit6->Text(), Form1->Edit7->Text(),
+                         Form1->CheckBox2->isChecked(), Form1->Edit9->Text(), Form1->Edit10->Text(),
+                         Form1->Edit11->Text()};
+    QStringList lines;
+    RunPeriodicErrorTrial(PrepareTrialSequences(Form2->Edit5->Text(), code), code,
+                          Form2->Edit1->text().toInt(), Form2->Edit2->text().toInt(),
+                          Form2->Edit3->text().toInt(), Form2->Edit4->text().toInt(), generator,
+                          [&](const TrialResult& result) {
+                            lines.append(QString::fromUtf8(FormatTrialResult(result)));
+                            return true;
+                          });
+    return lines;
+  }
+
+ private:
+  Random31Generator saved_generator_;
+};
+
+TEST_F(PeriodicErrorWindowTest, FirstGoWithDefaultsGivesKnownPercentages) {
+  EXPECT_EQ(Form2->Memo1->Lines(), QStringList{QStringLiteral("Ergebnis:")});
+  Go();
+  EXPECT_EQ(Form2->Memo1->Lines(), kDefaultRun);
+  EXPECT_TRUE(boxes_.requests().empty());
+}
+
+TEST_F(PeriodicErrorWindowTest, SecondGoContinuesTheRandomSequence) {
+  Random31Generator continued;
+  CoreLines(continued);  // the first run
+  const QStringList second = CoreLines(continued);
+  Go();
+  Go();
+  EXPECT_EQ(Form2->Memo1->Lines(), second);
+  EXPECT_NE(second, kDefaultRun);
+  EXPECT_EQ(ProcessRandom31().state(), continued.state());
+}
+
+TEST_F(PeriodicErrorWindowTest, ResultsSurviveClosingAndReopening) {
+  TypeOver(Form2->Edit4, QStringLiteral("7"));
+  Go();
+  const QStringList lines = Form2->Memo1->Lines();
+  Click(Form2->Button1);
+  Click(Form1->Button3);
+  EXPECT_EQ(Form2->Memo1->Lines(), lines);
+  EXPECT_EQ(Form2->Edit4->text(), QStringLiteral("7"));
+}
+
+// The main window's G, "Punktierung" and P as they are when "Go" runs.
+
+struct CodeCase {
+  const char* name;
+  const char* g1;
+  const char* g2;
+  const char* g3;
+  bool punctured;
+  const char* p1;
+  const char* p2;
+  const char* p3;
+  const char* period;  // W = x * K with x = 5 as printed
+};
+
+std::ostream& operator<<(std::ostream& os, const CodeCase& c) {
+  return os << c.name;
+}
+
+const CodeCase kCodeCases[] = {
+    {"memory_two", "111", "101", "011", false, "1", "1", "1", "15"},
+    {"punctured_default_g", "100111", "101011", "111101", true, "11", "10", "01", "30"},
+    {"punctured_memory_three", "1011", "1101", "1111", true, "1", "1", "0", "20"},
+};
+
+class PeriodicErrorCodeTest : public PeriodicErrorWindowTest,
+                              public ::testing::WithParamInterface<CodeCase> {};
+
+TEST_P(PeriodicErrorCodeTest, GoUsesTheMainWindowsCodeAsItIsNow) {
+  const CodeCase& c = GetParam();
+  Form1->CheckBox2->setChecked(c.punctured);  // Form1 is disabled while Form2 is open
+  const std::pair<Edit*, const char*> fields[] = {{Form1->Edit5, c.g1},  {Form1->Edit6, c.g2},
+                                                  {Form1->Edit7, c.g3},  {Form1->Edit9, c.p1},
+                                                  {Form1->Edit10, c.p2}, {Form1->Edit11, c.p3}};
+  for (const auto& [edit, text] : fields) {
+    edit->setText(QString::fromLatin1(text));
+  }
+  TypeOver(Form2->Edit3, QStringLiteral("4"));
+  TypeOver(Form2->Edit4, QStringLiteral("20"));
+  Random31Generator fresh;
+  const QStringList expected = CoreLines(fresh);
+
+  Go();
+  const QStringList lines = Form2->Memo1->Lines();
+  EXPECT_EQ(lines, expected);
+  ASSERT_EQ(lines.size(), 5);
+  EXPECT_TRUE(lines[4].contains(QStringLiteral(" je %1er Periode: ").arg(QLatin1String(c.period))))
+      << lines[4].toStdString();
+  EXPECT_TRUE(boxes_.requests().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, PeriodicErrorCodeTest, ::testing::ValuesIn(kCodeCases),
+                         [](const ::testing::TestParamInfo<CodeCase>& info) {
+                           return info.param.name;
+                         });
+
+// Fields that do not hold integers, and zero divisors: one exception box, an
+// empty memo, nothing drawn.
+
+struct FieldCase {
+  const char* name;
+  const char* x;  // Edit1
+  const char* first;
+  const char* last;
+  const char* trials;
+  const char* message;  // the exception display, or nullptr for none
+};
+
+std::ostream& operator<<(std::ostream& os, const FieldCase& c) {
+  return os << c.name;
+}
+
+const FieldCase kFieldCases[] = {
+    // conversions, in the order first, last, trials, x
+    {"first_not_a_number", "5", "abc", "13", "100", "'abc' ist kein gültiger Integerwert."},
+    {"last_empty", "5", "0", "", "100", "'' ist kein gültiger Integerwert."},
+    {"trials_exponent", "5", "0", "13", "1e3", "'1e3' ist kein gültiger Integerwert."},
+    {"x_trailing_blank", "5 ", "0", "13", "100", "'5 ' ist kein gültiger Integerwert."},
+    {"first_before_trials", "5", "a", "13", "b", "'a' ist kein gültiger Integerwert."},
+    {"trials_before_x", "c", "0", "13", "b", "'b' ist kein gültiger Integerwert."},
+    {"last_too_large", "5", "0", "2147483648", "100",
+     "'2147483648' ist kein gültiger Integerwert."},
+    // first > last converts neither trials nor x, and runs nothing
+    {"nothing_to_do_ignores_trials_and_x", "x", "5", "4", "y", nullptr},
+    // zero divisors
+    {"period_zero", "0", "0", "13", "100", "Division durch Null."},
+    {"zero_trials", "5", "0", "13", "0", "Division durch Null."},
+    {"zero_trials_and_period", "0", "3", "3", "0", "Division durch Null."},
+};
+
+class PeriodicErrorFieldTest : public PeriodicErrorWindowTest,
+                               public ::testing::WithParamInterface<FieldCase> {};
+
+TEST_P(PeriodicErrorFieldTest, RefusedRunLeavesMemoEmpty) {
+  const FieldCase& c = GetParam();
+  TypeOver(Form2->Edit1, QString::fromUtf8(c.x));
+  TypeOver(Form2->Edit2, QString::fromUtf8(c.first));
+  TypeOver(Form2->Edit3, QString::fromUtf8(c.last));
+  TypeOver(Form2->Edit4, QString::fromUtf8(c.trials));
+  Go();
+  EXPECT_TRUE(Form2->Memo1->Lines().isEmpty());
+  if (c.message == nullptr) {
+    EXPECT_TRUE(boxes_.requests().empty());
+  } else {
+    EXPECT_EQ(boxes_.requests(), std::vector<MessageBoxRequest>{ExceptionBox(c.message)});
+  }
+  EXPECT_EQ(ProcessRandom31().state(), Random31Generator().state());  // nothing drawn
+  EXPECT_TRUE(Form2->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, PeriodicErrorFieldTest, ::testing::ValuesIn(kFieldCases),
+                         [](const ::testing::TestParamInfo<FieldCase>& info) {
+                           return info.param.name;
+                         });
+
+// Input the engine or the trial refuses: its one message, no line.
+
+TEST_F(PeriodicErrorWindowTest, UnequalRowsOfGGiveOneMessageAndNoLine) {
+  Form1->Edit6->setText(QStringLiteral("10101"));
+  Go();
+  EXPECT_EQ(boxes_.requests(), std::vector<MessageBoxRequest>{EngineBox(messages::kUnequalRows)});
+  EXPECT_TRUE(Form2->Memo1->Lines().isEmpty());
+}
+
+TEST_F(PeriodicErrorWindowTest, EncodingMessageComesBeforeConversionError) {
+  Form1->Edit6->setText(QStringLiteral("10101"));
+  TypeOver(Form2->Edit2, QStringLiteral("?"));
+  Go();
+  EXPECT_EQ(boxes_.requests(),
+            (std::vector<MessageBoxRequest>{EngineBox(messages::kUnequalRows),
+                                            ExceptionBox("'?' ist kein gültiger Integerwert.")}));
+  EXPECT_TRUE(Form2->Memo1->Lines().isEmpty());
+}
+
+TEST_F(PeriodicErrorWindowTest, SourceWordOutsideTheTextCodeGivesOneMessage) {
+  Form2->Edit5->setText(QStringLiteral("abc"));
+  Go();
+  EXPECT_EQ(boxes_.requests(),
+            std::vector<MessageBoxRequest>{EngineBox(messages::kInformationCharacters)});
+  EXPECT_TRUE(Form2->Memo1->Lines().isEmpty());
+}
+
+TEST_F(PeriodicErrorWindowTest, MoreErrorsThanAPeriodHasBitsAreRefused) {
+  TypeOver(Form2->Edit3, QStringLiteral("31"));
+  Go();
+  EXPECT_EQ(boxes_.requests(), std::vector<MessageBoxRequest>{EngineBox(messages::kTooManyErrors)});
+  EXPECT_TRUE(Form2->Memo1->Lines().isEmpty());
+  EXPECT_EQ(ProcessRandom31().state(), Random31Generator().state());
+}
+
+// Small runs whose lines are known without drawing.
+
+struct LinesCase {
+  const char* name;
+  const char* x;
+  const char* first;
+  const char* last;
+  const char* trials;
+  const char* word;
+  std::vector<const char*> lines;
+};
+
+std::ostream& operator<<(std::ostream& os, const LinesCase& c) {
+  return os << c.name;
+}
+
+const LinesCase kLinesCases[] = {
+    {"negative_x_prints_period_unsigned",
+     "-1",
+     "0",
+     "1",
+     "3",
+     "EXAMPLE",
+     {"Bei 0 zufälligen Fehlern je 4294967290er Periode: 100% wieder richtig dekodiert.",
+      "Bei 1 zufälligen Fehlern je 4294967290er Periode: 100% wieder richtig dekodiert."}},
+    {"negative_trials_give_zero_percent",
+     "5",
+     "-1",
+     "1",
+     "-4",
+     "EXAMPLE",
+     {"Bei -1 zufälligen Fehlern je 30er Periode: 0% wieder richtig dekodiert.",
+      "Bei 0 zufälligen Fehlern je 30er Periode: 0% wieder richtig dekodiert.",
+      "Bei 1 zufälligen Fehlern je 30er Periode: 0% wieder richtig dekodiert."}},
+    {"sequence_shorter_than_period",
+     "100",
+     "99",
+     "100",
+     "2",
+     "EXAMPLE",
+     {"Bei 99 zufälligen Fehlern je 600er Periode: 100% wieder richtig dekodiert.",
+      "Bei 100 zufälligen Fehlern je 600er Periode: 100% wieder richtig dekodiert."}},
+    {"every_bit_flipped",
+     "1",
+     "6",
+     "6",
+     "2",
+     "EXAMPLE",
+     {"Bei 6 zufälligen Fehlern je 6er Periode: 0% wieder richtig dekodiert."}},
+    {"empty_word",
+     "5",
+     "0",
+     "0",
+     "1",
+     "",
+     {"Bei 0 zufälligen Fehlern je 30er Periode: 100% wieder richtig dekodiert."}},
+};
+
+class PeriodicErrorLinesTest : public PeriodicErrorWindowTest,
+                               public ::testing::WithParamInterface<LinesCase> {};
+
+TEST_P(PeriodicErrorLinesTest, MemoHoldsOneLinePerErrorCount) {
+  const LinesCase& c = GetParam();
+  TypeOver(Form2->Edit1, QString::fromUtf8(c.x));
+  TypeOver(Form2->Edit2, QString::fromUtf8(c.first));
+  TypeOver(Form2->Edit3, QString::fromUtf8(c.last));
+  TypeOver(Form2->Edit4, QString::fromUtf8(c.trials));
+  TypeOver(Form2->Edit5, QString::fromUtf8(c.word));
+  Go();
+  QStringList expected;
+  for (const char* line : c.lines) {
+    expected.append(QString::fromUtf8(line));
+  }
+  EXPECT_EQ(Form2->Memo1->Lines(), expected);
+  EXPECT_TRUE(boxes_.requests().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, PeriodicErrorLinesTest, ::testing::ValuesIn(kLinesCases),
+                         [](const ::testing::TestParamInfo<LinesCase>& info) {
+                           return info.param.name;
+                         });
+
+// The progress dialog of a long run.
+
+TEST_F(PeriodicErrorWindowTest, LinesAppearWhileTheRunGoesOn) {
+  std::vector<int> lines_seen;  // memo lines at the first trial of each count
+  testing::ProgressRecorder progress([&](std::int64_t done, std::int64_t total) {
+    EXPECT_EQ(total, 14 * 100);
+    if (done % 100 == 1) {
+      lines_seen.push_back(static_cast<int>(Form2->Memo1->Lines().size()));
+    }
+    return false;
+  });
+  Go();
+  EXPECT_EQ(lines_seen, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
+  EXPECT_EQ(Form2->Memo1->Lines(), kDefaultRun);  // the dialog changes no result
+  ASSERT_EQ(progress.runs().size(), 1u);
+  const testing::ProgressRecorder::Run& run = progress.runs()[0];
+  EXPECT_EQ(run.request.owner, Form2);
+  EXPECT_EQ(run.last_done, 1400);
+  EXPECT_TRUE(run.closed);
+}
+
+TEST_F(PeriodicErrorWindowTest, CancelKeepsTheLinesWritten) {
+  // "Abbrechen" during the first trial of error count 3.
+  testing::ProgressRecorder progress(
+      [](std::int64_t done, std::int64_t) { return done == 3 * 100 + 1; });
+  Go();
+  EXPECT_EQ(Form2->Memo1->Lines(), kDefaultRun.mid(0, 3));
+  ASSERT_EQ(progress.runs().size(), 1u);
+  EXPECT_TRUE(progress.runs()[0].cancelled);
+  EXPECT_TRUE(progress.runs()[0].closed);
+  EXPECT_TRUE(boxes_.requests().empty());
+  EXPECT_TRUE(Form2->isVisible());
+}
+
+TEST_F(PeriodicErrorWindowTest, CancelStopsARunThatOnlyWritesLines) {
+  // Negative trials run no trial; the run is measured by its lines.
+  testing::ProgressRecorder progress(
+      [](std::int64_t, std::int64_t) { return Form2->Memo1->Lines().size() >= 1000; });
+  TypeOver(Form2->Edit1, QStringLiteral("100"));  // no whole period: any error count runs
+  TypeOver(Form2->Edit2, QStringLiteral("-2000000000"));
+  TypeOver(Form2->Edit3, QStringLiteral("2000000000"));
+  TypeOver(Form2->Edit4, QStringLiteral("-1"));
+  Go();
+  EXPECT_EQ(Form2->Memo1->Lines().size(), 1000);
+  ASSERT_EQ(progress.runs().size(), 1u);
+  EXPECT_EQ(progress.runs()[0].last_total, 0);
+}
+
+// The window itself.
+
+TEST_F(PeriodicErrorWindowTest, FrameAndCaption) {
+  EXPECT_EQ(Form2->windowTitle(),
+            QStringLiteral("Periodische Fehler") + QString(8, u' ') +
+                QStringLiteral("(Verwendung von G und ggf. P aus dem Hauptfenster)"));
+  EXPECT_EQ(Form2->size(), QSize(584, 444));
+  EXPECT_EQ(Form2->font().pixelSize(), 11);
+  EXPECT_EQ(Form2->Button2->text(), QStringLiteral("Go"));
+  EXPECT_EQ(Form2->Button1->text(), QStringLiteral("Close"));
+}
+
+struct Placement {
+  const char* name;
+  std::function<QWidget*()> control;
+  QRect geometry;
+};
+
+std::ostream& operator<<(std::ostream& os, const Placement& p) {
+  return os << p.name;
+}
+
+const Placement kPlacements[] = {
+    {"Edit1", [] { return Form2->Edit1; }, QRect(92, 12, 33, 21)},
+    {"UpDown1", [] { return Form2->UpDown1; }, QRect(125, 12, 16, 21)},
+    {"Edit2", [] { return Form2->Edit2; }, QRect(16, 44, 33, 21)},
+    {"UpDown2", [] { return Form2->UpDown2; }, QRect(49, 44, 16, 21)},
+    {"Edit3", [] { return Form2->Edit3; }, QRect(96, 45, 33, 21)},
+    {"UpDown3", [] { return Form2->UpDown3; }, QRect(129, 45, 16, 21)},
+    {"Edit4", [] { return Form2->Edit4; }, QRect(123, 76, 33, 21)},
+    {"UpDown4", [] { return Form2->UpDown4; }, QRect(156, 76, 16, 21)},
+    {"Edit5", [] { return Form2->Edit5; }, QRect(72, 120, 137, 21)},
+    {"Button2", [] { return Form2->Button2; }, QRect(408, 32, 153, 49)},
+    {"Memo1", [] { return Form2->Memo1; }, QRect(16, 160, 553, 225)},
+    {"Button1", [] { return Form2->Button1; }, QRect(256, 408, 65, 25)},
+};
+
+class PeriodicErrorPlacementTest : public PeriodicErrorWindowTest,
+                                   public ::testing::WithParamInterface<Placement> {};
+
+TEST_P(PeriodicErrorPlacementTest, StandsAtItsClientPixels) {
+  EXPECT_EQ(GetParam().control()->geometry(), GetParam().geometry);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, PeriodicErrorPlacementTest, ::testing::ValuesIn(kPlacements),
+                         [](const ::testing::TestParamInfo<Placement>& info) {
+                           return info.param.name;
+                         });
+
+TEST_F(PeriodicErrorWindowTest, LabelsLeaveGapsForTheFields) {
+  struct LabelText {
+    platform::Label* label;
+    QPoint top_left;
+    QString text;
+  };
+  const QString s = QStringLiteral(" ");
+  const LabelText labels[] = {
+      {Form2->Label1, QPoint(16, 16),
+       "In Periode von" + s.repeated(21) + "x K" + s.repeated(6) + "(K aus Spaltenzahl von G)"},
+      {Form2->Label3, QPoint(16, 48),
+       s.repeated(19) + "bis" + s.repeated(24) + QStringLiteral("zufällige Fehler einbauen.")},
+      {Form2->Label2, QPoint(16, 80),
+       "Pro Fehlerzahl jeweils" + s.repeated(21) + QStringLiteral("Versuche durchführen.")},
+      {Form2->Label4, QPoint(16, 124), QStringLiteral("Quellwort:")},
+  };
+  for (const LabelText& l : labels) {
+    EXPECT_EQ(l.label->text(), l.text);
+    EXPECT_EQ(l.label->pos(), l.top_left) << l.text.toStdString();
+  }
+  // Each field, with its buttons, fits into its gap: it starts after the word
+  // before the gap and ends before the word after it.
+  struct Gap {
+    platform::Label* label;
+    QString before;  // the label's text up to the gap
+    QString after;   // the label's text up to the word after the gap
+    QWidget* first;
+    QWidget* last;
+  };
+  const Gap gaps[] = {
+      {Form2->Label1, "In Periode von", "In Periode von" + s.repeated(21), Form2->Edit1,
+       Form2->UpDown1},
+      {Form2->Label3, QString(), s.repeated(19), Form2->Edit2, Form2->UpDown2},
+      {Form2->Label3, s.repeated(19) + "bis", s.repeated(19) + "bis" + s.repeated(24), Form2->Edit3,
+       Form2->UpDown3},
+      {Form2->Label2, "Pro Fehlerzahl jeweils", "Pro Fehlerzahl jeweils" + s.repeated(21),
+       Form2->Edit4, Form2->UpDown4},
+  };
+  for (const Gap& gap : gaps) {
+    const QFontMetrics metrics(gap.label->font());
+    const int left = gap.label->x() + metrics.horizontalAdvance(gap.before);
+    const int right = gap.label->x() + metrics.horizontalAdvance(gap.after);
+    EXPECT_LE(left, gap.first->x()) << gap.after.toStdString();
+    EXPECT_GE(right, gap.last->geometry().right()) << gap.after.toStdString();
+  }
+}
+
+TEST_F(PeriodicErrorWindowTest, UpDownsStepWithinZeroToHundred) {
+  struct Stepper {
+    platform::UpDown* up_down;
+    Edit* field;
+    int position;
+  };
+  const Stepper steppers[] = {{Form2->UpDown1, Form2->Edit1, 5},
+                              {Form2->UpDown2, Form2->Edit2, 0},
+                              {Form2->UpDown3, Form2->Edit3, 13},
+                              {Form2->UpDown4, Form2->Edit4, 100}};
+  for (const Stepper& s : steppers) {
+    EXPECT_EQ(s.up_down->Associate(), s.field);
+    EXPECT_EQ(s.up_down->Minimum(), 0);
+    EXPECT_EQ(s.up_down->Maximum(), 100);
+    EXPECT_EQ(s.up_down->Position(), s.position);
+    EXPECT_EQ(s.field->text(), QString::number(s.position));
+  }
+  // By the arrow keys in the field, without wrapping around.
+  QTest::keyClick(Form2->Edit1, Qt::Key_Up);
+  EXPECT_EQ(Form2->Edit1->text(), QStringLiteral("6"));
+  QTest::keyClick(Form2->Edit2, Qt::Key_Down);
+  EXPECT_EQ(Form2->Edit2->text(), QStringLiteral("0"));
+  QTest::keyClick(Form2->Edit4, Qt::Key_Up);
+  EXPECT_EQ(Form2->Edit4->text(), QStringLiteral("100"));
+  // Typed text is kept; the range binds only the stepping.
+  TypeOver(Form2->Edit3, QStringLiteral("250"));
+  EXPECT_EQ(Form2->Edit3->text(), QStringLiteral("250"));
+  QTest::keyClick(Form2->Edit3, Qt::Key_Down);
+  EXPECT_EQ(Form2->Edit3->text(), QStringLiteral("99"));
+}
+
+TEST_F(PeriodicErrorWindowTest, TabOrder) {
+  Form2->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form2));
+  // The up-down buttons take no focus; Tab passes over them.
+  const std::vector<QWidget*> expected = {Form2->Edit1, Form2->Edit2,   Form2->Edit3,
+                                          Form2->Edit4, Form2->Button1, Form2->Button2,
+                                          Form2->Memo1, Form2->Edit5,   Form2->Edit1};
+  std::vector<QWidget*> chain = {QApplication::focusWidget()};
+  for (std::size_t i = 1; i < expected.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    chain.push_back(QApplication::focusWidget());
+  }
+  EXPECT_EQ(chain, expected);
+}
+
+}  // namespace
+}  // namespace viterbi
