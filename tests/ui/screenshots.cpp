@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QTest>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -23,6 +24,7 @@
 #include "ui/platform/edit.h"
 #include "ui/platform/fonts.h"
 #include "ui/platform/message_box.h"
+#include "ui/platform/progress_dialog.h"
 #include "ui/startup.h"
 
 namespace {
@@ -96,6 +98,20 @@ int main(int argc, char** argv) {
   Form1->hide();
 
   ok = Save(Form2, folder, QStringLiteral("form2.png")) && ok;
+  Form2->Button2Click();  // "Go" with the defaults
+  ok = Save(Form2, folder, QStringLiteral("form2-run.png")) && ok;
+  {
+    // The dialog of a long run, presented at once.
+    const viterbi::platform::ProgressTiming timing = viterbi::platform::SetProgressTiming(
+        {std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
+    viterbi::platform::ProgressDialog progress(Form2, QStringLiteral("Periodische Fehler"),
+                                               QStringLiteral("Versuche werden durchgeführt ..."));
+    progress.Update(600, 1400);
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+      ok = Save(dialog, folder, QStringLiteral("progress.png")) && ok;
+    }
+    viterbi::platform::SetProgressTiming(timing);
+  }
   Form2->hide();
   ok = Save(Form3, folder, QStringLiteral("form3.png")) && ok;
   Form3->hide();
