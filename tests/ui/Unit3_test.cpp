@@ -1,0 +1,504 @@
+#include "ui/Unit3.h"
+
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analyses/free_distance_search.h"
+#include "engine/engine_messages.h"
+#include "progress_recorder.h"
+#include "ui/platform/edit.h"
+#include "ui/platform/label.h"
+#include "ui/platform/line_panel.h"
+#include "ui/platform/memo.h"
+#include "ui/platform/message_box.h"
+#include "ui/platform/progress_dialog.h"
+#include "ui/platform/up_down.h"
+#include "windows_fixture.h"
+
+namespace viterbi {
+namespace {
+
+using platform::Edit;
+using platform::MessageBoxRequest;
+using testing::Click;
+
+// The first block of the default inputs and a block of period 4 with a
+// two-digit denominator.
+const QString kFirstBlock = QStringLiteral(
+    "    |1|                                1\n"
+    "P = |0|          d = 4            R = ---\n"
+    "    |0|           f                P   1\n");
+const QString kPeriod4Block = QStringLiteral(
+    "    |1110|                                4\n"
+    "P = |1111|          d = 11           R = ----\n"
+    "    |1111|           f                P   11\n");
+
+MessageBoxRequest Box(const char* text, int flags = platform::kMbOk) {
+  return {QString::fromUtf8(text), QStringLiteral("VITERBI"), flags};
+}
+
+MessageBoxRequest ErrorBox(const QString& text) {
+  return {text, QStringLiteral("VITERBI"), platform::kMbIconError};
+}
+
+class FreeDistanceWindowTest : public testing::WindowsTest {
+ protected:
+  void SetUp() override {
+    WindowsTest::SetUp();
+    Click(Form1->CheckBox2);  // "Punktierung" shows "Punktierung/Analyse ..."
+    Click(Form1->Button4);
+    ASSERT_TRUE(Form3->isVisible());
+  }
+
+  // Replaces the field's text as the user does by typing it.
+  static void Type(Edit* edit, const QString& text) {
+    edit->selectAll();
+    if (text.isEmpty()) {
+      QTest::keyClick(edit, Qt::Key_Delete);
+    } else {
+      QTest::keyClicks(edit, text);
+    }
+  }
+
+  static void Go() { Click(Form3->Button2); }
+
+  static QString MemoText() { return Form3->Memo1->toPlainText(); }
+  static qsizetype LineCount() { return Form3->Memo1->Lines().size(); }
+  static qsizetype BlockCount() { return MemoText().count(QStringLiteral("P = |")); }
+
+  // Runs with a recorded progress dialog, presented at once.
+  void CancelWhen(testing::ProgressRecorder::CancelWhen cancel_when) {
+    progress_.reset();
+    progress_.emplace(std::move(cancel_when));
+  }
+
+  std::optional<testing::ProgressRecorder> progress_{std::in_place};
+};
+
+TEST_F(FreeDistanceWindowTest, Controls) {
+  EXPECT_EQ(Form3->windowTitle(), QStringLiteral("Freie Distanz für Punktierung"));
+  EXPECT_EQ(Form3->size(), QSize(584, 444));
+
+  struct Placed {
+    const char* name;
+    QWidget* widget;
+    QRect geometry;
+  };
+  const Placed placed[] = {
+      {"Edit5", Form3->Edit5, QRect(56, 56, 81, 21)},
+      {"Edit6", Form3->Edit6, QRect(56, 80, 81, 21)},
+      {"Edit7", Form3->Edit7, QRect(56, 104, 81, 21)},
+      {"Edit2", Form3->Edit2, QRect(360, 45, 25, 21)},
+      {"UpDown2", Form3->UpDown2, QRect(385, 45, 16, 21)},
+      {"Edit1", Form3->Edit1, QRect(320, 118, 25, 21)},
+      {"UpDown1", Form3->UpDown1, QRect(345, 118, 16, 21)},
+      {"Button2", Form3->Button2, QRect(440, 56, 129, 49)},
+      {"Memo1", Form3->Memo1, QRect(16, 160, 553, 225)},
+      {"Button1", Form3->Button1, QRect(256, 408, 65, 25)},
+      // The brackets around G.
+      {"Panel1", Form3->Panel1, QRect(48, 48, 1, 85)},
+      {"Panel3", Form3->Panel3, QRect(49, 48, 7, 1)},
+      {"Panel5", Form3->Panel5, QRect(49, 132, 7, 1)},
+      {"Panel7", Form3->Panel7, QRect(144, 48, 1, 85)},
+      {"Panel9", Form3->Panel9, QRect(137, 48, 7, 1)},
+      {"Panel11", Form3->Panel11, QRect(137, 132, 7, 1)},
+  };
+  for (const Placed& p : placed) {
+    EXPECT_EQ(p.widget->geometry(), p.geometry) << p.name;
+    EXPECT_TRUE(p.widget->isVisible()) << p.name;
+  }
+
+  struct Caption {
+    platform::Label* label;
+    QPoint top_left;
+    QString text;
+  };
+  const Caption labels[] = {
+      {Form3->Label5, QPoint(16, 80), QStringLiteral("G =")},
+      {Form3->Label2, QPoint(168, 48), QStringLiteral("Maximale Länge der Punktierungsmatrix:")},
+      {Form3->Label1, QPoint(168, 120), QStringLiteral("Nur Matrizen anzeigen mit d  >=")},
+      {Form3->Label3, QPoint(299, 126), QStringLiteral("f")},
+  };
+  for (const Caption& c : labels) {
+    EXPECT_EQ(c.label->pos(), c.top_left) << c.text.toStdString();
+    EXPECT_EQ(c.label->text(), c.text);
+  }
+  EXPECT_TRUE(Form3->Label5->font().bold());
+  EXPECT_EQ(Form3->Label5->font().pixelSize(), 13);
+  EXPECT_EQ(Form3->Label1->font().pixelSize(), 11);
+
+  EXPECT_EQ(Form3->Edit5->text(), QStringLiteral("100111"));
+  EXPECT_EQ(Form3->Edit6->text(), QStringLiteral("101011"));
+  EXPECT_EQ(Form3->Edit7->text(), QStringLiteral("111101"));
+  EXPECT_EQ(Form3->Edit2->text(), QStringLiteral("3"));
+  EXPECT_EQ(Form3->Edit1->text(), QStringLiteral("0"));
+  EXPECT_EQ(Form3->Button2->text(), QStringLiteral("Go"));
+  EXPECT_EQ(Form3->Button1->text(), QStringLiteral("Close"));
+
+  struct Range {
+    platform::UpDown* up_down;
+    Edit* associate;
+    int position;
+  };
+  for (const Range& r :
+       {Range{Form3->UpDown2, Form3->Edit2, 3}, Range{Form3->UpDown1, Form3->Edit1, 0}}) {
+    EXPECT_EQ(r.up_down->Associate(), r.associate);
+    EXPECT_EQ(r.up_down->Minimum(), 0);
+    EXPECT_EQ(r.up_down->Maximum(), 100);
+    EXPECT_EQ(r.up_down->Position(), r.position);
+  }
+
+  EXPECT_EQ(Form3->Memo1->Lines(), QStringList{QStringLiteral("Ergebnis:")});
+  EXPECT_TRUE(Form3->Memo1->font().fixedPitch());
+  EXPECT_EQ(Form3->Memo1->font().pixelSize(), 11);
+  EXPECT_EQ(Form3->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  EXPECT_FALSE(Form3->Memo1->isReadOnly());
+  EXPECT_FALSE(Form3->Memo1->verticalScrollBar()->isVisible());
+  EXPECT_FALSE(Form3->Memo1->horizontalScrollBar()->isVisible());
+  EXPECT_TRUE(boxes_.requests().empty());
+}
+
+TEST_F(FreeDistanceWindowTest, TabOrder) {
+  const std::vector<QWidget*> expected = {Form3->Button1, Form3->Edit5,  Form3->Edit6,
+                                          Form3->Edit7,   Form3->Edit1,  Form3->Memo1,
+                                          Form3->Edit2,   Form3->Button2};
+  std::vector<QWidget*> chain;
+  QWidget* widget = Form3->Button1;
+  do {
+    if (widget->focusPolicy() & Qt::TabFocus) {
+      chain.push_back(widget);
+    }
+    widget = widget->nextInFocusChain();
+  } while (widget != Form3->Button1 && chain.size() <= expected.size());
+  EXPECT_EQ(chain, expected);
+}
+
+TEST_F(FreeDistanceWindowTest, TabLeavesTheMemo) {
+  Form3->Memo1->setFocus();
+  QTest::keyClick(Form3->Memo1, Qt::Key_Tab);
+  EXPECT_EQ(Form3->focusWidget(), Form3->Edit2);
+  EXPECT_EQ(Form3->Memo1->Lines(), QStringList{QStringLiteral("Ergebnis:")});
+}
+
+TEST_F(FreeDistanceWindowTest, UpDownsStayInTheirRange) {
+  Type(Form3->Edit2, QStringLiteral("99"));
+  QTest::keyClick(Form3->Edit2, Qt::Key_Up);
+  QTest::keyClick(Form3->Edit2, Qt::Key_Up);
+  EXPECT_EQ(Form3->Edit2->text(), QStringLiteral("100"));
+  QTest::keyClick(Form3->Edit1, Qt::Key_Down);
+  EXPECT_EQ(Form3->Edit1->text(), QStringLiteral("0"));
+  QTest::keyClick(Form3->Edit1, Qt::Key_Up);
+  EXPECT_EQ(Form3->Edit1->text(), QStringLiteral("1"));
+}
+
+TEST_F(FreeDistanceWindowTest, DefaultInputsList581Blocks) {
+  Go();
+  const QStringList lines = Form3->Memo1->Lines();
+  ASSERT_EQ(lines.size(), 2324);
+  EXPECT_EQ(BlockCount(), 581);
+  EXPECT_TRUE(MemoText().startsWith(kFirstBlock + QStringLiteral("\n    |0|")));
+  // Every block is three lines of equal length and an empty one; the last
+  // block's empty line is the memo's last line.
+  for (qsizetype i = 0; i < lines.size(); i += 4) {
+    ASSERT_EQ(lines[i + 3], QString()) << "line " << i + 3;
+    EXPECT_TRUE(lines[i + 1].startsWith(QStringLiteral("P = |"))) << "line " << i + 1;
+  }
+  // The last matrix of period 3: all ones, rate 3/9 = 1/3.
+  EXPECT_EQ(lines.mid(2320), (QStringList{
+                                 QStringLiteral("    |111|                                1"),
+                                 QStringLiteral("P = |111|          d = 13           R = ---"),
+                                 QStringLiteral("    |111|           f                P   3"),
+                                 QString(),
+                             }));
+  EXPECT_TRUE(boxes_.requests().empty());
+}
+
+TEST_F(FreeDistanceWindowTest, ListingMatchesTheSearch) {
+  Type(Form3->Edit2, QStringLiteral("4"));
+  Type(Form3->Edit1, QStringLiteral("9"));
+  Go();
+  std::string expected;
+  SearchFreeDistance("100111", "101011", "111101", 4, 9, [&expected](const ListedMatrix& matrix) {
+    AppendSearchBlock(expected, matrix);
+    return true;
+  });
+  expected.pop_back();
+  EXPECT_EQ(MemoText(), QString::fromLatin1(expected));
+  EXPECT_TRUE(MemoText().contains(kPeriod4Block));
+}
+
+struct ThresholdCase {
+  const char* threshold;
+  qsizetype blocks;
+};
+
+std::ostream& operator<<(std::ostream& os, const ThresholdCase& c) {
+  return os << "d >= " << c.threshold;
+}
+
+class ThresholdTest : public FreeDistanceWindowTest,
+                      public ::testing::WithParamInterface<ThresholdCase> {};
+
+TEST_P(ThresholdTest, ListsMatricesReachingIt) {
+  Type(Form3->Edit1, QString::fromLatin1(GetParam().threshold));
+  Go();
+  EXPECT_EQ(BlockCount(), GetParam().blocks);
+  EXPECT_EQ(LineCount(), 4 * GetParam().blocks);
+  EXPECT_TRUE(boxes_.requests().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(DefaultG, ThresholdTest,
+                         ::testing::ValuesIn(std::vector<ThresholdCase>{
+                             {"0", 581},
+                             {"-7", 581},  // d is never negative
+                             {"1", 571},
+                             {"5", 312},
+                             {"8", 94},
+                             {"10", 21},
+                             {"13", 3},
+                             {"14", 0},
+                         }));
+
+TEST_F(FreeDistanceWindowTest, MaximumPeriodZeroOnlyClearsTheMemo) {
+  for (const QString& n : {QStringLiteral("0"), QStringLiteral("-3")}) {
+    Form3->Memo1->setPlainText(QStringLiteral("alt"));
+    Type(Form3->Edit2, n);
+    Type(Form3->Edit1, QStringLiteral("keine Zahl"));  // never converted
+    Go();
+    EXPECT_TRUE(MemoText().isEmpty()) << n.toStdString();
+    EXPECT_EQ(LineCount(), 0);
+  }
+  EXPECT_TRUE(boxes_.requests().empty());
+  EXPECT_TRUE(progress_->runs().empty());
+}
+
+struct BadFieldCase {
+  const char* name;
+  const char* maximum_period;
+  const char* threshold;
+  const char* shown;  // the exception display's text
+};
+
+std::ostream& operator<<(std::ostream& os, const BadFieldCase& c) {
+  return os << c.name;
+}
+
+class BadFieldTest : public FreeDistanceWindowTest,
+                     public ::testing::WithParamInterface<BadFieldCase> {};
+
+TEST_P(BadFieldTest, ShowsConversionErrorWithEmptyMemo) {
+  Go();  // a listing that the run must clear
+  ASSERT_EQ(BlockCount(), 581);
+  Type(Form3->Edit2, QString::fromUtf8(GetParam().maximum_period));
+  Type(Form3->Edit1, QString::fromUtf8(GetParam().threshold));
+  Go();
+  EXPECT_TRUE(MemoText().isEmpty());
+  ASSERT_EQ(boxes_.requests().size(), 1u);
+  EXPECT_EQ(boxes_.requests()[0], ErrorBox(QString::fromUtf8(GetParam().shown)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, BadFieldTest,
+    ::testing::ValuesIn(std::vector<BadFieldCase>{
+        {"PeriodLetters", "drei", "0", "'drei' ist kein gültiger Integerwert."},
+        {"PeriodEmpty", "", "0", "'' ist kein gültiger Integerwert."},
+        {"PeriodTrailingBlank", "3 ", "0", "'3 ' ist kein gültiger Integerwert."},
+        {"ThresholdLetters", "3", "x", "'x' ist kein gültiger Integerwert."},
+        {"ThresholdEmpty", "1", "", "'' ist kein gültiger Integerwert."},
+        // N is converted first.
+        {"Both", "a", "b", "'a' ist kein gültiger Integerwert."},
+    }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct RefusalCase {
+  const char* name;
+  const char* g1;
+  const char* g2;
+  const char* g3;
+  const char* maximum_period;
+  const char* message;
+};
+
+std::ostream& operator<<(std::ostream& os, const RefusalCase& c) {
+  return os << c.name;
+}
+
+class RefusalTest : public FreeDistanceWindowTest,
+                    public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusalTest, RefusesBeforeTheSearch) {
+  Go();
+  ASSERT_EQ(BlockCount(), 581);
+  const std::size_t runs = progress_->runs().size();
+  const RefusalCase& c = GetParam();
+  Type(Form3->Edit5, QString::fromLatin1(c.g1));
+  Type(Form3->Edit6, QString::fromLatin1(c.g2));
+  Type(Form3->Edit7, QString::fromLatin1(c.g3));
+  Type(Form3->Edit2, QString::fromLatin1(c.maximum_period));
+  Go();
+  EXPECT_TRUE(MemoText().isEmpty());
+  ASSERT_EQ(boxes_.requests().size(), 1u);
+  EXPECT_EQ(boxes_.requests()[0], Box(c.message));
+  EXPECT_EQ(progress_->runs().size(), runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, RefusalTest,
+    ::testing::ValuesIn(std::vector<RefusalCase>{
+        {"UnequalRows", "100111", "10101", "111101", "3", messages::kUnequalRows},
+        {"UnequalRowsBeforeBadPeriod", "1001", "101", "111", "x", messages::kUnequalRows},
+        {"OneColumn", "1", "1", "1", "3", messages::kSearchConstraintLength},
+        {"EmptyRows", "", "", "", "3", messages::kSearchConstraintLength},
+        {"NineColumns", "100000001", "110000011", "111000111", "1",
+         messages::kSearchConstraintLength},
+        {"PeriodEleven", "100111", "101011", "111101", "11", messages::kSearchMaxPeriod},
+        {"PeriodHundred", "100111", "101011", "111101", "100", messages::kSearchMaxPeriod},
+    }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FreeDistanceWindowTest, ConstraintLengthsTwoAndEightAreSearched) {
+  Type(Form3->Edit2, QStringLiteral("1"));
+  Type(Form3->Edit5, QStringLiteral("11"));
+  Type(Form3->Edit6, QStringLiteral("10"));
+  Type(Form3->Edit7, QStringLiteral("01"));
+  Go();
+  EXPECT_EQ(BlockCount(), 7);
+  Type(Form3->Edit5, QStringLiteral("11111001"));
+  Type(Form3->Edit6, QStringLiteral("10100111"));
+  Type(Form3->Edit7, QStringLiteral("11011011"));
+  Go();
+  EXPECT_EQ(BlockCount(), 7);
+  EXPECT_TRUE(boxes_.requests().empty());
+}
+
+TEST_F(FreeDistanceWindowTest, ListingLimitSaysHowManyReachedTheThreshold) {
+  Form3->MaxListedBlocks = 100;
+  Type(Form3->Edit1, QStringLiteral("1"));
+  Go();
+  EXPECT_EQ(BlockCount(), 100);
+  EXPECT_EQ(LineCount(), 400);
+  ASSERT_EQ(boxes_.requests().size(), 1u);
+  EXPECT_EQ(boxes_.requests()[0].text, QStringLiteral("571 Matrizen erreichen die Schwelle d >= 1. "
+                                                      "Angezeigt werden nur die ersten 100."));
+  EXPECT_EQ(boxes_.requests()[0].flags, platform::kMbOk);
+
+  // The blocks are the first of the full listing.
+  const QString shown = MemoText();
+  Form3->MaxListedBlocks = TForm3::kMaxListedBlocks;
+  Go();
+  EXPECT_TRUE(MemoText().startsWith(shown + QStringLiteral("\n")));
+}
+
+TEST_F(FreeDistanceWindowTest, ListingAtTheLimitIsComplete) {
+  Form3->MaxListedBlocks = 581;
+  Go();
+  EXPECT_EQ(BlockCount(), 581);
+  EXPECT_TRUE(boxes_.requests().empty());
+}
+
+TEST_F(FreeDistanceWindowTest, CountsInTheLimitMessageAreGrouped) {
+  Form3->MaxListedBlocks = 1000;
+  Type(Form3->Edit2, QStringLiteral("4"));
+  Go();
+  EXPECT_EQ(BlockCount(), 1000);
+  ASSERT_EQ(boxes_.requests().size(), 1u);
+  EXPECT_EQ(boxes_.requests()[0].text,
+            QStringLiteral("4.676 Matrizen erreichen die Schwelle d >= 0. "
+                           "Angezeigt werden nur die ersten 1.000."));
+}
+
+// The bar's share of a run, as the window reports it.
+constexpr std::int64_t kWholeRun = 1'000'000;
+// Periods 1 to 4 are 4676 of the 37443 matrices of periods 1 to 5.
+constexpr std::int64_t kPeriod5Start = 4676 * kWholeRun / 37443;
+
+TEST_F(FreeDistanceWindowTest, ProgressDialogNamesPeriodAndShare) {
+  Type(Form3->Edit2, QStringLiteral("4"));
+  Go();
+  const auto& runs = progress_->runs();
+  ASSERT_EQ(runs.size(), 4u);
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    EXPECT_EQ(runs[k].request.owner, Form3);
+    EXPECT_EQ(runs[k].request.caption, Form3->windowTitle());
+    EXPECT_EQ(
+        runs[k].request.text,
+        QStringLiteral("Periode %1 von 4: Punktierungsmatrizen werden geprüft ...").arg(k + 1));
+    EXPECT_TRUE(runs[k].closed);
+    EXPECT_FALSE(runs[k].cancelled);
+    EXPECT_EQ(runs[k].last_total, kWholeRun);
+    if (k > 0) {
+      EXPECT_LT(runs[k - 1].last_done, runs[k].last_done);
+    }
+  }
+  // Period 3 ends after 581 of the 4676 matrices.
+  EXPECT_EQ(runs[2].last_done, 581 * kWholeRun / 4676);
+  EXPECT_EQ(runs[3].last_done, kWholeRun);
+  EXPECT_EQ(BlockCount(), 4676);
+}
+
+TEST_F(FreeDistanceWindowTest, CancelKeepsTheBlocksListedSoFar) {
+  Type(Form3->Edit2, QStringLiteral("5"));
+  Go();
+  const QString full = MemoText();
+  ASSERT_EQ(BlockCount(), 37443);
+
+  // "Abbrechen" at the second look at the dialog in period 5: after its first
+  // chunk of blocks has gone into the memo.
+  CancelWhen([this](std::int64_t, std::int64_t) {
+    return progress_->runs().size() == 5 && progress_->runs().back().shows == 2;
+  });
+  Go();
+  ASSERT_EQ(progress_->runs().size(), 5u);
+  EXPECT_TRUE(progress_->runs().back().cancelled);
+  EXPECT_TRUE(progress_->runs().back().closed);
+  EXPECT_GT(BlockCount(), 4676);   // periods 1 to 4 and some of period 5
+  EXPECT_LT(BlockCount(), 37443);  // not all of period 5
+  EXPECT_EQ(LineCount(), 4 * BlockCount());
+  EXPECT_TRUE(full.startsWith(MemoText() + QStringLiteral("\n")));
+  EXPECT_TRUE(boxes_.requests().empty());
+}
+
+TEST_F(FreeDistanceWindowTest, CancelBeyondTheLimitSaysSo) {
+  Form3->MaxListedBlocks = 10;
+  // "Abbrechen" as period 5 begins: periods 1 to 4 were counted.
+  CancelWhen([](std::int64_t done, std::int64_t) { return done >= kPeriod5Start; });
+  Type(Form3->Edit2, QStringLiteral("5"));
+  Go();
+  EXPECT_EQ(BlockCount(), 10);
+  ASSERT_EQ(boxes_.requests().size(), 1u);
+  EXPECT_EQ(boxes_.requests()[0].text,
+            QStringLiteral("Bis zum Abbruch erreichten 4.676 Matrizen die Schwelle d >= 0. "
+                           "Angezeigt werden nur die ersten 10."));
+}
+
+TEST_F(FreeDistanceWindowTest, ReopeningKeepsFieldsAndMemo) {
+  Type(Form3->Edit1, QStringLiteral("10"));
+  Go();
+  const QString listing = MemoText();
+  ASSERT_EQ(BlockCount(), 21);
+  Click(Form3->Button1);
+  EXPECT_FALSE(Form3->isVisible());
+  EXPECT_TRUE(Form1->isEnabled());
+  Click(Form1->Button4);
+  ASSERT_TRUE(Form3->isVisible());
+  EXPECT_EQ(MemoText(), listing);
+  EXPECT_EQ(Form3->Edit1->text(), QStringLiteral("10"));
+  EXPECT_EQ(Form3->Edit2->text(), QStringLiteral("3"));
+}
+
+}  // namespace
+}  // namespace viterbi
