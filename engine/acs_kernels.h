@@ -42,6 +42,19 @@ void RunAcsScalar(const AcsRun& run);
 // returns the one of the two that holds the metrics after the last step.
 std::uint32_t* RunAcsExact(const AcsRun& run, std::uint32_t* metrics, std::uint32_t* spare);
 
+// 32 independent sequences side by side: byte i of every 32-byte row belongs
+// to sequence i. Same comparison rule as above, per byte.
+struct BatchAcsRun {
+  unsigned m = 0;                              // memory, 1 .. 6
+  const std::uint8_t* even_symbols = nullptr;  // per state, 0..7
+  const std::uint8_t* odd_symbols = nullptr;   // per state, 0..7
+  const std::uint8_t* affine = nullptr;  // per step 4 rows: r0, d0, d1, d2 of the reduced metrics
+  std::size_t steps = 0;
+  std::uint8_t* metrics = nullptr;     // 2^m rows before step 0
+  std::uint8_t* spare = nullptr;       // 2^m rows of scratch
+  std::uint32_t* decisions = nullptr;  // per step and state: bit i for sequence i
+};
+
 #if defined(__x86_64__) || defined(__i386__)
 #define VITERBI_X86_KERNELS 1
 bool CpuHasSse2();
@@ -53,6 +66,8 @@ void RunAcsSse2(const AcsRun& run);
 void RunAcsSsse3(const AcsRun& run);
 // m >= 5.
 void RunAcsAvx2(const AcsRun& run);
+// m 1 .. 6.
+void RunBatchAcsAvx2(const BatchAcsRun& run);
 #endif
 
 }  // namespace viterbi::detail

@@ -302,6 +302,73 @@ VITERBI_AVX2 void RunAcsAvx2(const AcsRun& run) {
   }
 }
 
+// Branch metrics r0 + h0 d0 + h1 d1 + h2 d2 of the eight symbols h for all 32
+// sequences, then per new state s from n = s mod 2^(m-1): A = old 2n + metric
+// of the even predecessor's symbol, B = old 2n + 1 + that of the odd one's.
+template <unsigned kM>
+VITERBI_AVX2 void RunBatchAvx2(const BatchAcsRun& run) {
+  constexpr std::size_t kStates = std::size_t{1} << kM;
+  constexpr std::size_t kHalf = kStates / 2;
+  std::uint8_t even_symbols[kStates];
+  std::uint8_t odd_symbols[kStates];
+  std::memcpy(even_symbols, run.even_symbols, kStates);
+  std::memcpy(odd_symbols, run.odd_symbols, kStates);
+  __m256i* previous = reinterpret_cast<__m256i*>(run.metrics);
+  __m256i* current = reinterpret_cast<__m256i*>(run.spare);
+  const std::uint8_t* affine = run.affine;
+  std::uint32_t* decisions = run.decisions;
+  for (std::size_t l = 0; l < run.steps; ++l) {
+    const __m256i r0 = Load256(affine);
+    const __m256i d0 = Load256(affine + 32);
+    const __m256i d1 = Load256(affine + 64);
+    const __m256i d2 = Load256(affine + 96);
+    __m256i metric[8];
+    metric[0] = r0;
+    metric[1] = _mm256_add_epi8(r0, d0);
+    metric[2] = _mm256_add_epi8(r0, d1);
+    metric[3] = _mm256_add_epi8(metric[1], d1);
+    for (std::size_t h = 0; h < 4; ++h) {
+      metric[4 + h] = _mm256_add_epi8(metric[h], d2);
+    }
+    for (std::size_t n = 0; n < kHalf; ++n) {
+      const __m256i even = _mm256_loadu_si256(previous + 2 * n);
+      const __m256i odd = _mm256_loadu_si256(previous + 2 * n + 1);
+      for (const std::size_t s : {n, kHalf + n}) {
+        const __m256i a = _mm256_add_epi8(even, metric[even_symbols[s]]);
+        const __m256i b = _mm256_add_epi8(odd, metric[odd_symbols[s]]);
+        const __m256i difference = _mm256_sub_epi8(b, a);
+        decisions[s] = static_cast<std::uint32_t>(_mm256_movemask_epi8(difference));
+        _mm256_storeu_si256(current + s, _mm256_blendv_epi8(a, b, difference));
+      }
+    }
+    std::swap(previous, current);
+    affine += 128;
+    decisions += kStates;
+  }
+}
+
+VITERBI_AVX2 void RunBatchAcsAvx2(const BatchAcsRun& run) {
+  switch (run.m) {
+    case 1:
+      RunBatchAvx2<1>(run);
+      return;
+    case 2:
+      RunBatchAvx2<2>(run);
+      return;
+    case 3:
+      RunBatchAvx2<3>(run);
+      return;
+    case 4:
+      RunBatchAvx2<4>(run);
+      return;
+    case 5:
+      RunBatchAvx2<5>(run);
+      return;
+    default:
+      RunBatchAvx2<6>(run);
+  }
+}
+
 }  // namespace viterbi::detail
 
 #endif  // VITERBI_X86_KERNELS

@@ -25,6 +25,13 @@ detail::BranchMetricTable ErasureMetrics() {
 
 }  // namespace
 
+namespace detail {
+const FastBranchMetrics& ErasureBranchMetrics() {
+  static const FastBranchMetrics metrics(ErasureMetrics());
+  return metrics;
+}
+}  // namespace detail
+
 std::uint8_t ErasureSymbolDistance(std::uint8_t hypothesis, std::uint8_t received) {
   unsigned sum = 0;
   for (unsigned k = 0; k < 3; ++k) {
@@ -66,8 +73,8 @@ BitString PuncturedViterbiDecode(const BitString& received, const BitString& row
     y = static_cast<std::uint8_t>(16 * (c[0] - '0') + 4 * (c[1] - '0') + (c[2] - '0'));
     c += 3;
   }
-  static const detail::FastBranchMetrics kMetrics(ErasureMetrics());
-  return detail::DecodeTrellisFast(buffers, kMetrics, PathMetric{2} << buffers.m, distance);
+  return detail::DecodeTrellisFast(buffers, detail::ErasureBranchMetrics(),
+                                   PathMetric{2} << buffers.m, distance);
 }
 
 }  // namespace viterbi

@@ -21,6 +21,13 @@ detail::BranchMetricTable HardDecisionMetrics() {
 
 }  // namespace
 
+namespace detail {
+const FastBranchMetrics& HardDecisionBranchMetrics() {
+  static const FastBranchMetrics metrics(HardDecisionMetrics());
+  return metrics;
+}
+}  // namespace detail
+
 std::uint8_t SymbolDistance(std::uint8_t a, std::uint8_t b) {
   const std::uint8_t x = a ^ b;
   return static_cast<std::uint8_t>((x >> 2) + ((x >> 1) & 1) + (x & 1));
@@ -45,8 +52,8 @@ BitString ViterbiDecode(const BitString& received, const BitString& row1, const 
     y = static_cast<std::uint8_t>(4 * (c[0] - '0') + 2 * (c[1] - '0') + (c[2] - '0'));
     c += 3;
   }
-  static const detail::FastBranchMetrics kMetrics(HardDecisionMetrics());
-  return detail::DecodeTrellisFast(buffers, kMetrics, PathMetric{1} << buffers.m, distance);
+  return detail::DecodeTrellisFast(buffers, detail::HardDecisionBranchMetrics(),
+                                   PathMetric{1} << buffers.m, distance);
 }
 
 }  // namespace viterbi

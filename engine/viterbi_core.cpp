@@ -257,7 +257,7 @@ BitString DecodeTrellisFast(DecoderBuffers& buffers, const FastBranchMetrics& br
   const std::size_t states = std::size_t{1} << m;
   const std::size_t steps = buffers.symbols.size();
   const PathMetric reduced_max = branch.reduced_max;
-  if ((m + 1) * reduced_max > 127 || start_metric > (PathMetric{1} << 24)) {
+  if (buffers.reference || (m + 1) * reduced_max > 127 || start_metric > (PathMetric{1} << 24)) {
     return DecodeTrellis(buffers.table, m, buffers.symbols, branch.full, start_metric, distance);
   }
 

@@ -62,6 +62,9 @@ struct FastBranchMetrics {
 
 // Work buffers of DecodeTrellisFast, owned by a ViterbiWorkspace.
 struct DecoderBuffers {
+  // DecodeTrellisFast runs DecodeTrellis instead (ViterbiWorkspace::UseReferenceDecoder).
+  bool reference = false;
+
   // The trellis and what is derived from it.
   bool has_rows = false;
   BitString row1, row2, row3;  // G of `table`, valid when has_rows
@@ -78,6 +81,11 @@ struct DecoderBuffers {
   std::vector<std::uint32_t> exact;     // two rows of 2^m exact metrics (first m steps)
 };
 
+// The branch metrics of ViterbiDecode (SymbolDistance) and of
+// PuncturedViterbiDecode (ErasureSymbolDistance).
+const FastBranchMetrics& HardDecisionBranchMetrics();
+const FastBranchMetrics& ErasureBranchMetrics();
+
 // Makes `buffers` hold the trellis of G (rows of equal length 2..16); rebuilds
 // only when the rows differ from the last ones.
 void UseTrellis(DecoderBuffers& buffers, const BitString& row1, const BitString& row2,
@@ -89,7 +97,7 @@ void UseTrellisTable(DecoderBuffers& buffers, TrellisTable table, unsigned m);
 // Decodes buffers.symbols over the trellis in `buffers` with the same result and
 // distance as DecodeTrellis. Falls back to DecodeTrellis where 8-bit metrics
 // cannot be proven to decide alike (never for the two decoders' metrics with
-// K <= 16).
+// K <= 16), and runs it when buffers.reference is set.
 BitString DecodeTrellisFast(DecoderBuffers& buffers, const FastBranchMetrics& branch,
                             PathMetric start_metric, PathMetric& distance,
                             AcsPath path = FastestAcsPath());

@@ -21,7 +21,17 @@ std::size_t ViterbiWorkspace::ReservedBytes() const {
 }
 
 void ViterbiWorkspace::Release() {
+  const bool reference = UsesReferenceDecoder();
   buffers_ = std::make_unique<detail::DecoderBuffers>();
+  buffers_->reference = reference;
+}
+
+void ViterbiWorkspace::UseReferenceDecoder(bool reference) {
+  buffers().reference = reference;
+}
+
+bool ViterbiWorkspace::UsesReferenceDecoder() const {
+  return buffers_ && buffers_->reference;
 }
 
 detail::DecoderBuffers& ViterbiWorkspace::buffers() {

@@ -43,8 +43,14 @@ class ViterbiWorkspace {
   // Bytes currently reserved by the buffers.
   std::size_t ReservedBytes() const;
 
-  // Frees every buffer; the next call allocates again.
+  // Frees every buffer; the next call allocates again. Keeps the decoder choice.
   void Release();
+
+  // For tests and benchmarks: decode with the plain state-by-state reference
+  // (exact 64-bit metrics, fresh tables per call) instead of the fast paths.
+  // Results and distances are the same; only the speed differs.
+  void UseReferenceDecoder(bool reference);
+  bool UsesReferenceDecoder() const;
 
   // The buffers themselves, for the decoders.
   detail::DecoderBuffers& buffers();

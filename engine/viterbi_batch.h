@@ -1,0 +1,98 @@
+#pragma once
+
+// Decoding many received sequences that are one sequence with a few bits
+// inverted, several side by side: the periodic-error trial's inner loop.
+//
+//   ViterbiBatch batch(code_sequence, g1, g2, g3);  // or with P for punctured decoding
+//   batch.Reset();                                  // every lane holds code_sequence
+//   batch.Invert(lane, position);                   // for each error of each lane
+//   batch.Decode(lanes);
+//   if (batch.Decoded(lane) == information) ...
+//
+// Each lane's result is that of ViterbiDecode (PuncturedViterbiDecode) of the
+// lane's received sequence. Where this CPU, the code and the length allow it
+// (AVX2, K <= 7, metrics that fit 8 bits, bounded decision memory), the lanes
+// share vectors: byte i of every vector belongs to lane i, so one
+// add-compare-select step serves all of them. Otherwise the lanes are decoded
+// one after the other with a shared workspace.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/bit_string.h"
+#include "engine/viterbi_workspace.h"
+
+namespace viterbi {
+
+class ViterbiBatch {
+ public:
+  static constexpr std::size_t kLanes = 32;
+
+  // Plain decoding of sequences like `base`. G must pass CheckGeneratorMatrix;
+  // nothing is reported here or later.
+  ViterbiBatch(const BitString& base, const BitString& row1, const BitString& row2,
+               const BitString& row3);
+
+  // Punctured decoding. G and P must pass CheckGeneratorMatrix and
+  // CheckPuncturingMatrix, and P must send a bit when `base` is not empty.
+  ViterbiBatch(const BitString& base, const BitString& row1, const BitString& row2,
+               const BitString& row3, const BitString& puncture1, const BitString& puncture2,
+               const BitString& puncture3);
+
+  ViterbiBatch(const ViterbiBatch&) = delete;
+  ViterbiBatch& operator=(const ViterbiBatch&) = delete;
+  ~ViterbiBatch();
+
+  // Whether the lanes share vectors (false: one after the other, same results).
+  bool side_by_side() const { return side_by_side_; }
+
+  // For tests and benchmarks: decode the lanes one after the other. Before the first Reset.
+  void DecodeOneAtATime() { side_by_side_ = false; }
+
+  // Every lane holds the base sequence again.
+  void Reset();
+
+  // Exchanges "0" and "1" at `position` (< base length) of `lane`; any other
+  // character stays. At most once per position and lane between two Resets.
+  void Invert(std::size_t lane, std::size_t position);
+
+  // Decodes lanes 0 .. lanes - 1 (lanes <= kLanes).
+  void Decode(std::size_t lanes);
+
+  // The information bits decoded for `lane` by the last Decode; valid until the next.
+  std::string_view Decoded(std::size_t lane) const;
+
+ private:
+  void Prepare(const BitString& base, const BitString& row1, const BitString& row2,
+               const BitString& row3);
+  void DecodeSideBySide(std::size_t lanes);
+
+  bool punctured_ = false;
+  BitString base_;
+  BitString row1_, row2_, row3_, puncture1_, puncture2_, puncture3_;
+  bool side_by_side_ = false;
+
+  // Side by side.
+  unsigned m_ = 0;
+  std::size_t steps_ = 0;
+  std::size_t kept_ = 0;
+  std::uint8_t start_metric_ = 0;
+  std::vector<std::uint8_t> even_symbols_, odd_symbols_;
+  std::vector<std::uint8_t> base_symbols_;    // received value per step of `base`
+  std::vector<std::uint32_t> position_step_;  // step of each character of `base`
+  std::vector<std::int8_t> position_change_;  // change of the value when it is inverted
+  std::vector<std::uint8_t> symbols_;         // [step][lane] received values
+  std::vector<std::uint8_t> affine_;          // [step][r0, d0, d1, d2][lane]
+  std::vector<std::uint8_t> metrics_;         // two rows of [state][lane]
+  std::vector<std::uint32_t> decisions_;      // [step][state]: bit i for lane i
+  std::vector<char> decoded_;                 // [lane][kept]
+
+  // One after the other.
+  std::vector<BitString> received_;
+  std::vector<BitString> decoded_one_;
+  ViterbiWorkspace workspace_;
+};
+
+}  // namespace viterbi
