@@ -1,6 +1,7 @@
 #include "analyses/periodic_error_trial.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <stdexcept>
@@ -14,6 +15,7 @@
 #include "engine/puncturing.h"
 #include "engine/text_code.h"
 #include "engine/viterbi.h"
+#include "engine/viterbi_batch.h"
 #include "engine/viterbi_workspace.h"
 
 namespace viterbi {
@@ -34,20 +36,31 @@ class ErrorPattern {
   explicit ErrorPattern(std::uint32_t period)
       : period_(period), inverse_(~std::uint64_t{0} / period + 1), flags_(period, 0) {}
 
-  // Inverts `errors` distinct, randomly drawn bits of the W characters at `bits`.
-  void Apply(char* bits, std::int32_t errors, Random31Generator& generator) {
-    positions_.clear();
-    for (std::int32_t j = 0; j < errors; ++j) {
-      std::uint32_t position = Draw(generator);
-      while (flags_[position] != 0) {
-        position = Draw(generator);
-      }
-      flags_[position] = 1;
-      positions_.push_back(position);
-      Invert(bits[position]);
+  // Draws `errors` distinct positions below W; valid until the next call. A
+  // position drawn before is drawn again. Without a branch on the flag: every
+  // draw is stored at the next free place, which only a new position keeps.
+  const std::vector<std::uint32_t>& Draw(std::int32_t errors, Random31Generator& generator) {
+    const auto count = static_cast<std::size_t>(std::max(errors, 0));
+    positions_.resize(count);
+    std::uint32_t* positions = positions_.data();
+    std::uint8_t* flags = flags_.data();
+    for (std::size_t kept = 0; kept < count;) {
+      const std::uint32_t position = DrawOne(generator);
+      const std::size_t is_new = flags[position] ^ 1u;
+      flags[position] = 1;
+      positions[kept] = position;
+      kept += is_new;
     }
     for (const std::uint32_t position : positions_) {
-      flags_[position] = 0;
+      flags[position] = 0;
+    }
+    return positions_;
+  }
+
+  // Inverts `errors` distinct, randomly drawn bits of the W characters at `bits`.
+  void Apply(char* bits, std::int32_t errors, Random31Generator& generator) {
+    for (const std::uint32_t position : Draw(errors, generator)) {
+      Invert(bits[position]);
     }
   }
 
@@ -57,7 +70,7 @@ class ErrorPattern {
   // Kaser and Kurz, "Faster remainder by direct computation", 2019). A period
   // above 2^31 - 1 (it needs a code sequence longer than that) leaves every
   // draw as it is, since Random31 stays below it.
-  std::uint32_t Draw(Random31Generator& generator) const {
+  std::uint32_t DrawOne(Random31Generator& generator) const {
     const auto value = static_cast<std::uint32_t>(generator.Next());
     const std::uint64_t fraction = inverse_ * value;
     return static_cast<std::uint32_t>((static_cast<unsigned __int128>(fraction) * period_) >> 64);
@@ -110,6 +123,83 @@ BitString Decode(const TrialCode& code, const BitString& received, ViterbiWorksp
   return ViterbiDecode(received, code.row1, code.row2, code.row3, distance, workspace);
 }
 
+ViterbiBatch MakeBatch(const TrialCode& code, const BitString& code_sequence) {
+  if (code.punctured) {
+    return ViterbiBatch(code_sequence, code.row1, code.row2, code.row3, code.puncture1,
+                        code.puncture2, code.puncture3);
+  }
+  return ViterbiBatch(code_sequence, code.row1, code.row2, code.row3);
+}
+
+// The trials of one error count, up to ViterbiBatch::kLanes at a time: the
+// errors of every trial of a batch are drawn first, in trial order, then the
+// batch is decoded and the trials are counted and reported in order. Draws,
+// successes and progress calls are those of one trial after the other; when
+// the progress handler stops the run within a batch, the generator is set back
+// to where it stood after that trial's draws.
+class BatchedTrials {
+ public:
+  BatchedTrials(const BitString& information, const BitString& code_sequence, const TrialCode& code)
+      : information_(information), batch_(MakeBatch(code, code_sequence)) {}
+
+  bool side_by_side() const { return batch_.side_by_side(); }
+
+  // Adds the successes of `trials` trials to `successes`; false when stopped.
+  bool Run(std::int32_t errors, std::int32_t trials, std::uint32_t period, std::size_t periods,
+           ErrorPattern* pattern, Random31Generator& generator, std::int32_t& successes,
+           std::int64_t& done, std::int64_t total, const TrialProgressHandler& on_progress) {
+    const bool draws = errors > 0 && periods > 0;
+    std::array<std::uint64_t, ViterbiBatch::kLanes> state_after{};
+    for (std::int32_t first = 0; first < trials;) {
+      const auto lanes =
+          static_cast<std::size_t>(std::min<std::int64_t>(ViterbiBatch::kLanes, trials - first));
+      bool success_of_all = false;
+      if (draws) {
+        batch_.Reset();
+        for (std::size_t i = 0; i < lanes; ++i) {
+          for (std::size_t q = 0; q < periods; ++q) {
+            for (const std::uint32_t position : pattern->Draw(errors, generator)) {
+              batch_.Invert(i, q * period + position);
+            }
+          }
+          state_after[i] = generator.state();
+        }
+        batch_.Decode(lanes);
+      } else {
+        // Nothing drawn: every trial decodes the code sequence itself.
+        success_of_all = UndisturbedSuccess();
+        state_after.fill(generator.state());
+      }
+      for (std::size_t i = 0; i < lanes; ++i) {
+        if (draws ? batch_.Decoded(i) == information_ : success_of_all) {
+          ++successes;
+        }
+        ++done;
+        if (on_progress && !on_progress(done, total)) {
+          generator = Random31Generator(state_after[i]);
+          return false;
+        }
+      }
+      first += static_cast<std::int32_t>(lanes);
+    }
+    return true;
+  }
+
+ private:
+  bool UndisturbedSuccess() {
+    if (!undisturbed_success_) {
+      batch_.Reset();
+      batch_.Decode(1);
+      undisturbed_success_ = batch_.Decoded(0) == information_;
+    }
+    return *undisturbed_success_;
+  }
+
+  const BitString& information_;
+  ViterbiBatch batch_;
+  std::optional<bool> undisturbed_success_;
+};
+
 bool HoldsOnlyBits(const BitString& bits) {
   return std::all_of(bits.begin(), bits.end(), [](char c) { return c == '0' || c == '1'; });
 }
@@ -152,7 +242,7 @@ TrialOutcome PeriodicErrorTrial(const BitString& information, const BitString& c
                                 std::int32_t last_errors, std::int32_t trials,
                                 const TrialCode& code, Random31Generator& generator,
                                 const TrialResultHandler& on_result,
-                                const TrialProgressHandler& on_progress) {
+                                const TrialProgressHandler& on_progress, TrialDecoding decoding) {
   if (!AcceptsCode(code, code_sequence)) {
     return TrialOutcome::kRefused;
   }
@@ -178,10 +268,22 @@ TrialOutcome PeriodicErrorTrial(const BitString& information, const BitString& c
   std::int64_t done = 0;
   BitString received;
   ViterbiWorkspace workspace;  // the decoders' tables, allocated once per run
+  workspace.UseReferenceDecoder(decoding == TrialDecoding::kReference);
+  std::optional<BatchedTrials> batched;
+  if (decoding == TrialDecoding::kBatched && trials > 0) {
+    batched.emplace(information, code_sequence, code);
+    if (!batched->side_by_side()) {
+      batched.reset();  // one at a time is as fast
+    }
+  }
   for (std::int64_t e = first_errors; e <= last_errors; ++e) {
     const auto errors = static_cast<std::int32_t>(e);
     std::int32_t successes = 0;
-    for (std::int32_t trial = 0; trial < trials; ++trial) {
+    if (batched && !batched->Run(errors, trials, period, periods, pattern ? &*pattern : nullptr,
+                                 generator, successes, done, total, on_progress)) {
+      return TrialOutcome::kStopped;
+    }
+    for (std::int32_t trial = 0; !batched && trial < trials; ++trial) {
       received = code_sequence;
       if (errors > 0 && periods > 0) {
         AddErrors(received, period, periods, errors, *pattern, generator);

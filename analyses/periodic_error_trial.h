@@ -98,6 +98,15 @@ std::int32_t TrialPercentage(std::int32_t successes, std::int32_t trials);
 BitString AddPeriodicErrors(const BitString& code_sequence, std::uint32_t period,
                             std::int32_t errors, Random31Generator& generator);
 
+// How PeriodicErrorTrial decodes. Every choice gives the same results, the
+// same draws, the same progress calls and the same generator state afterwards;
+// they differ in speed only (for tests and benchmarks).
+enum class TrialDecoding {
+  kBatched,     // up to 32 trials side by side where the CPU and the code allow it
+  kOneAtATime,  // each trial through the fast decoder
+  kReference,   // each trial through the plain state-by-state reference decoder
+};
+
 // The trial for error counts first_errors .. last_errors (both included, none
 // when first > last), `trials` trials each (none when trials <= 0), decoding
 // with `code` and drawing from `generator`.
@@ -120,7 +129,8 @@ TrialOutcome PeriodicErrorTrial(const BitString& information, const BitString& c
                                 std::int32_t last_errors, std::int32_t trials,
                                 const TrialCode& code, Random31Generator& generator,
                                 const TrialResultHandler& on_result,
-                                const TrialProgressHandler& on_progress = {});
+                                const TrialProgressHandler& on_progress = {},
+                                TrialDecoding decoding = TrialDecoding::kBatched);
 
 // "Bei 5 zufälligen Fehlern je 30er Periode: 96% wieder richtig dekodiert."
 // UTF-8, without a line end; error count signed, period unsigned.

@@ -15,8 +15,6 @@ namespace viterbi {
 
 namespace {
 
-constexpr std::uint32_t kNoStep = ~std::uint32_t{0};
-
 // Decision memory side by side: 4 bytes per state and step.
 constexpr std::size_t kMaxDecisionBytes = std::size_t{8} << 20;
 
@@ -93,6 +91,7 @@ void ViterbiBatch::Prepare(const BitString& base, const BitString& row1, const B
     return;
   }
   start_metric_ = static_cast<std::uint8_t>(start);
+  affine_table_ = metrics.affine.data();
 
   TrellisTable table;
   BuildTrellisTable(table, row1, row2, row3);
@@ -145,34 +144,18 @@ void ViterbiBatch::Reset() {
     }
     return;
   }
-  const detail::FastBranchMetrics& metrics =
-      punctured_ ? detail::ErasureBranchMetrics() : detail::HardDecisionBranchMetrics();
   for (std::size_t l = 0; l < steps_; ++l) {
     const std::uint8_t y = base_symbols_[l];
     std::memset(&symbols_[l * kLanes], y, kLanes);
     for (std::size_t k = 0; k < 4; ++k) {
-      std::memset(&affine_[(4 * l + k) * kLanes], metrics.affine[y][k], kLanes);
+      std::memset(&affine_[(4 * l + k) * kLanes], affine_table_[y][k], kLanes);
     }
   }
 }
 
-void ViterbiBatch::Invert(std::size_t lane, std::size_t position) {
-  if (!side_by_side_) {
-    char& c = received_[lane][position];
-    c = static_cast<char>(c ^ ((c & ~1) == '0' ? 1 : 0));
-    return;
-  }
-  const std::uint32_t l = position_step_[position];
-  if (l == kNoStep) {
-    return;
-  }
-  std::uint8_t& y = symbols_[l * kLanes + lane];
-  y = static_cast<std::uint8_t>(y + position_change_[position]);
-  const detail::FastBranchMetrics& metrics =
-      punctured_ ? detail::ErasureBranchMetrics() : detail::HardDecisionBranchMetrics();
-  for (std::size_t k = 0; k < 4; ++k) {
-    affine_[(4 * l + k) * kLanes + lane] = metrics.affine[y][k];
-  }
+void ViterbiBatch::InvertOne(std::size_t lane, std::size_t position) {
+  char& c = received_[lane][position];
+  c = static_cast<char>(c ^ ((c & ~1) == '0' ? 1 : 0));
 }
 
 void ViterbiBatch::Decode(std::size_t lanes) {

@@ -16,6 +16,7 @@
 // add-compare-select step serves all of them. Otherwise the lanes are decoded
 // one after the other with a shared workspace.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -56,7 +57,13 @@ class ViterbiBatch {
 
   // Exchanges "0" and "1" at `position` (< base length) of `lane`; any other
   // character stays. At most once per position and lane between two Resets.
-  void Invert(std::size_t lane, std::size_t position);
+  void Invert(std::size_t lane, std::size_t position) {
+    if (side_by_side_) {
+      InvertSideBySide(lane, position);
+    } else {
+      InvertOne(lane, position);
+    }
+  }
 
   // Decodes lanes 0 .. lanes - 1 (lanes <= kLanes).
   void Decode(std::size_t lanes);
@@ -68,6 +75,28 @@ class ViterbiBatch {
   void Prepare(const BitString& base, const BitString& row1, const BitString& row2,
                const BitString& row3);
   void DecodeSideBySide(std::size_t lanes);
+  void InvertOne(std::size_t lane, std::size_t position);
+
+  // The received value of the lane's step changes by a fixed amount; its row
+  // of reduced branch metrics (r0, d0, d1, d2) is looked up again.
+  void InvertSideBySide(std::size_t lane, std::size_t position) {
+    const std::uint32_t l = position_step_[position];
+    if (l == kNoStep) {
+      return;
+    }
+    std::uint8_t* symbols = symbols_.data();
+    std::uint8_t* affine = affine_.data() + 4 * kLanes * l + lane;
+    const auto y =
+        static_cast<std::uint8_t>(symbols[kLanes * l + lane] + position_change_[position]);
+    symbols[kLanes * l + lane] = y;
+    const std::array<std::uint8_t, 4> row = affine_table_[y];
+    affine[0] = row[0];
+    affine[kLanes] = row[1];
+    affine[2 * kLanes] = row[2];
+    affine[3 * kLanes] = row[3];
+  }
+
+  static constexpr std::uint32_t kNoStep = ~std::uint32_t{0};
 
   bool punctured_ = false;
   BitString base_;
@@ -79,6 +108,7 @@ class ViterbiBatch {
   std::size_t steps_ = 0;
   std::size_t kept_ = 0;
   std::uint8_t start_metric_ = 0;
+  const std::array<std::uint8_t, 4>* affine_table_ = nullptr;  // per received value
   std::vector<std::uint8_t> even_symbols_, odd_symbols_;
   std::vector<std::uint8_t> base_symbols_;    // received value per step of `base`
   std::vector<std::uint32_t> position_step_;  // step of each character of `base`
