@@ -45,9 +45,11 @@ class TForm3 : public platform::Form {
   // conversion error, Memo1 then being empty.
   //
   // At most MaxListedBlocks blocks are listed; beyond that the search only
-  // counts, and one message says how many matrices reached the threshold. A run
-  // longer than about half a second shows a progress dialog whose "Abbrechen"
-  // ends it, keeping the blocks listed so far.
+  // counts, and one message says how many matrices reached the threshold. A
+  // period that runs longer than about half a second shows a progress dialog
+  // naming the period, its bar the share of the run done; its "Abbrechen" ends
+  // the run, keeping the blocks listed so far. The memo's cursor ends after
+  // the last line, as adding the lines one by one would leave it.
   void Button2Click();
 
   // The listing limit of Button2Click.

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <ctime>
@@ -47,10 +46,12 @@ const QString kPeriod4Block = QStringLiteral(
     "P = |1111|          d = 11           R = ----\n"
     "    |1111|           f                P   11\n");
 
-MessageBoxRequest Box(const char* text, int flags = platform::kMbOk) {
-  return {QString::fromUtf8(text), QStringLiteral("VITERBI"), flags};
+// The plain message box of the engine's messages.
+MessageBoxRequest Box(const char* text) {
+  return {QString::fromUtf8(text), QStringLiteral("VITERBI"), platform::kMbOk};
 }
 
+// The standard exception display.
 MessageBoxRequest ErrorBox(const QString& text) {
   return {text, QStringLiteral("VITERBI"), platform::kMbIconError};
 }
@@ -210,6 +211,7 @@ TEST_F(FreeDistanceWindowTest, DefaultInputsList581Blocks) {
   const QStringList lines = Form3->Memo1->Lines();
   ASSERT_EQ(lines.size(), 2324);
   EXPECT_EQ(BlockCount(), 581);
+  EXPECT_TRUE(Form3->Memo1->textCursor().atEnd());  // where adding lines leaves it
   EXPECT_TRUE(MemoText().startsWith(kFirstBlock + QStringLiteral("\n    |0|")));
   // Every block is three lines of equal length and an empty one; the last
   // block's empty line is the memo's last line.
@@ -227,19 +229,59 @@ TEST_F(FreeDistanceWindowTest, DefaultInputsList581Blocks) {
   EXPECT_TRUE(boxes_.requests().empty());
 }
 
-TEST_F(FreeDistanceWindowTest, ListingMatchesTheSearch) {
+TEST_F(FreeDistanceWindowTest, BlocksOfPeriod4) {
   Type(Form3->Edit2, QStringLiteral("4"));
   Type(Form3->Edit1, QStringLiteral("9"));
   Go();
-  std::string expected;
-  SearchFreeDistance("100111", "101011", "111101", 4, 9, [&expected](const ListedMatrix& matrix) {
-    AppendSearchBlock(expected, matrix);
-    return true;
-  });
-  expected.pop_back();
-  EXPECT_EQ(MemoText(), QString::fromLatin1(expected));
   EXPECT_TRUE(MemoText().contains(kPeriod4Block));
 }
+
+struct SearchCase {
+  const char* name;
+  const char* g1;
+  const char* g2;
+  const char* g3;
+  int maximum_period;
+  int threshold;
+};
+
+std::ostream& operator<<(std::ostream& os, const SearchCase& c) {
+  return os << c.name;
+}
+
+class ListingTest : public FreeDistanceWindowTest,
+                    public ::testing::WithParamInterface<SearchCase> {};
+
+// The memo holds the blocks of the search of the window's own G, rows in the
+// order Edit5, Edit6, Edit7.
+TEST_P(ListingTest, MatchesTheSearch) {
+  const SearchCase& c = GetParam();
+  Type(Form3->Edit5, QString::fromLatin1(c.g1));
+  Type(Form3->Edit6, QString::fromLatin1(c.g2));
+  Type(Form3->Edit7, QString::fromLatin1(c.g3));
+  Type(Form3->Edit2, QString::number(c.maximum_period));
+  Type(Form3->Edit1, QString::number(c.threshold));
+  Go();
+  std::string expected;
+  SearchFreeDistance(c.g1, c.g2, c.g3, c.maximum_period, c.threshold,
+                     [&expected](const ListedMatrix& matrix) {
+                       AppendSearchBlock(expected, matrix);
+                       return true;
+                     });
+  ASSERT_FALSE(expected.empty());
+  expected.pop_back();  // the memo's last line is the last block's empty one
+  EXPECT_EQ(MemoText(), QString::fromLatin1(expected));
+  EXPECT_TRUE(boxes_.requests().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, ListingTest,
+                         ::testing::ValuesIn(std::vector<SearchCase>{
+                             {"DefaultG", "100111", "101011", "111101", 4, 9},
+                             {"RowsSwapped", "111101", "100111", "101011", 2, 0},
+                             {"ConstraintLength2", "11", "10", "01", 3, 2},
+                             {"ConstraintLength8", "11111001", "10100111", "11011011", 2, 5},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct ThresholdCase {
   const char* threshold;
@@ -271,7 +313,11 @@ INSTANTIATE_TEST_SUITE_P(DefaultG, ThresholdTest,
                              {"10", 21},
                              {"13", 3},
                              {"14", 0},
-                         }));
+                         }),
+                         [](const auto& info) {
+                           const std::string t = info.param.threshold;
+                           return t[0] == '-' ? "Minus" + t.substr(1) : "AtLeast" + t;
+                         });
 
 TEST_F(FreeDistanceWindowTest, MaximumPeriodZeroOnlyClearsTheMemo) {
   for (const QString& n : {QStringLiteral("0"), QStringLiteral("-3")}) {
@@ -369,21 +415,6 @@ INSTANTIATE_TEST_SUITE_P(
         {"PeriodHundred", "100111", "101011", "111101", "100", messages::kSearchMaxPeriod},
     }),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(FreeDistanceWindowTest, ConstraintLengthsTwoAndEightAreSearched) {
-  Type(Form3->Edit2, QStringLiteral("1"));
-  Type(Form3->Edit5, QStringLiteral("11"));
-  Type(Form3->Edit6, QStringLiteral("10"));
-  Type(Form3->Edit7, QStringLiteral("01"));
-  Go();
-  EXPECT_EQ(BlockCount(), 7);
-  Type(Form3->Edit5, QStringLiteral("11111001"));
-  Type(Form3->Edit6, QStringLiteral("10100111"));
-  Type(Form3->Edit7, QStringLiteral("11011011"));
-  Go();
-  EXPECT_EQ(BlockCount(), 7);
-  EXPECT_TRUE(boxes_.requests().empty());
-}
 
 TEST_F(FreeDistanceWindowTest, ListingLimitSaysHowManyReachedTheThreshold) {
   Form3->MaxListedBlocks = 100;
