@@ -233,6 +233,122 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.name);
     });
 
+// --- the decoder choices ------------------------------------------------------
+
+struct DecodingCase {
+  const char* name;
+  std::size_t k;
+  bool punctured;
+  testing::Matrix p;
+  std::size_t information_bits;
+  std::int32_t x;  // W = x K
+  std::int32_t first, last, trials;
+  bool odd_characters;  // some characters of C other than "0"/"1"
+};
+
+std::ostream& operator<<(std::ostream& os, const DecodingCase& c) {
+  return os << c.name;
+}
+
+// Everything a run shows: results, progress calls and where the generator ends.
+struct ObservedRun {
+  TrialOutcome outcome = TrialOutcome::kCompleted;
+  std::vector<TrialResult> results;
+  std::vector<std::int64_t> progress;
+  std::uint64_t state = 0;
+
+  friend bool operator==(const ObservedRun&, const ObservedRun&) = default;
+};
+
+ObservedRun Observe(const BitString& information, const BitString& sequence, std::uint32_t period,
+                    const DecodingCase& c, const TrialCode& code, std::uint64_t state,
+                    TrialDecoding decoding, std::int64_t stop_after = -1) {
+  ObservedRun run;
+  Random31Generator generator(state);
+  run.outcome = PeriodicErrorTrial(
+      information, sequence, period, c.first, c.last, c.trials, code, generator,
+      [&run](const TrialResult& r) {
+        run.results.push_back(r);
+        return true;
+      },
+      [&run, stop_after](std::int64_t done, std::int64_t) {
+        run.progress.push_back(done);
+        return done != stop_after;
+      },
+      decoding);
+  run.state = generator.state();
+  return run;
+}
+
+class TrialDecodings : public ::testing::TestWithParam<DecodingCase> {};
+
+// Batched, one at a time with the fast decoder and with the reference decoder:
+// the same run for many codes, sequences and generator states, also when
+// stopped part-way through a batch.
+TEST_P(TrialDecodings, GiveTheSameRun) {
+  const DecodingCase& c = GetParam();
+  std::mt19937 rng(0);
+  for (int round = 0; round < 4; ++round) {
+    const testing::Matrix g = testing::RandomMatrix(c.k, rng);
+    const TrialCode code{g.row1, g.row2, g.row3, c.punctured, c.p.row1, c.p.row2, c.p.row3};
+    const BitString information = testing::RandomBits(c.information_bits, rng);
+    BitString sequence = c.punctured
+                             ? PuncturedEncode(information, code.row1, code.row2, code.row3,
+                                               code.puncture1, code.puncture2, code.puncture3)
+                             : EncodeSequence(information, code.row1, code.row2, code.row3);
+    if (c.odd_characters) {
+      for (char& ch : sequence) {
+        ch = rng() % 9 == 0 ? "2x"[rng() % 2] : ch;
+      }
+    }
+    const std::uint32_t period = TrialPeriod(c.x, code);
+    const std::uint64_t state = rng();
+    const ObservedRun reference =
+        Observe(information, sequence, period, c, code, state, TrialDecoding::kReference);
+    EXPECT_EQ(Observe(information, sequence, period, c, code, state, TrialDecoding::kOneAtATime),
+              reference)
+        << "round " << round;
+    EXPECT_EQ(Observe(information, sequence, period, c, code, state, TrialDecoding::kBatched),
+              reference)
+        << "round " << round;
+
+    const std::int64_t total = std::int64_t{c.last - c.first + 1} * c.trials;
+    for (const std::int64_t stop : {std::int64_t{1}, std::int64_t{31}, std::int64_t{33},
+                                    std::int64_t{c.trials} + 5, total - 1}) {
+      if (stop < 1 || stop >= total) {
+        continue;
+      }
+      const ObservedRun stopped =
+          Observe(information, sequence, period, c, code, state, TrialDecoding::kOneAtATime, stop);
+      EXPECT_EQ(stopped.outcome, TrialOutcome::kStopped);
+      EXPECT_EQ(
+          Observe(information, sequence, period, c, code, state, TrialDecoding::kBatched, stop),
+          stopped)
+          << "round " << round << " stopped after " << stop;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TrialDecodings,
+    ::testing::Values(
+        DecodingCase{"K6LikeTheWindow", 6, false, {}, 35, 5, 0, 13, 70, false},
+        DecodingCase{"K2", 2, false, {}, 30, 4, 0, 5, 40, false},
+        DecodingCase{"K3Remainder", 3, false, {}, 41, 7, -1, 6, 33, false},
+        DecodingCase{"K4OddCharacters", 4, false, {}, 50, 6, 0, 8, 65, true},
+        DecodingCase{"K5LongPeriod", 5, false, {}, 90, 40, 2, 20, 32, false},
+        DecodingCase{"K7", 7, false, {}, 60, 3, 0, 6, 45, false},
+        DecodingCase{"K8OneAtATimeInside", 8, false, {}, 40, 3, 0, 4, 35, false},
+        DecodingCase{"K6PuncturedRateHalf", 6, true, {"11", "10", "01"}, 35, 5, 0, 9, 50, false},
+        DecodingCase{
+            "K5PuncturedUnevenRemainder", 5, true, {"110", "011", "101"}, 43, 3, 0, 7, 31, false},
+        DecodingCase{
+            "K6PuncturedOddCharacters", 6, true, {"110", "011", "101"}, 40, 4, 0, 6, 40, true},
+        DecodingCase{"K4OneTrialPerCount", 4, false, {}, 30, 4, 0, 9, 1, false}),
+    [](const ::testing::TestParamInfo<DecodingCase>& info) {
+      return std::string(info.param.name);
+    });
+
 // --- runs that draw nothing --------------------------------------------------
 
 struct QuietCase {
