@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/decoder_limits.h"
 #include "engine/engine_messages.h"
 #include "engine/generator_matrix.h"
 #include "engine/puncturing.h"
@@ -61,6 +62,10 @@ BitString PuncturedViterbiDecode(const BitString& received, const BitString& row
   }
   if (!received.empty() && !PuncturingSendsAnyBit(puncture1, puncture2, puncture3)) {
     ReportMessage(messages::kPuncturingWithoutOne);
+    return {};
+  }
+  if (!CheckDecodingFits(DecoderSteps(received.size(), puncture1, puncture2, puncture3),
+                         row1.size())) {
     return {};
   }
   detail::DecoderBuffers& buffers = workspace.buffers();

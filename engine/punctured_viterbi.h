@@ -27,7 +27,8 @@ std::uint8_t ErasureSymbolDistance(std::uint8_t hypothesis, std::uint8_t receive
 // Refused, with one message, an empty result and `distance` untouched, in this
 // order: G failing CheckGeneratorMatrix, P failing CheckPuncturingMatrix, and a
 // non-empty received sequence with a P whose period holds no "1"
-// (messages::kPuncturingWithoutOne).
+// (messages::kPuncturingWithoutOne), and more trellis steps than the bound of
+// decoder_limits.h allows (CheckDecodingFits, counted before depuncturing).
 BitString PuncturedViterbiDecode(BitString received, BitString row1, BitString row2, BitString row3,
                                  PathMetric& distance, BitString puncture1, BitString puncture2,
                                  BitString puncture3);

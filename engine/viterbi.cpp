@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "engine/decoder_limits.h"
 #include "engine/generator_matrix.h"
 #include "engine/viterbi_core.h"
 
@@ -41,7 +42,8 @@ BitString ViterbiDecode(BitString received, BitString row1, BitString row2, BitS
 
 BitString ViterbiDecode(const BitString& received, const BitString& row1, const BitString& row2,
                         const BitString& row3, PathMetric& distance, ViterbiWorkspace& workspace) {
-  if (!CheckGeneratorMatrix(row1, row2, row3)) {
+  if (!CheckGeneratorMatrix(row1, row2, row3) ||
+      !CheckDecodingFits(DecoderSteps(received.size()), row1.size())) {
     return {};
   }
   detail::DecoderBuffers& buffers = workspace.buffers();

@@ -29,7 +29,9 @@ std::uint8_t SymbolDistance(std::uint8_t a, std::uint8_t b);
 // N - m characters "0"/"1", empty when N <= m. Writes to `distance` the metric of
 // state 0 after the last symbol, in bit errors (0 for N = 0).
 //
-// G failing CheckGeneratorMatrix: one message, empty result, `distance` untouched.
+// Refused, with one message, an empty result and `distance` untouched, in this
+// order: G failing CheckGeneratorMatrix, and N steps beyond the bound of
+// decoder_limits.h (CheckDecodingFits).
 BitString ViterbiDecode(BitString received, BitString row1, BitString row2, BitString row3,
                         PathMetric& distance);
 

@@ -1,0 +1,82 @@
+#include "engine/decoder_limits.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "engine/engine_messages.h"
+
+namespace viterbi {
+
+namespace {
+
+// Received symbol, three depunctured characters and the traced-back bit.
+constexpr std::uint64_t kStepOverheadBytes = 5;
+
+}  // namespace
+
+std::uint64_t DecoderSteps(std::uint64_t received_length) {
+  return received_length / 3;
+}
+
+std::uint64_t DecoderSteps(std::uint64_t received_length, const BitString& puncture1,
+                           const BitString& puncture2, const BitString& puncture3) {
+  const std::size_t period = puncture1.size();
+  if (period == 0 || puncture2.size() < period || puncture3.size() < period) {
+    return 0;
+  }
+  const BitString* const rows[] = {&puncture1, &puncture2, &puncture3};
+  std::uint64_t ones = 0;
+  for (const BitString* row : rows) {
+    ones += static_cast<std::uint64_t>(std::count(row->begin(), row->begin() + period, '1'));
+  }
+  if (ones == 0 || received_length == 0) {
+    return 0;
+  }
+  // Every period but the last takes `ones` characters and yields 3T; the last
+  // takes the rest and runs on until an entry "1" finds no character left.
+  const std::uint64_t full_periods = (received_length - 1) / ones;
+  std::uint64_t left = received_length - full_periods * ones;
+  std::uint64_t last = 0;
+  for (std::size_t c = 0; c < period; ++c) {
+    for (const BitString* row : rows) {
+      if ((*row)[c] == '1') {
+        if (left == 0) {
+          return (full_periods * 3 * period + last) / 3;
+        }
+        --left;
+      }
+      ++last;
+    }
+  }
+  return (full_periods * 3 * period + last) / 3;
+}
+
+std::uint64_t DecoderBytesPerStep(std::size_t constraint_length) {
+  const std::size_t m = std::clamp<std::size_t>(constraint_length, 2, 16) - 1;
+  return std::max<std::uint64_t>(1, (std::uint64_t{1} << m) / 8) + kStepOverheadBytes;
+}
+
+std::uint64_t MaxDecoderSteps(std::size_t constraint_length) {
+  return kMaxDecoderBytes / DecoderBytesPerStep(constraint_length);
+}
+
+bool DecodingFits(std::uint64_t steps, std::size_t constraint_length) {
+  return steps <= MaxDecoderSteps(constraint_length);
+}
+
+std::string DecoderTooLongMessage(std::size_t constraint_length, std::uint64_t steps) {
+  return "Die Empfangsfolge ist zu lang zum Dekodieren: mit K = " +
+         std::to_string(constraint_length) + " sind höchstens " +
+         std::to_string(MaxDecoderSteps(constraint_length)) +
+         " Trellisschritte möglich, sie braucht " + std::to_string(steps) + ".";
+}
+
+bool CheckDecodingFits(std::uint64_t steps, std::size_t constraint_length) {
+  if (DecodingFits(steps, constraint_length)) {
+    return true;
+  }
+  ReportMessage(DecoderTooLongMessage(constraint_length, steps));
+  return false;
+}
+
+}  // namespace viterbi
