@@ -17,6 +17,12 @@ namespace viterbi::platform {
 namespace {
 
 constexpr int kBarSteps = 1000;
+
+// Clock readings about once a millisecond: between 0.5 and 2 ms apart. At most
+// kMaxStride calls pass between two readings, so a unit of work that suddenly
+// takes longer delays the dialog by at most that many units.
+constexpr auto kReadingGap = std::chrono::microseconds(1000);
+constexpr std::int32_t kMaxStride = 256;
 constexpr int kBarWidth = 300;
 
 // The modal dialog: text, bar, "Abbrechen". Cancelling only marks the wish; the
@@ -109,7 +115,8 @@ ProgressDialog::ProgressDialog(QWidget* owner, const QString& caption, const QSt
       caption_(caption),
       text_(text),
       interval_(InstalledTiming().interval),
-      next_show_(Clock::now() + InstalledTiming().delay) {}
+      next_show_(Clock::now() + InstalledTiming().delay),
+      last_reading_(Clock::now()) {}
 
 ProgressDialog::~ProgressDialog() = default;
 
@@ -123,7 +130,14 @@ bool ProgressDialog::Poll() {
   if (cancelled_) {
     return false;
   }
+  if (++calls_ < stride_) {
+    return true;
+  }
+  calls_ = 0;
   const Clock::time_point now = Clock::now();
+  if (interval_ > Clock::duration::zero()) {
+    AdaptStride(now);
+  }
   if (now < next_show_) {
     return true;
   }
@@ -137,6 +151,16 @@ bool ProgressDialog::Poll() {
   next_show_ = now + interval_;
   cancelled_ = !view_->Show(done_, total_);
   return !cancelled_;
+}
+
+void ProgressDialog::AdaptStride(Clock::time_point now) {
+  const Clock::duration gap = now - last_reading_;
+  last_reading_ = now;
+  if (gap < kReadingGap / 2 && stride_ < kMaxStride) {
+    stride_ *= 2;
+  } else if (gap > kReadingGap * 2 && stride_ > 1) {
+    stride_ /= 2;
+  }
 }
 
 }  // namespace viterbi::platform

@@ -60,7 +60,10 @@ ProgressPresenter SetProgressPresenter(ProgressPresenter presenter);
 struct ProgressTiming {
   // How long a run goes on before the dialog is presented.
   std::chrono::milliseconds delay{500};
-  // How often the presented dialog is updated and events are handled.
+  // How often the presented dialog is updated and events are handled. With
+  // an interval of 0 every Update reads the clock and reaches the dialog once
+  // it is due; otherwise the clock is read only about once a millisecond, so
+  // that many small units of work do not pay a clock reading each.
   std::chrono::milliseconds interval{40};
 };
 
@@ -80,7 +83,8 @@ class ProgressDialog {
 
   // `done` of `total` units are done (total <= 0: unknown, the bar only shows
   // activity). Returns false once the user has cancelled; the caller then
-  // stops its run. Cheap: a clock reading unless the dialog is due.
+  // stops its run. Cheap: a counter, now and then a clock reading, and the
+  // dialog's work only when it is due.
   bool Update(std::int64_t done, std::int64_t total);
 
   // Update with the last values: for callbacks that mark progress without a
@@ -94,11 +98,19 @@ class ProgressDialog {
  private:
   using Clock = std::chrono::steady_clock;
 
+  // The clock is read on every stride_-th call; the stride doubles while
+  // readings come less than half a millisecond apart and halves when they
+  // come more than two apart (only with a non-zero interval).
+  void AdaptStride(Clock::time_point now);
+
   QWidget* owner_;
   QString caption_;
   QString text_;
   Clock::duration interval_;
   Clock::time_point next_show_;  // when the view is due next
+  Clock::time_point last_reading_;
+  std::int32_t stride_ = 1;
+  std::int32_t calls_ = 0;
   std::int64_t done_ = 0;
   std::int64_t total_ = 0;
   bool cancelled_ = false;

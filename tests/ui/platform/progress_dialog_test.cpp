@@ -12,6 +12,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 #include "progress_recorder.h"
 #include "ui_test_support.h"
@@ -109,6 +111,50 @@ TEST(ProgressDialog, EachRunPresentsItsOwnDialog) {
   ASSERT_EQ(recorder.runs().size(), 2u);
   EXPECT_TRUE(recorder.runs()[0].closed);
   EXPECT_TRUE(recorder.runs()[1].closed);
+}
+
+// A presenter whose views count their calls.
+class CountingPresenter {
+ public:
+  CountingPresenter()
+      : previous_(SetProgressPresenter([this](const ProgressRequest&) {
+          class View : public ProgressView {
+           public:
+            explicit View(int& shows) : shows_(shows) {}
+            bool Show(std::int64_t, std::int64_t) override {
+              ++shows_;
+              return true;
+            }
+
+           private:
+            int& shows_;
+          };
+          return std::make_unique<View>(shows);
+        })) {}
+  ~CountingPresenter() { SetProgressPresenter(std::move(previous_)); }
+
+  int shows = 0;
+
+ private:
+  ProgressPresenter previous_;
+};
+
+TEST(ProgressDialog, WithAnIntervalTheViewIsReachedOncePerInterval) {
+  CountingPresenter presenter;
+  const TimingScope timing({milliseconds(0), milliseconds(1)});
+  OwnerWindow owner;
+  {
+    ProgressDialog progress(&owner, QStringLiteral("Lauf"), QStringLiteral("Text"));
+    // Many tiny units of work during 50 ms.
+    const auto end = std::chrono::steady_clock::now() + milliseconds(50);
+    std::int64_t done = 0;
+    while (std::chrono::steady_clock::now() < end) {
+      ASSERT_TRUE(progress.Update(++done, 0));
+    }
+    EXPECT_TRUE(progress.Shown());
+  }
+  EXPECT_GE(presenter.shows, 2);   // shown again after the first interval
+  EXPECT_LE(presenter.shows, 51);  // not more than once per interval
 }
 
 // The real dialog, offscreen.
