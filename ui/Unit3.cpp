@@ -107,8 +107,7 @@ class Listing {
     return true;
   }
 
-  // Writes the blocks not yet in the memo and moves the memo's cursor after
-  // the last line, where adding lines leaves it.
+  // Writes the blocks not yet in the memo.
   void Flush() {
     if (!chunk_.isEmpty()) {
       end_.movePosition(QTextCursor::End);
@@ -116,6 +115,13 @@ class Listing {
       chunk_.clear();
       chunk_blocks_ = 0;
     }
+  }
+
+  // Writes the rest and moves the memo's cursor after the last line, where
+  // adding lines leaves it. (Moving it with every chunk would lay out the
+  // memo's last paragraph every time.)
+  void Finish() {
+    Flush();
     memo_->moveCursor(QTextCursor::End);
   }
 
@@ -267,10 +273,10 @@ void TForm3::Button2Click() {
       }
     }
   } catch (...) {
-    listing.Flush();  // the blocks listed before the error stay
+    listing.Finish();  // the blocks listed before the error stay
     throw;
   }
-  listing.Flush();
+  listing.Finish();
   if (listing.Truncated()) {
     platform::ShowMessage(TruncationMessage(listing, threshold, cancelled));
   }
