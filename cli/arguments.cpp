@@ -4,32 +4,12 @@
 #include <istream>
 #include <vector>
 
+#include "engine/decoder_limits.h"
 #include "engine/generator_matrix.h"
 
 namespace viterbi::cli {
 
 namespace {
-
-constexpr std::uint64_t kMaxDecoderBytes = std::uint64_t{1} << 30;
-
-// An upper bound of the steps the decoder walks: a punctured sequence grows by
-// its erasures, a whole period of steps for every `ones` received characters.
-std::uint64_t DecoderSteps(std::uint64_t received_length, const std::optional<MatrixRows>& p) {
-  if (!p) {
-    return received_length / 3;
-  }
-  const std::size_t period = p->row1.size();
-  std::uint64_t ones = 0;
-  for (const BitString* row : {&p->row1, &p->row2, &p->row3}) {
-    for (std::size_t c = 0; c < period && c < row->size(); ++c) {
-      ones += (*row)[c] == '1';
-    }
-  }
-  if (ones == 0) {
-    return 0;  // refused by the decoder before it allocates anything
-  }
-  return (received_length / ones + 1) * period;
-}
 
 // The character at `pos` for a message: printable ones quoted (a whole UTF-8
 // sequence), others as their byte value.
@@ -102,13 +82,12 @@ void CheckDecoderMemory(std::string_view argument, std::uint64_t received_length
   if (k < kMinConstraintLength || k > kMaxConstraintLength) {
     return;  // refused by the decoder
   }
-  const std::uint64_t steps = DecoderSteps(received_length, p);
-  const std::uint64_t bytes_per_step = ((std::uint64_t{1} << (k - 1)) + 7) / 8 + 4;
-  const std::uint64_t max_steps = kMaxDecoderBytes / bytes_per_step;
-  if (steps > max_steps) {
-    throw RefusedInput(
-        std::string(argument) + ": too long to decode with K = " + std::to_string(k) + " (" +
-        std::to_string(steps) + " trellis steps; at most " + std::to_string(max_steps) + ")");
+  const std::uint64_t steps =
+      p ? DecoderSteps(received_length, p->row1, p->row2, p->row3) : DecoderSteps(received_length);
+  if (!DecodingFits(steps, k)) {
+    throw RefusedInput(std::string(argument) + ": too long to decode with K = " +
+                       std::to_string(k) + " (" + std::to_string(steps) +
+                       " trellis steps; at most " + std::to_string(MaxDecoderSteps(k)) + ")");
   }
 }
 

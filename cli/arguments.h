@@ -27,10 +27,11 @@ MatrixRows ParseMatrixRows(std::string_view option, const std::string& text);
 void CheckCharacters(std::string_view argument, std::string_view sequence,
                      std::string_view allowed);
 
-// The decoder keeps one decision bit per state and trellis step, plus a few
-// bytes per step. Throws RefusedInput, naming `argument`, when decoding a
-// sequence of `received_length` characters with G (and P, when punctured) would
-// need more than 1 GiB; a G or P the decoder refuses anyway passes.
+// The decoders' own bound (engine/decoder_limits.h), checked before any work.
+// Throws RefusedInput, naming `argument`, when decoding a sequence of
+// `received_length` characters with G (and P, when punctured) would take more
+// trellis steps than MaxDecoderSteps(K); a G or P the decoder refuses anyway
+// passes.
 void CheckDecoderMemory(std::string_view argument, std::uint64_t received_length,
                         const MatrixRows& g, const std::optional<MatrixRows>& p);
 

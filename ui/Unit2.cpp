@@ -10,6 +10,7 @@
 
 #include "analyses/periodic_error_trial.h"
 #include "analyses/random31.h"
+#include "engine/decoder_limits.h"
 #include "ui/Unit1.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/conversions.h"
@@ -100,7 +101,15 @@ void TForm2::Button2Click() {
   const TrialCode code{Form1->Edit5->Text(),          Form1->Edit6->Text(), Form1->Edit7->Text(),
                        Form1->CheckBox2->isChecked(), Form1->Edit9->Text(), Form1->Edit10->Text(),
                        Form1->Edit11->Text()};
-  const TrialSequences sequences = PrepareTrialSequences(Edit5->Text(), code);
+  TrialSequences sequences = PrepareTrialSequences(Edit5->Text(), code);
+  // Refused once here rather than by the decoder in every trial.
+  if (sequences.accepted) {
+    const std::uint64_t steps = code.punctured
+                                    ? DecoderSteps(sequences.code_sequence.size(), code.puncture1,
+                                                   code.puncture2, code.puncture3)
+                                    : DecoderSteps(sequences.code_sequence.size());
+    sequences.accepted = CheckDecodingFits(steps, code.row1.size());
+  }
   Memo1->Clear();
   const std::int32_t first = platform::StrToInt(Edit2->text());
   const std::int32_t last = platform::StrToInt(Edit3->text());

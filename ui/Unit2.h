@@ -38,7 +38,8 @@ class TForm2 : public platform::Form {
 
   // "Go": the periodic-error trial with the main window's G, "Punktierung" and
   // P as they are now. In this order: encodes the source word Edit5 (an engine
-  // message here is shown once and the run writes no lines), empties Memo1,
+  // message here, or a code sequence too long for the decoder's bound, is
+  // shown once and the run writes no lines), empties Memo1,
   // converts Edit2 (first error count) and Edit3 (last), and when first <= last
   // also Edit4 (trials) and Edit1 (x; the period is x * K), then writes one
   // line per error count into Memo1 as soon as it is known. A field that holds

@@ -416,8 +416,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 1,
                 "",
-                "viterbi-cli: RECEIVED: too long to decode with K = 16 (510255 trellis steps; "
-                "at most 261888)\n"}),
+                "viterbi-cli: RECEIVED: too long to decode with K = 16 (510000 trellis steps; "
+                "at most 65456)\n"}),
     CaseName);
 
 std::string TrialLine(int errors, const char* period, int percent) {
@@ -547,7 +547,7 @@ INSTANTIATE_TEST_SUITE_P(
             1,
             "",
             "viterbi-cli: --word (standard input): too long to decode with K = 16 (500015 "
-            "trellis steps; at most 261888)\n"},
+            "trellis steps; at most 65456)\n"},
         CliCase{"generator_unequal_rows",
                 {"trial", "-g", "11,111,111"},
                 {},
