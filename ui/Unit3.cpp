@@ -125,6 +125,10 @@ class Listing {
     memo_->moveCursor(QTextCursor::End);
   }
 
+  // Counts matrices that reached the threshold after the listing was full.
+  void CountBeyondLimit(std::uint64_t matrices) { reached_ += matrices; }
+
+  bool Full() const { return reached_ >= limit_; }
   std::uint64_t Reached() const { return reached_; }
   std::uint64_t Listed() const { return reached_ < limit_ ? reached_ : limit_; }
   bool Truncated() const { return reached_ > limit_; }
@@ -263,11 +267,19 @@ void TForm3::Button2Click() {
         break;
       }
       // A chunk written to the memo is progress too: the dialog repaints the
-      // memo and takes "Abbrechen" meanwhile.
-      const auto sink = [&listing, &progress](const ListedMatrix& matrix) {
-        return !listing.Add(matrix) || progress.Poll();
-      };
-      if (SearchPeriod(table, m, i, threshold, sink, report).stopped) {
+      // memo and takes "Abbrechen" meanwhile. Once the listing is full, the
+      // search only counts, which spares it forming every matrix.
+      ListedMatrixSink sink;
+      if (!listing.Full()) {
+        sink = [&listing, &progress](const ListedMatrix& matrix) {
+          return !listing.Add(matrix) || progress.Poll();
+        };
+      }
+      const SearchOutcome outcome = SearchPeriod(table, m, i, threshold, sink, report);
+      if (!sink) {
+        listing.CountBeyondLimit(outcome.listed);
+      }
+      if (outcome.stopped) {
         cancelled = true;
         break;
       }

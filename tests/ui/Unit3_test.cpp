@@ -7,9 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdint>
-#include <ctime>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -416,41 +415,61 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(FreeDistanceWindowTest, ListingLimitSaysHowManyReachedTheThreshold) {
-  Form3->MaxListedBlocks = 100;
-  Type(Form3->Edit1, QStringLiteral("1"));
-  Go();
-  EXPECT_EQ(BlockCount(), 100);
-  EXPECT_EQ(LineCount(), 400);
-  ASSERT_EQ(boxes_.requests().size(), 1u);
-  EXPECT_EQ(boxes_.requests()[0].text, QStringLiteral("571 Matrizen erreichen die Schwelle d >= 1. "
-                                                      "Angezeigt werden nur die ersten 100."));
-  EXPECT_EQ(boxes_.requests()[0].flags, platform::kMbOk);
+struct LimitCase {
+  const char* name;
+  std::uint64_t limit;
+  const char* maximum_period;
+  const char* threshold;
+  const char* message;  // nullptr: the listing is complete
+};
 
-  // The blocks are the first of the full listing.
-  const QString shown = MemoText();
-  Form3->MaxListedBlocks = TForm3::kMaxListedBlocks;
-  Go();
-  EXPECT_TRUE(MemoText().startsWith(shown + QStringLiteral("\n")));
+std::ostream& operator<<(std::ostream& os, const LimitCase& c) {
+  return os << c.name;
 }
 
-TEST_F(FreeDistanceWindowTest, ListingAtTheLimitIsComplete) {
-  Form3->MaxListedBlocks = 581;
+class ListingLimitTest : public FreeDistanceWindowTest,
+                         public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(ListingLimitTest, ListsTheFirstBlocksAndSaysHowManyReachedTheThreshold) {
+  const LimitCase& c = GetParam();
+  Type(Form3->Edit2, QString::fromLatin1(c.maximum_period));
+  Type(Form3->Edit1, QString::fromLatin1(c.threshold));
   Go();
-  EXPECT_EQ(BlockCount(), 581);
-  EXPECT_TRUE(boxes_.requests().empty());
+  const QString full = MemoText();
+  const qsizetype all = BlockCount();
+  ASSERT_TRUE(boxes_.requests().empty());
+
+  Form3->MaxListedBlocks = c.limit;
+  Go();
+  const auto shown = static_cast<qsizetype>(std::min<std::uint64_t>(c.limit, all));
+  EXPECT_EQ(BlockCount(), shown);
+  EXPECT_EQ(LineCount(), 4 * shown);
+  EXPECT_TRUE(full.startsWith(MemoText()));
+  if (c.message == nullptr) {
+    EXPECT_TRUE(boxes_.requests().empty());
+  } else {
+    ASSERT_EQ(boxes_.requests().size(), 1u);
+    EXPECT_EQ(boxes_.requests()[0], Box(c.message));
+  }
 }
 
-TEST_F(FreeDistanceWindowTest, CountsInTheLimitMessageAreGrouped) {
-  Form3->MaxListedBlocks = 1000;
-  Type(Form3->Edit2, QStringLiteral("4"));
-  Go();
-  EXPECT_EQ(BlockCount(), 1000);
-  ASSERT_EQ(boxes_.requests().size(), 1u);
-  EXPECT_EQ(boxes_.requests()[0].text,
-            QStringLiteral("4.676 Matrizen erreichen die Schwelle d >= 0. "
-                           "Angezeigt werden nur die ersten 1.000."));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Limits, ListingLimitTest,
+    ::testing::ValuesIn(std::vector<LimitCase>{
+        {"InLastPeriod", 100, "3", "1",
+         "571 Matrizen erreichen die Schwelle d >= 1. Angezeigt werden nur die ersten 100."},
+        // Periods 1 and 2 have 70 matrices: period 3 is only counted.
+        {"AtEndOfPeriod", 70, "3", "0",
+         "581 Matrizen erreichen die Schwelle d >= 0. Angezeigt werden nur die ersten 70."},
+        {"InEarlierPeriod", 10, "4", "0",
+         "4.676 Matrizen erreichen die Schwelle d >= 0. Angezeigt werden nur die ersten 10."},
+        {"CountsGrouped", 1000, "4", "0",
+         "4.676 Matrizen erreichen die Schwelle d >= 0. "
+         "Angezeigt werden nur die ersten 1.000."},
+        {"ExactlyAtLimit", 581, "3", "0", nullptr},
+        {"BelowLimit", 1000, "3", "13", nullptr},
+    }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The bar's share of a run, as the window reports it.
 constexpr std::int64_t kWholeRun = 1'000'000;
