@@ -279,6 +279,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, ListingTest,
                              {"RowsSwapped", "111101", "100111", "101011", 2, 0},
                              {"ConstraintLength2", "11", "10", "01", 3, 2},
                              {"ConstraintLength8", "11111001", "10100111", "11011011", 2, 5},
+                             // Other characters enter the table by their code minus that of "0".
+                             {"OtherCharacters", "1a0111", "101011", "11110x", 2, 0},
                          }),
                          [](const auto& info) { return std::string(info.param.name); });
 
