@@ -3,13 +3,10 @@
 #include <cstdint>
 
 #include "engine/bit_string.h"
+#include "engine/path_metric.h"
 #include "engine/viterbi_workspace.h"
 
 namespace viterbi {
-
-// Path metrics and the reported distance. Wide enough that no metric of any
-// sequence that fits in memory wraps, so every distance is exact.
-using PathMetric = std::uint64_t;
 
 // Branch metric of the hard-decision decoder: with x = a XOR b, (x >> 2) plus
 // bits 1 and 0 of x. For 3-bit symbols the number of differing bits, 0..3; a

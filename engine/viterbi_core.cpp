@@ -11,16 +11,22 @@ namespace viterbi::detail {
 
 BitString DecodeTrellis(const TrellisTable& table, unsigned m,
                         const std::vector<std::uint8_t>& symbols, const BranchMetricTable& branch,
-                        PathMetric start_metric, PathMetric& distance) {
+                        PathMetric start_metric, PathMetric& distance, DecoderTrace* trace) {
   const std::size_t states = std::size_t{1} << m;
   const std::size_t half = states / 2;
   const std::size_t steps = symbols.size();
+  const bool keep_metrics = trace != nullptr && (steps + 1) * states <= trace->max_metric_nodes;
+  std::vector<PathMetric> metrics;
 
   std::vector<PathMetric> previous(states, start_metric);
   std::vector<PathMetric> current(states);
   previous[0] = 0;
   // Bit (l * states + s): the survivor into s after step l + 1 comes from the odd predecessor.
   std::vector<std::uint64_t> decisions((steps * states + 63) / 64, 0);
+  if (keep_metrics) {
+    metrics.reserve((steps + 1) * states);
+    metrics.insert(metrics.end(), previous.begin(), previous.end());
+  }
 
   for (std::size_t l = 0; l < steps; ++l) {
     std::array<std::uint8_t, 8> metric;
@@ -42,20 +48,47 @@ BitString DecodeTrellis(const TrellisTable& table, unsigned m,
       }
     }
     std::swap(previous, current);
+    if (keep_metrics) {
+      metrics.insert(metrics.end(), previous.begin(), previous.end());
+    }
   }
   distance = previous[0];
 
-  if (steps <= m) {
-    return {};
-  }
   BitString bits(steps, '0');
+  std::vector<std::uint32_t> path(trace != nullptr ? steps + 1 : 0, 0);
   std::size_t s = 0;
   for (std::size_t l = steps; l-- > 0;) {
     bits[l] = ((s >> (m - 1)) & 1) ? '1' : '0';
     const std::size_t index = l * states + s;
     s = ((2 * s) & (states - 1)) + ((decisions[index / 64] >> (index % 64)) & 1);
+    if (trace != nullptr) {
+      path[l] = static_cast<std::uint32_t>(s);
+    }
   }
-  bits.resize(steps - m);
+  bits.resize(steps > m ? steps - m : 0);
+
+  if (trace != nullptr) {
+    // Along the path the survivor's metric is the starting metric of its first
+    // state plus the branch metrics it has passed.
+    std::vector<PathMetric> path_metrics(steps + 1);
+    path_metrics[0] = path[0] != 0 ? start_metric : 0;
+    for (std::size_t l = 0; l < steps; ++l) {
+      const std::uint8_t symbol = TransitionSymbol(table[path[l + 1]], path[l]);
+      path_metrics[l + 1] = path_metrics[l] + branch[symbol][symbols[l]];
+    }
+    trace->filled = true;
+    trace->m = m;
+    trace->table = table;
+    trace->symbols = symbols;
+    trace->branch = branch;
+    trace->start_metric = start_metric;
+    trace->metrics = std::move(metrics);
+    trace->decisions = std::move(decisions);
+    trace->path = std::move(path);
+    trace->path_metrics = std::move(path_metrics);
+    trace->decoded = bits;
+    trace->distance = distance;
+  }
   return bits;
 }
 
@@ -257,8 +290,10 @@ BitString DecodeTrellisFast(DecoderBuffers& buffers, const FastBranchMetrics& br
   const std::size_t states = std::size_t{1} << m;
   const std::size_t steps = buffers.symbols.size();
   const PathMetric reduced_max = branch.reduced_max;
-  if (buffers.reference || (m + 1) * reduced_max > 127 || start_metric > (PathMetric{1} << 24)) {
-    return DecodeTrellis(buffers.table, m, buffers.symbols, branch.full, start_metric, distance);
+  if (buffers.reference || buffers.trace != nullptr || (m + 1) * reduced_max > 127 ||
+      start_metric > (PathMetric{1} << 24)) {
+    return DecodeTrellis(buffers.table, m, buffers.symbols, branch.full, start_metric, distance,
+                         buffers.trace);
   }
 
   const std::size_t stride = DecisionStride(m);

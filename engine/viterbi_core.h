@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/bit_string.h"
+#include "engine/decoder_trace.h"
 #include "engine/trellis_table.h"
 #include "engine/viterbi.h"
 
@@ -28,9 +29,12 @@ using BranchMetricTable = std::array<std::array<std::uint8_t, 256>, 8>;
 // `table` of memory m >= 1. States other than 0 start at `start_metric`.
 // Decisions are kept one bit per state and step for a single traceback from
 // state 0. Returns the information bits of steps 1 .. N - m and sets `distance`.
+// With a `trace`, also fills it with the metrics and decisions of every step
+// and the traced path (decoder_trace.h).
 BitString DecodeTrellis(const TrellisTable& table, unsigned m,
                         const std::vector<std::uint8_t>& symbols, const BranchMetricTable& branch,
-                        PathMetric start_metric, PathMetric& distance);
+                        PathMetric start_metric, PathMetric& distance,
+                        DecoderTrace* trace = nullptr);
 
 // Which add-compare-select loop DecodeTrellisFast runs. A vector path falls
 // back to a narrower one where the trellis is too small for its vectors
@@ -64,6 +68,8 @@ struct FastBranchMetrics {
 struct DecoderBuffers {
   // DecodeTrellisFast runs DecodeTrellis instead (ViterbiWorkspace::UseReferenceDecoder).
   bool reference = false;
+  // When set, the decoders run DecodeTrellis and fill it (ViterbiWorkspace::RecordTrace).
+  DecoderTrace* trace = nullptr;
 
   // The trellis and what is derived from it.
   bool has_rows = false;
@@ -97,7 +103,7 @@ void UseTrellisTable(DecoderBuffers& buffers, TrellisTable table, unsigned m);
 // Decodes buffers.symbols over the trellis in `buffers` with the same result and
 // distance as DecodeTrellis. Falls back to DecodeTrellis where 8-bit metrics
 // cannot be proven to decide alike (never for the two decoders' metrics with
-// K <= 16), and runs it when buffers.reference is set.
+// K <= 16), and runs it when buffers.reference or buffers.trace is set.
 BitString DecodeTrellisFast(DecoderBuffers& buffers, const FastBranchMetrics& branch,
                             PathMetric start_metric, PathMetric& distance,
                             AcsPath path = FastestAcsPath());

@@ -22,8 +22,10 @@ std::size_t ViterbiWorkspace::ReservedBytes() const {
 
 void ViterbiWorkspace::Release() {
   const bool reference = UsesReferenceDecoder();
+  DecoderTrace* const trace = buffers_ ? buffers_->trace : nullptr;
   buffers_ = std::make_unique<detail::DecoderBuffers>();
   buffers_->reference = reference;
+  buffers_->trace = trace;
 }
 
 void ViterbiWorkspace::UseReferenceDecoder(bool reference) {
@@ -32,6 +34,10 @@ void ViterbiWorkspace::UseReferenceDecoder(bool reference) {
 
 bool ViterbiWorkspace::UsesReferenceDecoder() const {
   return buffers_ && buffers_->reference;
+}
+
+void ViterbiWorkspace::RecordTrace(DecoderTrace* trace) {
+  buffers().trace = trace;
 }
 
 detail::DecoderBuffers& ViterbiWorkspace::buffers() {

@@ -5,6 +5,8 @@
 
 namespace viterbi {
 
+struct DecoderTrace;
+
 namespace detail {
 struct DecoderBuffers;
 }  // namespace detail
@@ -43,7 +45,8 @@ class ViterbiWorkspace {
   // Bytes currently reserved by the buffers.
   std::size_t ReservedBytes() const;
 
-  // Frees every buffer; the next call allocates again. Keeps the decoder choice.
+  // Frees every buffer; the next call allocates again. Keeps the decoder choice
+  // and the trace to record.
   void Release();
 
   // For tests and benchmarks: decode with the plain state-by-state reference
@@ -51,6 +54,12 @@ class ViterbiWorkspace {
   // Results and distances are the same; only the speed differs.
   void UseReferenceDecoder(bool reference);
   bool UsesReferenceDecoder() const;
+
+  // Makes every following accepted call fill `*trace` with the metrics and
+  // decisions of each step and the traced path (decoder_trace.h), computed by
+  // the reference decoder the call then runs; nullptr stops it. A refused call
+  // leaves the trace untouched. The caller keeps `*trace` alive meanwhile.
+  void RecordTrace(DecoderTrace* trace);
 
   // The buffers themselves, for the decoders.
   detail::DecoderBuffers& buffers();
