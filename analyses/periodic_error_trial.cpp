@@ -296,7 +296,7 @@ TrialOutcome PeriodicErrorTrial(const BitString& information, const BitString& c
         return TrialOutcome::kStopped;
       }
     }
-    const TrialResult result{errors, period, TrialPercentage(successes, trials)};
+    const TrialResult result{errors, period, TrialPercentage(successes, trials), trials, successes};
     if (on_result && !on_result(result)) {
       return TrialOutcome::kStopped;
     }

@@ -51,10 +51,14 @@ struct TrialCode {
 };
 
 // The result for one error count. `period` is W, printed unsigned.
+// `percentage` is TrialPercentage(successes, trials); `trials` is the run's
+// trial count as given (negative counts stay negative, with no successes).
 struct TrialResult {
   std::int32_t error_count = 0;
   std::uint32_t period = 0;
   std::int32_t percentage = 0;
+  std::int32_t trials = 0;
+  std::int32_t successes = 0;
 
   friend bool operator==(const TrialResult&, const TrialResult&) = default;
 };

@@ -21,7 +21,8 @@
 namespace viterbi {
 
 void PrintTo(const TrialResult& r, std::ostream* os) {
-  *os << "{e=" << r.error_count << ", W=" << r.period << ", " << r.percentage << "%}";
+  *os << "{e=" << r.error_count << ", W=" << r.period << ", " << r.percentage << "%, "
+      << r.successes << " of " << r.trials << "}";
 }
 
 namespace {
@@ -594,7 +595,7 @@ TEST(PeriodicErrorTrial, CountsUpToThePeriodAreDrawn) {
   const TrialRun run =
       RunTrial(s.information, s.code_sequence, 6, 6, 6, 3, kDefaultCode, generator);
   EXPECT_EQ(run.outcome, TrialOutcome::kCompleted);
-  EXPECT_EQ(run.results, (std::vector<TrialResult>{{6, 6, 0}}));
+  EXPECT_EQ(run.results, (std::vector<TrialResult>{{6, 6, 0, 3, 0}}));
 }
 
 TEST(PeriodicErrorTrial, RefusedGReportsOnceWhenCalledDirectly) {
@@ -707,7 +708,7 @@ TEST(PeriodicErrorTrial, ProgressCountsTrialsAndCanStopWithinACount) {
       });
   EXPECT_EQ(outcome, TrialOutcome::kStopped);
   EXPECT_EQ(last_done, 150);
-  EXPECT_EQ(results, (std::vector<TrialResult>{{0, 30, 100}}));
+  EXPECT_EQ(results, (std::vector<TrialResult>{{0, 30, 100, 100, 100}}));
 }
 
 }  // namespace
