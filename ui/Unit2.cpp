@@ -11,6 +11,7 @@
 #include "analyses/periodic_error_trial.h"
 #include "analyses/random31.h"
 #include "engine/decoder_limits.h"
+#include "ui/TrialChartForm.h"
 #include "ui/Unit1.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/conversions.h"
@@ -18,6 +19,7 @@
 #include "ui/platform/handler.h"
 #include "ui/platform/label.h"
 #include "ui/platform/memo.h"
+#include "ui/platform/message_box.h"
 #include "ui/platform/progress_dialog.h"
 #include "ui/platform/up_down.h"
 
@@ -75,9 +77,10 @@ TForm2::TForm2()
   Memo1 = new platform::Memo(this, QRect(16, 160, 553, 225), {QStringLiteral("Ergebnis:")});
   Memo1->setTabChangesFocus(true);
   Button1 = platform::NewButton(this, QRect(256, 408, 65, 25), QStringLiteral("Close"));
+  Button3 = platform::NewButton(this, QRect(408, 118, 153, 25), QStringLiteral("Diagramm ..."));
 
-  QWidget* const tab_order[] = {Edit1, UpDown1, Edit2,   UpDown2, Edit3, UpDown3,
-                                Edit4, UpDown4, Button1, Button2, Memo1, Edit5};
+  QWidget* const tab_order[] = {Edit1,   UpDown1, Edit2,   UpDown2, Edit3, UpDown3, Edit4,
+                                UpDown4, Button1, Button2, Memo1,   Edit5, Button3};
   for (std::size_t i = 1; i < std::size(tab_order); ++i) {
     setTabOrder(tab_order[i - 1], tab_order[i]);
   }
@@ -85,7 +88,10 @@ TForm2::TForm2()
 
   platform::ConnectHandler(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
   platform::ConnectHandler(Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
+  platform::ConnectHandler(Button3, &QPushButton::clicked, this, &TForm2::Button3Click);
 }
+
+TForm2::~TForm2() = default;
 
 void TForm2::FormCreate() {
   CenterOnMonitor();
@@ -111,6 +117,8 @@ void TForm2::Button2Click() {
     sequences.accepted = CheckDecodingFits(steps, code.row1.size());
   }
   Memo1->Clear();
+  RunCode = code;
+  RunResults.clear();
   const std::int32_t first = platform::StrToInt(Edit2->text());
   const std::int32_t last = platform::StrToInt(Edit3->text());
   std::int32_t trials = 0;
@@ -126,13 +134,35 @@ void TForm2::Button2Click() {
       sequences, code, x, first, last, trials, ProcessRandom31(),
       [&](const TrialResult& result) {
         Memo1->AddLine(QString::fromUtf8(FormatTrialResult(result)));
+        RunResults.push_back(result);
         return progress.Poll();
       },
       [&](std::int64_t done, std::int64_t total) { return progress.Update(done, total); });
 }
 
+void TForm2::Button3Click() {
+  if (RunResults.empty()) {
+    platform::ShowMessage(
+        QStringLiteral("Noch keine Ergebnisse für ein Diagramm. Bitte zuerst mit \"Go\" "
+                       "Versuche durchführen."));
+    return;
+  }
+  if (!trial_chart_) {
+    trial_chart_ = std::make_unique<TTrialChartForm>(this);
+    trial_chart_->CenterOnMonitor();
+  }
+  trial_chart_->ShowRun(RunCode, RunResults);
+  setEnabled(false);
+  trial_chart_->show();
+  trial_chart_->raise();
+  trial_chart_->activateWindow();
+}
+
 void TForm2::closeEvent(QCloseEvent* event) {
   event->ignore();
+  if (!isEnabled()) {
+    return;
+  }
   platform::RunHandler([this] { Button1Click(); });
 }
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
+#include "analyses/periodic_error_trial.h"
 #include "ui/platform/form.h"
 
 class QPushButton;
@@ -12,6 +16,8 @@ class Label;
 class Memo;
 class UpDown;
 }  // namespace platform
+
+class TTrialChartForm;
 
 // The periodic-error window: flips random bits in every period of the code
 // sequence of the main window's G (and P), decodes, and lists per number of
@@ -29,6 +35,7 @@ class TForm2 : public platform::Form {
 
  public:
   TForm2();
+  ~TForm2() override;
 
   // Centres the window.
   void FormCreate() override;
@@ -48,7 +55,15 @@ class TForm2 : public platform::Form {
   // then. Draws from the process-wide generator, so each "Go" continues the
   // sequence of the one before. A run longer than about half a second shows a
   // progress dialog whose "Abbrechen" stops it, keeping the lines written.
+  // RunCode and RunResults follow the memo: emptied with it, one result per
+  // line written.
   void Button2Click();
+
+  // "Diagramm ...": opens the chart of the last run (TTrialChartForm) above
+  // this window and disables this window until the chart's "Close". Without a
+  // result line (no run yet, or a run that wrote none) it shows a message
+  // instead.
+  void Button3Click();
 
   platform::Label* Label1;  // "In Periode von ... x K ..."
   platform::Edit* Edit1;    // x, the period length in multiples of K
@@ -66,11 +81,24 @@ class TForm2 : public platform::Form {
   QPushButton* Button2;     // "Go"
   platform::Memo* Memo1;    // "Ergebnis:", then one line per error count
   QPushButton* Button1;     // "Close"
+  QPushButton* Button3;     // "Diagramm ...", right of the source word
+
+  // The last run: the main window's code as "Go" read it, and one result per
+  // memo line, with its trials and successes.
+  TrialCode RunCode;
+  std::vector<TrialResult> RunResults;
+
+  // The chart window, created by the first "Diagramm ..."; nullptr before.
+  TTrialChartForm* TrialChart() const { return trial_chart_.get(); }
 
  protected:
   // The window system closing the window (it has no title-bar buttons, but
-  // some window managers close anyway) acts as "Close".
+  // some window managers close anyway) acts as "Close"; while the chart is
+  // open (this window disabled) it is refused.
   void closeEvent(QCloseEvent* event) override;
+
+ private:
+  std::unique_ptr<TTrialChartForm> trial_chart_;
 };
 
 // The periodic-error window, created hidden at start-up.

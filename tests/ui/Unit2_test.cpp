@@ -544,9 +544,9 @@ TEST_F(PeriodicErrorWindowTest, TabOrder) {
   Form2->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(Form2));
   // The up-down buttons take no focus; Tab passes over them.
-  const std::vector<QWidget*> expected = {Form2->Edit1, Form2->Edit2,   Form2->Edit3,
-                                          Form2->Edit4, Form2->Button1, Form2->Button2,
-                                          Form2->Memo1, Form2->Edit5,   Form2->Edit1};
+  const std::vector<QWidget*> expected = {
+      Form2->Edit1,   Form2->Edit2, Form2->Edit3, Form2->Edit4,   Form2->Button1,
+      Form2->Button2, Form2->Memo1, Form2->Edit5, Form2->Button3, Form2->Edit1};
   std::vector<QWidget*> chain = {QApplication::focusWidget()};
   for (std::size_t i = 1; i < expected.size(); ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

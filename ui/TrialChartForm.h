@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+#include "analyses/periodic_error_trial.h"
+#include "analyses/trial_statistics.h"
+#include "ui/platform/form.h"
+
+class QAreaSeries;
+class QChart;
+class QChartView;
+class QLineSeries;
+class QPushButton;
+class QValueAxis;
+
+namespace viterbi {
+
+// The chart of a periodic-error run: per number of errors in a period the
+// share of exact decodings in percent, each with its 95 % Wilson score
+// interval, and the code (G, P when punctured, period) in the title.
+// "CSV speichern ..." writes the run's numbers to a file (TrialCsv).
+//
+// It belongs to the window it was opened from (its `owner`): it stays above it
+// on the desktop, and "Close" hides the chart and enables the owner again.
+// With up to kMaxErrorBars error counts each interval is drawn as an error bar
+// (one line series each, caps included); with more, the intervals form one
+// band (an area series) so that the chart stays quick.
+class TTrialChartForm : public platform::Form {
+  Q_OBJECT
+
+ public:
+  explicit TTrialChartForm(QWidget* owner);
+
+  // Replaces what the chart shows by the run of `code` with `results` (in
+  // increasing error count, as the trial reports them; none gives empty axes).
+  void ShowRun(const TrialCode& code, const std::vector<TrialResult>& results);
+
+  // "Close": hides the chart, then enables the owner again.
+  void Button1Click();
+
+  // "CSV speichern ...": asks for a file name (platform::AskSaveFileName; a
+  // name without suffix gets ".csv") and writes TrialCsv of the points shown.
+  // A file that cannot be written is named in an error box; the chart stays.
+  void Button2Click();
+
+  static constexpr int kMaxErrorBars = 200;
+
+  QChart* Chart;
+  QChartView* ChartView;
+  QValueAxis* AxisX;                    // "Zufällige Fehler je Periode"
+  QValueAxis* AxisY;                    // "Exakt dekodiert in %"
+  QLineSeries* Shares;                  // one point per error count, in percent
+  std::vector<QLineSeries*> ErrorBars;  // per point: caps and stem, see ErrorBarPoints
+  QAreaSeries* IntervalBand;            // instead of ErrorBars beyond kMaxErrorBars, else nullptr
+  QPushButton* Button2;                 // "CSV speichern ..."
+  QPushButton* Button1;                 // "Close"
+
+  // The points shown, as ShowRun computed them.
+  const std::vector<TrialChartPoint>& Points() const { return points_; }
+  // The title shown; its lines separated by "\n".
+  const QString& Title() const { return title_; }
+
+  // Half the width of an error bar's caps, in error counts. An error bar's
+  // series runs (x - w, lower), (x + w, lower), (x, lower), (x, upper),
+  // (x - w, upper), (x + w, upper).
+  static constexpr double kCapHalfWidth = 0.15;
+
+ protected:
+  // The window system closing the window acts as "Close".
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  QWidget* owner_;
+  std::vector<TrialChartPoint> points_;
+  QString title_;
+};
+
+}  // namespace viterbi
