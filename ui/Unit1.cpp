@@ -15,8 +15,10 @@
 #include "engine/puncturing.h"
 #include "engine/text_code.h"
 #include "engine/viterbi.h"
+#include "ui/TrellisForm.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
+#include "ui/platform/application.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/conversions.h"
 #include "ui/platform/edit.h"
@@ -161,6 +163,7 @@ TForm1::TForm1()
   // Decoding runs down from the received sequence, encoding up to it.
   Button5 = NewButton(this, QRect(232, 276, 129, 30), QStringLiteral("VITERBI anwenden"));
   Button7 = NewButton(this, QRect(400, 276, 129, 30), QStringLiteral("Kodieren"));
+  Button9 = NewButton(this, QRect(120, 279, 97, 25), QStringLiteral("Trellis ..."));
   NewArrow(this, 296, kArrowTop, kArrowBottom, ArrowHead::kDown);
   NewArrow(this, 464, kArrowTop, kArrowBottom, ArrowHead::kUp);
 
@@ -188,7 +191,7 @@ TForm1::TForm1()
   QWidget* const tab_order[] = {Button1, Button2,   Edit1,   CheckBox1, Edit2,        Button5,
                                 Edit3,   Edit4,     Edit5,   Edit6,     Edit7,        Button6,
                                 Button7, Button8,   Button3, Edit8,     RadioButton1, RadioButton2,
-                                Button4, CheckBox2, Edit9,   Edit10,    Edit11};
+                                Button4, CheckBox2, Edit9,   Edit10,    Edit11,       Button9};
   for (std::size_t i = 1; i < std::size(tab_order); ++i) {
     setTabOrder(tab_order[i - 1], tab_order[i]);
   }
@@ -203,6 +206,7 @@ TForm1::TForm1()
   ConnectHandler(Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
   ConnectHandler(Button7, &QPushButton::clicked, this, &TForm1::Button7Click);
   ConnectHandler(Button8, &QPushButton::clicked, this, &TForm1::Button8Click);
+  ConnectHandler(Button9, &QPushButton::clicked, this, &TForm1::Button9Click);
   ConnectHandler(CheckBox1, &QCheckBox::toggled, this, &TForm1::CheckBox1Click);
   ConnectHandler(CheckBox2, &QCheckBox::toggled, this, &TForm1::CheckBox2Click);
   ConnectHandler(Edit1, &Edit::textChanged, this, &TForm1::Edit1Change);
@@ -263,6 +267,27 @@ void TForm1::Button5Click() {
     Label8->SetCaption(kDistancePrefix + QString::number(distance));
   }
   Edit4->SetText(BitsToText(Edit3->Text()));
+}
+
+void TForm1::Button9Click() {
+  if (TrellisForm == nullptr) {
+    platform::Application::Instance().CreateForm(TrellisForm);
+  }
+  const TrellisInput input{CheckBox1->isChecked() ? Edit2->Text() : Edit1->Text(),
+                           Edit5->Text(),
+                           Edit6->Text(),
+                           Edit7->Text(),
+                           CheckBox2->isChecked(),
+                           Edit9->Text(),
+                           Edit10->Text(),
+                           Edit11->Text()};
+  if (!TrellisForm->ShowDecoding(input)) {
+    return;
+  }
+  setEnabled(false);
+  TrellisForm->show();
+  TrellisForm->raise();
+  TrellisForm->activateWindow();
 }
 
 void TForm1::Button6Click() {

@@ -43,6 +43,9 @@ class TForm1 : public platform::Form {
   // "VITERBI anwenden": decodes Edit2 ("Fehler einbauen" checked) or Edit1 into
   // Edit3, shows the distance in Label8 and the decoded text in Edit4.
   void Button5Click();
+  // "Trellis ...": the decoding Button5 would run, drawn step by step in the
+  // trellis window; disables this window while it is shown.
+  void Button9Click();
   // "Informationsfolge -> Quelltext": Edit4 := BitsToText(Edit3).
   void Button6Click();
   // "Kodieren": encodes Edit3 (punctured when "Punktierung" is checked) into
@@ -94,6 +97,7 @@ class TForm1 : public platform::Form {
   platform::Edit* Edit4;    // source text
   QPushButton* Button1;     // "About ..."
   QPushButton* Button2;     // "Quit"
+  QPushButton* Button9;     // "Trellis ..."
 
   platform::Label* LabelP;  // "P ="
   // The brackets around P: a vertical line and two strokes on each side.

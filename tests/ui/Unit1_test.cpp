@@ -152,7 +152,7 @@ TEST_F(MainWindowTest, TabOrder) {
       Form1->Button5, Form1->Edit3,        Form1->Edit4,        Form1->Edit5,     Form1->Edit6,
       Form1->Edit7,   Form1->Button6,      Form1->Button7,      Form1->Button8,   Form1->Button3,
       Form1->Edit8,   Form1->RadioButton1, Form1->RadioButton2, Form1->Button4,   Form1->CheckBox2,
-      Form1->Edit9,   Form1->Edit10,       Form1->Edit11};
+      Form1->Edit9,   Form1->Edit10,       Form1->Edit11,       Form1->Button9};
   std::vector<QWidget*> chain;
   QWidget* widget = Form1->Button1;
   do {

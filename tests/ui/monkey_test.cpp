@@ -26,6 +26,7 @@
 #include "analyses/periodic_error_trial.h"
 #include "engine/engine_messages.h"
 #include "progress_recorder.h"
+#include "ui/TrellisForm.h"
 #include "ui/platform/edit.h"
 #include "ui/platform/up_down.h"
 #include "windows_fixture.h"
@@ -190,6 +191,7 @@ bool Expected(const MessageBoxRequest& box) {
     }
   }
   return box.text.startsWith(QStringLiteral("Die Empfangsfolge ist zu lang zum Dekodieren")) ||
+         box.text.startsWith(QStringLiteral("Die Empfangsfolge ist zu lang für das Trellis")) ||
          box.text.contains(QStringLiteral(" die Schwelle d >= "));
 }
 
@@ -218,9 +220,10 @@ TEST_F(MonkeyTest, RandomInputKeepsTheWindowsWorking) {
   };
   // Every button but "Quit", which would end the application.
   const std::vector<QAbstractButton*> buttons = {
-      Form1->Button1,      Form1->Button3, Form1->Button4,   Form1->Button5,   Form1->Button6,
-      Form1->Button7,      Form1->Button8, Form1->CheckBox1, Form1->CheckBox2, Form1->RadioButton1,
-      Form1->RadioButton2, Form2->Button1, Form2->Button2,   Form3->Button1,   Form3->Button2};
+      Form1->Button1,   Form1->Button3,      Form1->Button4,      Form1->Button5,
+      Form1->Button6,   Form1->Button7,      Form1->Button8,      Form1->CheckBox1,
+      Form1->CheckBox2, Form1->RadioButton1, Form1->RadioButton2, Form2->Button1,
+      Form2->Button2,   Form3->Button1,      Form3->Button2,      Form1->Button9};
   const std::vector<platform::UpDown*> steppers = {Form2->UpDown1, Form2->UpDown2, Form2->UpDown3,
                                                    Form2->UpDown4, Form3->UpDown1, Form3->UpDown2};
   // Three rows of one length, as a user enters a whole matrix.
@@ -232,6 +235,7 @@ TEST_F(MonkeyTest, RandomInputKeepsTheWindowsWorking) {
   int acted = 0;    // steps that reached a control
   int huge = 0;     // texts of 10^4 characters and more entered
   int decodes = 0;  // "VITERBI anwenden"
+  int trellis_views = 0;
   for (int step = 0; step < kSteps; ++step) {
     SCOPED_TRACE("step " + std::to_string(step));
     shows_left = monkey.Chance(0.5) ? 0 : monkey.Below(20);
@@ -277,6 +281,20 @@ TEST_F(MonkeyTest, RandomInputKeepsTheWindowsWorking) {
         testing::Click(button);
         ++acted;
         decodes += button == Form1->Button5;
+        if (button == Form1->Button9 && TrellisForm != nullptr && TrellisForm->isVisible()) {
+          // A few steps through the trellis, then "Close".
+          QAbstractButton* const trellis_buttons[] = {TrellisForm->Button1, TrellisForm->Button2,
+                                                      TrellisForm->Button3, TrellisForm->CheckBox1};
+          for (int i = monkey.Below(6); i > 0; --i) {
+            QAbstractButton* trellis_button = trellis_buttons[monkey.Below(4)];
+            if (Reachable(trellis_button)) {
+              testing::Click(trellis_button);
+            }
+          }
+          TrellisForm->View1->viewport()->grab();
+          testing::Click(TrellisForm->Button5);
+          ++trellis_views;
+        }
       }
     }
 
@@ -297,11 +315,12 @@ TEST_F(MonkeyTest, RandomInputKeepsTheWindowsWorking) {
   }
   // The monkey did get around: both analysis windows ran, boxes were answered.
   std::cout << "monkey: " << acted << " steps acted, " << huge << " huge texts, " << decodes
-            << " decodes, " << progress.runs().size() << " analysis runs, "
-            << boxes_.requests().size() << " boxes\n";
+            << " decodes, " << trellis_views << " trellis views, " << progress.runs().size()
+            << " analysis runs, " << boxes_.requests().size() << " boxes\n";
   EXPECT_GT(acted, kSteps / 3);
   EXPECT_GT(huge, 0);
   EXPECT_GT(decodes, 10);
+  EXPECT_GT(trellis_views, 10);
   EXPECT_GT(progress.runs().size(), 10u);
   EXPECT_GT(boxes_.requests().size(), 10u);
 }
