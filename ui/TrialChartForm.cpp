@@ -130,9 +130,7 @@ void TTrialChartForm::ShowRun(const TrialCode& code, const std::vector<TrialResu
 
   Shares = new QLineSeries;
   Shares->setName(QStringLiteral("Exakt dekodiert"));
-  Shares->setPen(QPen(kShareColor, 2.0));
   Shares->setPointsVisible(true);
-  Shares->setMarkerSize(7.0);
   QList<QPointF> shares;
   shares.reserve(static_cast<qsizetype>(points_.size()));
   for (const TrialChartPoint& point : points_) {
@@ -172,6 +170,9 @@ void TTrialChartForm::ShowRun(const TrialCode& code, const std::vector<TrialResu
     Chart->addSeries(series);
   }
   Chart->addSeries(Shares);
+  // After adding: the chart's theme sets its own pen. Points are drawn with
+  // 1.5 times the pen width as radius.
+  Shares->setPen(QPen(kShareColor, 3.0));
   for (QAbstractSeries* series : Chart->series()) {
     series->attachAxis(AxisX);
     series->attachAxis(AxisY);

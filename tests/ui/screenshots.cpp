@@ -11,12 +11,15 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
+#include <QSlider>
 #include <QTest>
 
 #include <chrono>
 #include <cstdio>
 #include <memory>
 
+#include "ui/TrellisForm.h"
+#include "ui/TrialChartForm.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
@@ -95,10 +98,42 @@ int main(int argc, char** argv) {
   Form1->Edit2->setText(received);
   Form1->Button5Click();
   ok = Save(Form1, folder, QStringLiteral("form1-all.png")) && ok;
+
+  // The trellis of the default decoding with one error: half-way, then with
+  // the traced path; and a punctured one with output symbols and erasures.
+  Form1->CheckBox2->setChecked(false);
+  Form1->Edit4->setText(QStringLiteral("VITERBI"));
+  Form1->Button8Click();
+  Form1->Button7Click();
+  Form1->Edit2->setText(received);
+  Form1->Button9Click();
+  if (viterbi::TrellisForm != nullptr) {
+    viterbi::TrellisForm->TrackBar1->setValue(9);
+    ok = Save(viterbi::TrellisForm, folder, QStringLiteral("trellis-step.png")) && ok;
+    viterbi::TrellisForm->Button3Click();
+    ok = Save(viterbi::TrellisForm, folder, QStringLiteral("trellis.png")) && ok;
+    viterbi::TrellisForm->Button5Click();
+  }
+  Form1->CheckBox2->setChecked(true);
+  Form1->Edit9->setText(QStringLiteral("11"));
+  Form1->Edit10->setText(QStringLiteral("10"));
+  Form1->Edit11->setText(QStringLiteral("01"));
+  Form1->Button7Click();
+  Form1->Button9Click();
+  if (viterbi::TrellisForm != nullptr) {
+    viterbi::TrellisForm->CheckBox1->setChecked(true);
+    viterbi::TrellisForm->TrackBar1->setValue(12);
+    ok = Save(viterbi::TrellisForm, folder, QStringLiteral("trellis-punctured.png")) && ok;
+    viterbi::TrellisForm->Button5Click();
+  }
+  Form1->Edit9->setText(QStringLiteral("1"));
+  Form1->Edit10->setText(QStringLiteral("1"));
+  Form1->Edit11->setText(QStringLiteral("1"));
   Form1->hide();
 
   ok = Save(Form2, folder, QStringLiteral("form2.png")) && ok;
-  Form2->Button2Click();  // "Go" with the defaults
+  Form1->CheckBox2->setChecked(false);  // the default code for the run and its chart
+  Form2->Button2Click();                // "Go" with the defaults
   ok = Save(Form2, folder, QStringLiteral("form2-run.png")) && ok;
   {
     // The dialog of a long run, presented at once.
@@ -111,6 +146,11 @@ int main(int argc, char** argv) {
       ok = Save(dialog, folder, QStringLiteral("progress.png")) && ok;
     }
     viterbi::platform::SetProgressTiming(timing);
+  }
+  Form2->Button3Click();  // "Diagramm ..." of that run
+  if (viterbi::TTrialChartForm* chart = Form2->TrialChart()) {
+    ok = Save(chart, folder, QStringLiteral("trial-chart.png")) && ok;
+    chart->Button1Click();
   }
   Form2->hide();
   ok = Save(Form3, folder, QStringLiteral("form3.png")) && ok;
