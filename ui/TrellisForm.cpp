@@ -20,6 +20,7 @@
 #include "engine/viterbi.h"
 #include "ui/Unit1.h"
 #include "ui/platform/controls.h"
+#include "ui/platform/conversions.h"
 #include "ui/platform/file_dialog.h"
 #include "ui/platform/handler.h"
 #include "ui/platform/label.h"
@@ -130,13 +131,16 @@ bool TTrellisForm::ShowDecoding(const TrellisInput& input) {
     caption += QStringLiteral("    ") +
                MatrixText(QStringLiteral("P"), input.puncture1, input.puncture2, input.puncture3);
   }
-  caption += QStringLiteral("    K = %1: %2 Zustände, %3 Schritte, Abstand %4")
+  caption += QStringLiteral("    K = %1: %2 Zustände, %3 Schritte, Abstand ")
                  .arg(k)
                  .arg(trace.States())
-                 .arg(trace.Steps())
-                 .arg(distance);
+                 .arg(trace.Steps());
   if (input.punctured) {
-    caption += QStringLiteral(" (Metriken in halben Bitfehlern)");
+    // As the main window shows it; the metrics count half bit errors.
+    caption += platform::FloatToStr(static_cast<double>(distance) / 2) +
+               QStringLiteral(" (Metriken in halben Bitfehlern: %1)").arg(distance);
+  } else {
+    caption += QString::number(distance);
   }
   if (!trace.HasAllMetrics()) {
     caption += QStringLiteral("; Metriken nur entlang des Pfads");

@@ -41,7 +41,7 @@ void TrellisDiagram::SetStep(std::size_t step) {
 }
 
 int TrellisDiagram::LabelWidth() const {
-  return 24 + 7 * static_cast<int>(trace_.m);
+  return std::max(72, 24 + 7 * static_cast<int>(trace_.m));
 }
 
 int TrellisDiagram::NodeX(std::size_t l) const {
@@ -196,7 +196,7 @@ void TrellisDiagram::Paint(QPainter& painter, const QRect& area) const {
   painter.fillRect(QRect(area.left(), area.top(), label_width, kHeader), Qt::white);
   painter.setFont(small);
   painter.setPen(Qt::black);
-  painter.drawText(QRect(area.left() + 2, area.top(), label_width + 20, kHeader / 2),
+  painter.drawText(QRect(area.left() + 2, area.top(), label_width - 4, kHeader / 2),
                    Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Schritt"));
   painter.drawText(
       QRect(area.left() + 2, area.top() + kHeader / 2 - 4, label_width + 20, kHeader / 2),
@@ -224,7 +224,7 @@ void TrellisDiagram::Paint(QPainter& painter, const QRect& area) const {
     painter.fillRect(QRect(area.left(), top + 1, label_width, kFooter - 1), Qt::white);
     painter.setFont(small);
     painter.setPen(Qt::black);
-    painter.drawText(QRect(area.left() + 2, top + 2, label_width + 20, kFooter / 2),
+    painter.drawText(QRect(area.left() + 2, top + 2, label_width - 4, kFooter / 2),
                      Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Dekodiert"));
   }
   painter.restore();

@@ -155,7 +155,12 @@ TEST_F(TrellisWindowTest, PuncturedShowsErasuresAndHalfUnits) {
   EXPECT_EQ(diagram.ReceivedLabel(1), QString::fromLatin1(code.substr(0, 2)) + QStringLiteral("–"));
   EXPECT_EQ(diagram.ReceivedLabel(2),
             QString(QLatin1Char(code[2])) + QStringLiteral("–") + QLatin1Char(code[3]));
-  EXPECT_TRUE(TrellisForm->Label1->text().contains(QStringLiteral("halben Bitfehlern")));
+  // The window's distance is the main window's; the metrics count half units.
+  const QString distance_text = Form1->Label8->text().section(QLatin1Char(' '), -1);
+  EXPECT_TRUE(TrellisForm->Label1->text().contains(
+      QStringLiteral("Abstand ") + distance_text +
+      QStringLiteral(" (Metriken in halben Bitfehlern: %1)").arg(diagram.Trace().distance)))
+      << TrellisForm->Label1->text().toStdString();
   EXPECT_TRUE(TrellisForm->Label1->text().contains(QStringLiteral("P = (11, 10, 01)")));
 }
 
