@@ -22,10 +22,10 @@ class Label;
 // What the trellis window decodes: the received sequence, G, and P when
 // `punctured`.
 struct TrellisInput {
-  BitString received;
-  BitString row1, row2, row3;
+  BitString received{};
+  BitString row1{}, row2{}, row3{};
   bool punctured = false;
-  BitString puncture1, puncture2, puncture3;
+  BitString puncture1{}, puncture2{}, puncture3{};
 };
 
 // The trellis window: the decoding "VITERBI anwenden" would run, step by step.

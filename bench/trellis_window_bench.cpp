@@ -1,0 +1,110 @@
+// The trellis window's costs: decoding with a trace (the reference decoder
+// keeping every decision and, up to the bound, every metric) against the plain
+// decoder, and drawing what is in sight of the view for a small and for the
+// largest trellis the window takes (2^15 states, 1024 steps).
+// Runs offscreen: trellis_window_bench [benchmark flags]
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "engine/decoder_trace.h"
+#include "engine/viterbi.h"
+#include "ui/TrellisForm.h"
+#include "ui/Unit1.h"
+#include "ui/platform/application.h"
+#include "ui/platform/message_box.h"
+
+namespace {
+
+struct Code {
+  const char* row1;
+  const char* row2;
+  const char* row3;
+};
+
+const Code kCodes[] = {{"100111", "101011", "111101"},
+                       {"1000000000000001", "1100000000000001", "1010000000000001"}};
+
+std::string RandomReceived(std::size_t steps) {
+  std::mt19937 rng(0);
+  std::string received(3 * steps, '0');
+  for (char& c : received) {
+    c = static_cast<char>('0' + rng() % 2);
+  }
+  return received;
+}
+
+// Arguments: code (0: K = 6, 1: K = 16), steps.
+void BM_Decode(benchmark::State& state) {
+  const Code& code = kCodes[state.range(0)];
+  const std::string received = RandomReceived(static_cast<std::size_t>(state.range(1)));
+  viterbi::ViterbiWorkspace workspace;
+  viterbi::PathMetric distance = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        viterbi::ViterbiDecode(received, code.row1, code.row2, code.row3, distance, workspace));
+  }
+}
+
+void BM_DecodeWithTrace(benchmark::State& state) {
+  const Code& code = kCodes[state.range(0)];
+  const std::string received = RandomReceived(static_cast<std::size_t>(state.range(1)));
+  viterbi::ViterbiWorkspace workspace;
+  viterbi::DecoderTrace trace;
+  workspace.RecordTrace(&trace);
+  viterbi::PathMetric distance = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        viterbi::ViterbiDecode(received, code.row1, code.row2, code.row3, distance, workspace));
+  }
+}
+
+// One picture of the view after "Ende", scrolled to its middle.
+void BM_PaintView(benchmark::State& state) {
+  const Code& code = kCodes[state.range(0)];
+  const std::string received = RandomReceived(static_cast<std::size_t>(state.range(1)));
+  viterbi::TrellisForm->ShowDecoding({received, code.row1, code.row2, code.row3});
+  viterbi::TrellisForm->Button3Click();
+  viterbi::TrellisView* view = viterbi::TrellisForm->View1;
+  view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum() / 2);
+  view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
+  const QRect area = view->VisibleArea();
+  QImage image(area.size(), QImage::Format_RGB32);
+  for (auto _ : state) {
+    QPainter painter(&image);
+    painter.translate(-area.topLeft());
+    viterbi::TrellisForm->Diagram().Paint(painter, area);
+  }
+}
+
+BENCHMARK(BM_Decode)->Args({0, 1000})->Args({1, 1024})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeWithTrace)->Args({0, 1000})->Args({1, 1024})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintView)->Args({0, 40})->Args({1, 1024})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  viterbi::platform::Application application(argc, argv);
+  application.SetTitle(QStringLiteral("VITERBI"));
+  viterbi::platform::SetMessagePresenter([](const viterbi::platform::MessageBoxRequest&) {});
+  application.CreateForm(viterbi::Form1);
+  application.CreateForm(viterbi::TrellisForm);
+
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    return 1;
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  application.ReleaseForms();
+  return 0;
+}
