@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <vector>
 
 #include "analyses/periodic_error_trial.h"
@@ -45,14 +46,14 @@ class TTrialChartForm : public platform::Form {
   // A file that cannot be written is named in an error box; the chart stays.
   void Button2Click();
 
-  static constexpr int kMaxErrorBars = 200;
+  static constexpr std::size_t kMaxErrorBars = 200;
 
   QChart* Chart;
   QChartView* ChartView;
   QValueAxis* AxisX;                    // "Zufällige Fehler je Periode"
   QValueAxis* AxisY;                    // "Exakt dekodiert in %"
   QLineSeries* Shares;                  // one point per error count, in percent
-  std::vector<QLineSeries*> ErrorBars;  // per point: caps and stem, see ErrorBarPoints
+  std::vector<QLineSeries*> ErrorBars;  // per point: caps and stem, see kCapHalfWidth
   QAreaSeries* IntervalBand;            // instead of ErrorBars beyond kMaxErrorBars, else nullptr
   QPushButton* Button2;                 // "CSV speichern ..."
   QPushButton* Button1;                 // "Close"
