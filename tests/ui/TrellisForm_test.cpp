@@ -30,9 +30,8 @@ using testing::Click;
 
 const QColor kRed(0xD0, 0x10, 0x10);
 
-// Pixels of the red path's colour in the diagram's view as the user sees it.
-int RedPixels() {
-  const QImage image = TrellisForm->View1->viewport()->grab().toImage();
+// Pixels of the red path's colour.
+int RedPixels(const QImage& image) {
   int count = 0;
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) {
@@ -42,14 +41,9 @@ int RedPixels() {
   return count;
 }
 
-int RedPixels(const QImage& image) {
-  int count = 0;
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      count += image.pixelColor(x, y) == kRed;
-    }
-  }
-  return count;
+// In the diagram's view as the user sees it.
+int RedPixels() {
+  return RedPixels(TrellisForm->View1->viewport()->grab().toImage());
 }
 
 // Answers the save dialog with a file of a temporary folder, or cancels.

@@ -67,24 +67,9 @@ QByteArray ReadFile(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The periodic-error window opened from the main window, the process-wide
-// generator as at start-up (and put back afterwards).
-class TrialChartTest : public testing::WindowsTest {
+// The chart of runs in the periodic-error window.
+class TrialChartTest : public testing::PeriodicErrorWindowFixture {
  protected:
-  void SetUp() override {
-    testing::WindowsTest::SetUp();
-    saved_generator_ = ProcessRandom31();
-    ProcessRandom31() = Random31Generator();
-    Click(Form1->CheckBox1);  // "Fehler einbauen" shows "periodische Fehler ..."
-    Click(Form1->Button3);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form2));
-  }
-
-  void TearDown() override {
-    ProcessRandom31() = saved_generator_;
-    testing::WindowsTest::TearDown();
-  }
-
   static void SetFields(const char* x, const char* first, const char* last, const char* trials) {
     Form2->Edit1->setText(QString::fromUtf8(x));
     Form2->Edit2->setText(QString::fromUtf8(first));
@@ -116,9 +101,6 @@ class TrialChartTest : public testing::WindowsTest {
                           });
     return results;
   }
-
- private:
-  Random31Generator saved_generator_;
 };
 
 const MessageBoxRequest kNoResultsBox{

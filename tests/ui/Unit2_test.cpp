@@ -64,25 +64,8 @@ void TypeOver(Edit* edit, const QString& text) {
   }
 }
 
-// The periodic-error window opened from the main window, as the user opens it,
-// with the process-wide generator as at start-up (and put back afterwards).
-class PeriodicErrorWindowTest : public testing::WindowsTest {
+class PeriodicErrorWindowTest : public testing::PeriodicErrorWindowFixture {
  protected:
-  void SetUp() override {
-    testing::WindowsTest::SetUp();
-    saved_generator_ = ProcessRandom31();
-    ProcessRandom31() = Random31Generator();
-    Click(Form1->CheckBox1);  // "Fehler einbauen" shows "periodische Fehler ..."
-    Click(Form1->Button3);
-    ASSERT_TRUE(Form2->isVisible());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form2));
-  }
-
-  void TearDown() override {
-    ProcessRandom31() = saved_generator_;
-    testing::WindowsTest::TearDown();
-  }
-
   void Go() { Click(Form2->Button2); }
 
   // The lines the core gives for the window's current fields and the main
@@ -101,9 +84,6 @@ class PeriodicErrorWindowTest : public testing::WindowsTest {
                           });
     return lines;
   }
-
- private:
-  Random31Generator saved_generator_;
 };
 
 TEST_F(PeriodicErrorWindowTest, FirstGoWithDefaultsGivesKnownPercentages) {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QCheckBox>
 #include <QLocale>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "analyses/random31.h"
 #include "engine/engine_messages.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
@@ -37,6 +40,29 @@ class WindowsTest : public ::testing::Test {
   }
 
   MessageBoxRecorder boxes_;
+};
+
+// The periodic-error window opened from the main window, as the user opens it,
+// with the process-wide generator as at start-up (and put back afterwards).
+class PeriodicErrorWindowFixture : public WindowsTest {
+ protected:
+  void SetUp() override {
+    WindowsTest::SetUp();
+    saved_generator_ = ProcessRandom31();
+    ProcessRandom31() = Random31Generator();
+    Click(Form1->CheckBox1);  // "Fehler einbauen" shows "periodische Fehler ..."
+    Click(Form1->Button3);
+    ASSERT_TRUE(Form2->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form2));
+  }
+
+  void TearDown() override {
+    ProcessRandom31() = saved_generator_;
+    WindowsTest::TearDown();
+  }
+
+ private:
+  Random31Generator saved_generator_;
 };
 
 }  // namespace viterbi::testing
