@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/convolutional_encoder.h"
+#include "engine/decoder_limits.h"
 #include "engine/engine_messages.h"
 #include "engine/generator_matrix.h"
 #include "engine/punctured_viterbi.h"
@@ -327,7 +328,12 @@ TrialSequences PrepareTrialSequences(const BitString& word, const TrialCode& cod
       code.punctured ? PuncturedEncode(sequences.information, code.row1, code.row2, code.row3,
                                        code.puncture1, code.puncture2, code.puncture3)
                      : EncodeSequence(sequences.information, code.row1, code.row2, code.row3);
-  sequences.accepted = true;
+  // Refused once here rather than by the decoder in every trial.
+  const std::uint64_t steps = code.punctured
+                                  ? DecoderSteps(sequences.code_sequence.size(), code.puncture1,
+                                                 code.puncture2, code.puncture3)
+                                  : DecoderSteps(sequences.code_sequence.size());
+  sequences.accepted = CheckDecodingFits(steps, code.row1.size());
   return sequences;
 }
 

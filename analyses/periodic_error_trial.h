@@ -141,7 +141,8 @@ TrialOutcome PeriodicErrorTrial(const BitString& information, const BitString& c
 std::string FormatTrialResult(const TrialResult& result);
 
 // The information and code sequences of a run. `accepted` is false when the
-// coding engine refused G, P or the information sequence.
+// coding engine refused G, P, the information sequence or the code sequence's
+// length.
 struct TrialSequences {
   BitString information;
   BitString code_sequence;
@@ -152,7 +153,8 @@ struct TrialSequences {
 // or PuncturedEncode(I, G, P) when punctured. Refused, with one message and
 // accepted = false, in the encoder's order: G failing CheckGeneratorMatrix; P
 // failing CheckPuncturingMatrix (when punctured); I holding a character other
-// than "0"/"1" (a word with characters outside "@".."_" and space).
+// than "0"/"1" (a word with characters outside "@".."_" and space); C needing
+// more trellis steps than the decoder's bound allows (CheckDecodingFits).
 TrialSequences PrepareTrialSequences(const BitString& word, const TrialCode& code);
 
 // W = x * K modulo 2^32, K the length of row 1 of G: x = -1 with K = 6 gives

@@ -69,11 +69,11 @@ int RunTrial(const TrialOptions& options, Session& session) {
   const std::string word = Utf8ToWindows1252(ResolveArgument(options.word, name, session));
   CheckWord(name, word);
 
+  // Refuses, with the engine's message, a code sequence beyond the decoder's bound too.
   const TrialSequences sequences = PrepareTrialSequences(word, code);
   if (session.engine_refused) {
     return kExitRefused;
   }
-  CheckDecoderMemory(name, sequences.code_sequence.size(), g, p);
   CheckDivisors(options, code);
 
   // Every invocation starts the generator at its seed.

@@ -10,7 +10,6 @@
 
 #include "analyses/periodic_error_trial.h"
 #include "analyses/random31.h"
-#include "engine/decoder_limits.h"
 #include "ui/TrialChartForm.h"
 #include "ui/Unit1.h"
 #include "ui/platform/controls.h"
@@ -107,15 +106,7 @@ void TForm2::Button2Click() {
   const TrialCode code{Form1->Edit5->Text(),          Form1->Edit6->Text(), Form1->Edit7->Text(),
                        Form1->CheckBox2->isChecked(), Form1->Edit9->Text(), Form1->Edit10->Text(),
                        Form1->Edit11->Text()};
-  TrialSequences sequences = PrepareTrialSequences(Edit5->Text(), code);
-  // Refused once here rather than by the decoder in every trial.
-  if (sequences.accepted) {
-    const std::uint64_t steps = code.punctured
-                                    ? DecoderSteps(sequences.code_sequence.size(), code.puncture1,
-                                                   code.puncture2, code.puncture3)
-                                    : DecoderSteps(sequences.code_sequence.size());
-    sequences.accepted = CheckDecodingFits(steps, code.row1.size());
-  }
+  const TrialSequences sequences = PrepareTrialSequences(Edit5->Text(), code);
   Memo1->Clear();
   RunCode = code;
   RunResults.clear();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/convolutional_encoder.h"
+#include "engine/decoder_limits.h"
 #include "engine/engine_messages.h"
 #include "engine/punctured_viterbi.h"
 #include "engine/puncturing.h"
@@ -588,6 +589,24 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"MoreErrorsThanPeriodBitsNegativeTrials", kDefaultCode, "EXAMPLE",
                                   1, 7, 7, -1, messages::kTooManyErrors}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+// 13,100 letters are 65,500 information bits; with K = 16 and its tail the
+// decoder would need 65,515 steps, beyond its bound of 65,456.
+TEST(PeriodicErrorTrial, CodeSequenceBeyondTheDecoderBoundIsRefusedOnce) {
+  const BitString word(13'100, 'A');
+  for (const bool punctured : {false, true}) {
+    SCOPED_TRACE(punctured ? "punctured" : "plain");
+    const TrialCode code{
+        "1000000000000001", "1100000000000001", "1010000000000001", punctured, "11", "10", "01"};
+    MessageRecorder recorder;
+    Random31Generator generator;
+    const TrialRun run = RunFromInputs(word, code, 5, 0, 3, 10, generator);
+    EXPECT_EQ(run.outcome, TrialOutcome::kRefused);
+    EXPECT_TRUE(run.results.empty());
+    EXPECT_EQ(recorder.messages(), std::vector<std::string>{DecoderTooLongMessage(16, 65'515)});
+    EXPECT_EQ(generator.state(), 1u);
+  }
+}
 
 TEST(PeriodicErrorTrial, CountsUpToThePeriodAreDrawn) {
   Random31Generator generator;

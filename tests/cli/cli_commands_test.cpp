@@ -546,8 +546,8 @@ INSTANTIATE_TEST_SUITE_P(
             std::string(100000, 'A') + "\n",
             1,
             "",
-            "viterbi-cli: --word (standard input): too long to decode with K = 16 (500015 "
-            "trellis steps; at most 65456)\n"},
+            "viterbi-cli: Die Empfangsfolge ist zu lang zum Dekodieren: mit K = 16 sind "
+            "höchstens 65456 Trellisschritte möglich, sie braucht 500015.\n"},
         CliCase{"generator_unequal_rows",
                 {"trial", "-g", "11,111,111"},
                 {},
