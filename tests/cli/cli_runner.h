@@ -41,6 +41,42 @@ inline std::string TempPath(const std::string& suffix) {
   return ::testing::TempDir() + "viterbi_cli_" + std::to_string(getpid()) + "_" + suffix;
 }
 
+// Starts the built viterbi-cli with `args`, standard input read from
+// `in_path`, standard output written to the file `out_path` and standard error
+// opened on `err_path` with `err_flags`. Returns its process id, or -1 after a
+// test failure when it cannot start.
+inline pid_t SpawnViterbiCli(const std::vector<std::string>& args, const std::string& in_path,
+                             const std::string& out_path, const std::string& err_path,
+                             int err_flags) {
+  std::string program = VITERBI_CLI_PATH;
+  std::vector<std::string> copies = args;
+  std::vector<char*> argv{program.data()};
+  for (std::string& arg : copies) {
+    argv.push_back(arg.data());
+  }
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, in_path.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), err_flags, 0600);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+    ADD_FAILURE() << "cannot start " << program;
+    pid = -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// The exit status and signal of a run from what waitpid reported.
+inline void SetExit(CliResult& result, int wait_status) {
+  result.signaled = WIFSIGNALED(wait_status);
+  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+}
+
 // Runs the built viterbi-cli with `args`; standard input is `input`, or empty
 // and closed for writing (/dev/null) when there is none.
 inline CliResult RunViterbiCli(const std::vector<std::string>& args,
@@ -52,37 +88,16 @@ inline CliResult RunViterbiCli(const std::vector<std::string>& args,
     std::ofstream(in_path, std::ios::binary) << *input;
   }
 
-  std::vector<char*> argv;
-  std::string program = VITERBI_CLI_PATH;
-  argv.push_back(program.data());
-  std::vector<std::string> copies = args;
-  for (std::string& arg : copies) {
-    argv.push_back(arg.data());
-  }
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, in_path.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-
   CliResult result;
-  if (spawned != 0) {
-    ADD_FAILURE() << "cannot start " << program;
-    return result;
+  const pid_t pid =
+      SpawnViterbiCli(args, in_path, out_path, err_path, O_WRONLY | O_CREAT | O_TRUNC);
+  if (pid > 0) {
+    int wait_status = 0;
+    waitpid(pid, &wait_status, 0);
+    SetExit(result, wait_status);
+    result.out = ReadFile(out_path);
+    result.err = ReadFile(err_path);
   }
-  int wait_status = 0;
-  waitpid(pid, &wait_status, 0);
-  result.signaled = WIFSIGNALED(wait_status);
-  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-  result.out = ReadFile(out_path);
-  result.err = ReadFile(err_path);
   std::remove(out_path.c_str());
   std::remove(err_path.c_str());
   if (input) {
@@ -101,26 +116,7 @@ class TerminalRun {
       ADD_FAILURE() << "no pseudo-terminal";
       return;
     }
-    const std::string terminal = ptsname(master_);
-    std::vector<char*> argv;
-    std::string program = VITERBI_CLI_PATH;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = args;
-    for (std::string& arg : copies) {
-      argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, terminal.c_str(), O_RDWR | O_NOCTTY, 0);
-    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
-      ADD_FAILURE() << "cannot start " << program;
-      pid_ = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
+    pid_ = SpawnViterbiCli(args, "/dev/null", out_path_, ptsname(master_), O_RDWR | O_NOCTTY);
   }
 
   ~TerminalRun() {
@@ -166,8 +162,7 @@ class TerminalRun {
     pid_ = -1;
     while (ReadTerminal(0)) {
     }
-    result.signaled = WIFSIGNALED(wait_status);
-    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+    SetExit(result, wait_status);
     result.out = ReadFile(out_path_);
     result.err = terminal_;
     return result;
