@@ -255,9 +255,7 @@ void TTrellisForm::Button4Click() {
 }
 
 void TTrellisForm::Button5Click() {
-  hide();
-  Form1->setEnabled(true);
-  Form1->activateWindow();
+  platform::HideBackTo(this, Form1);
 }
 
 void TTrellisForm::closeEvent(QCloseEvent* event) {

@@ -199,9 +199,7 @@ void TTrialChartForm::ShowRun(const TrialCode& code, const std::vector<TrialResu
 }
 
 void TTrialChartForm::Button1Click() {
-  hide();
-  owner_->setEnabled(true);
-  owner_->activateWindow();
+  platform::HideBackTo(this, owner_);
 }
 
 void TTrialChartForm::Button2Click() {

@@ -241,17 +241,11 @@ void TForm1::Button2Click() {
 }
 
 void TForm1::Button3Click() {
-  setEnabled(false);
-  Form2->show();
-  Form2->raise();
-  Form2->activateWindow();
+  platform::ShowOver(this, Form2);
 }
 
 void TForm1::Button4Click() {
-  setEnabled(false);
-  Form3->show();
-  Form3->raise();
-  Form3->activateWindow();
+  platform::ShowOver(this, Form3);
 }
 
 void TForm1::Button5Click() {
@@ -284,10 +278,7 @@ void TForm1::Button9Click() {
   if (!TrellisForm->ShowDecoding(input)) {
     return;
   }
-  setEnabled(false);
-  TrellisForm->show();
-  TrellisForm->raise();
-  TrellisForm->activateWindow();
+  platform::ShowOver(this, TrellisForm);
 }
 
 void TForm1::Button6Click() {

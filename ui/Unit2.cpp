@@ -97,9 +97,7 @@ void TForm2::FormCreate() {
 }
 
 void TForm2::Button1Click() {
-  hide();
-  Form1->setEnabled(true);
-  Form1->activateWindow();
+  platform::HideBackTo(this, Form1);
 }
 
 void TForm2::Button2Click() {
@@ -143,10 +141,7 @@ void TForm2::Button3Click() {
     trial_chart_->CenterOnMonitor();
   }
   trial_chart_->ShowRun(RunCode, RunResults);
-  setEnabled(false);
-  trial_chart_->show();
-  trial_chart_->raise();
-  trial_chart_->activateWindow();
+  platform::ShowOver(this, trial_chart_.get());
 }
 
 void TForm2::closeEvent(QCloseEvent* event) {

@@ -220,9 +220,7 @@ void TForm3::FormCreate() {
 }
 
 void TForm3::Button1Click() {
-  hide();
-  Form1->setEnabled(true);
-  Form1->activateWindow();
+  platform::HideBackTo(this, Form1);
 }
 
 void TForm3::Button2Click() {

@@ -78,6 +78,19 @@ void Form::closeEvent(QCloseEvent* event) {
   }
 }
 
+void ShowOver(QWidget* owner, QWidget* window) {
+  owner->setEnabled(false);
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+void HideBackTo(QWidget* window, QWidget* owner) {
+  window->hide();
+  owner->setEnabled(true);
+  owner->activateWindow();
+}
+
 int CenteredOrigin(int monitor_extent, int window_extent) {
   return (monitor_extent - window_extent) / 2;
 }

@@ -56,6 +56,12 @@ class Form : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 };
 
+// A window that works in place of its owner: ShowOver disables `owner`, then
+// shows `window` above it and activates it; HideBackTo hides `window`, then
+// enables `owner` again and activates it.
+void ShowOver(QWidget* owner, QWidget* window);
+void HideBackTo(QWidget* window, QWidget* owner);
+
 // (monitor_extent - window_extent) / 2, truncated toward zero: a window 5
 // pixels larger than its monitor gets -2.
 int CenteredOrigin(int monitor_extent, int window_extent);
