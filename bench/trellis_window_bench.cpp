@@ -40,24 +40,17 @@ std::string RandomReceived(std::size_t steps) {
   return received;
 }
 
-// Arguments: code (0: K = 6, 1: K = 16), steps.
+// Arguments: code (0: K = 6, 1: K = 16), steps. With kTrace the decoder
+// records its trellis.
+template <bool kTrace>
 void BM_Decode(benchmark::State& state) {
   const Code& code = kCodes[state.range(0)];
   const std::string received = RandomReceived(static_cast<std::size_t>(state.range(1)));
   viterbi::ViterbiWorkspace workspace;
-  viterbi::PathMetric distance = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        viterbi::ViterbiDecode(received, code.row1, code.row2, code.row3, distance, workspace));
-  }
-}
-
-void BM_DecodeWithTrace(benchmark::State& state) {
-  const Code& code = kCodes[state.range(0)];
-  const std::string received = RandomReceived(static_cast<std::size_t>(state.range(1)));
-  viterbi::ViterbiWorkspace workspace;
   viterbi::DecoderTrace trace;
-  workspace.RecordTrace(&trace);
+  if (kTrace) {
+    workspace.RecordTrace(&trace);
+  }
   viterbi::PathMetric distance = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(
@@ -83,8 +76,8 @@ void BM_PaintView(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_Decode)->Args({0, 1000})->Args({1, 1024})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DecodeWithTrace)->Args({0, 1000})->Args({1, 1024})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Decode<false>)->Args({0, 1000})->Args({1, 1024})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Decode<true>)->Args({0, 1000})->Args({1, 1024})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintView)->Args({0, 40})->Args({1, 1024})->Unit(benchmark::kMillisecond);
 
 }  // namespace
