@@ -9,7 +9,7 @@ seconds=${1:-60}
 shift || true
 scripts/install-deps.sh
 
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CC=clang CXX=clang++ scripts/configure.sh build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVITERBI_FUZZ=ON -DVITERBI_BUILD_TESTS=OFF -DVITERBI_BUILD_BENCH=OFF -DVITERBI_BUILD_UI=OFF \
   -DVITERBI_WERROR=ON >/dev/null
 cmake --build build/fuzz --target fuzz_targets -j "$(nproc)"

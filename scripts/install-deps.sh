@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
-# Installs the Debian/Ubuntu packages the build, the tests and the application need,
-# but only those that are missing. Uses sudo when not run as root.
+# Installs the Debian/Ubuntu packages the build, the tests, the fuzzing run and the
+# application need, but only those that are missing. Uses sudo when not run as root.
+# Installs without Recommends, so every package the build finds must be named here or be
+# a dependency (Depends) of one named here; scripts/check-packages.sh checks that.
+#   scripts/install-deps.sh          install what is missing
+#   scripts/install-deps.sh --list   print the list, one package a line
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-charts-dev qt6-svg-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev
   fontconfig fonts-dejavu-core fonts-liberation2
 )
+
+if [ "${1:-}" = --list ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 missing=()
 for package in "${packages[@]}"; do

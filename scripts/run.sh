@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+scripts/configure.sh build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/release --target viterbi -j "$(nproc)"
 
 # A platform plugin named explicitly (other than the invisible offscreen one)

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Checks that a fresh machine would have everything a configured build found: every CMake
+# package configuration file it loaded and every file found by path that the build uses
+# (libraries on its link lines, tools in its rules; Ninja builds) must belong to a Debian package that scripts/install-deps.sh names, or that one of those
+# depends on (Depends only: the install skips Recommends). Prints the package to add and
+# fails otherwise.
+#   scripts/check-packages.sh [--packages "LIST"] BUILD_DIR ...
+# --packages checks against another list instead of the install list.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+listed=$(scripts/install-deps.sh --list)
+if [ "${1:-}" = --packages ]; then
+  listed=$2
+  shift 2
+fi
+[ $# -gt 0 ] || { echo "usage: $0 [--packages LIST] BUILD_DIR ..." >&2; exit 2; }
+
+# shellcheck disable=SC2086 # one word a package
+closure=$( (printf '%s\n' $listed
+  apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
+    --no-replaces --no-enhances $listed 2>/dev/null | grep -E '^[a-z0-9]') |
+  sed 's/:.*//' | sort -u)
+
+# Prints the package owning FILE, trying the path as named and then with links resolved.
+owner() {
+  local path
+  for path in "$1" "$(readlink -f "$1")"; do
+    if dpkg -S "$path" >/dev/null 2>&1; then
+      dpkg -S "$path" 2>/dev/null | head -n 1 | cut -d: -f1
+      return
+    fi
+  done
+}
+
+# Prints every file under /usr that the build in $1 loaded or uses. A library found by path
+# but never linked (an optional part of a find module) does not count.
+found_files() {
+  local cache=$1/CMakeCache.txt dir config file
+  local rules=("$1/build.ninja" "$1/CMakeFiles/rules.ninja")
+  while read -r dir; do
+    for config in "$dir"/*Config.cmake "$dir"/*-config.cmake; do
+      if [ -f "$config" ]; then echo "$config"; fi
+    done
+  done < <(sed -n 's/^[A-Za-z0-9_.+-]*_DIR:PATH=//p' "$cache" | grep '^/usr/' | sort -u)
+  while read -r file; do
+    if [ -f "$file" ] && grep -qsF "$file" "${rules[@]}"; then echo "$file"; fi
+  done < <(sed -n 's/^[A-Za-z0-9_.+-]*:FILEPATH=//p' "$cache" | grep '^/usr/' | sort -u)
+}
+
+declare -A reported=()
+for build in "$@"; do
+  if [ ! -f "$build/CMakeCache.txt" ]; then
+    echo "check-packages: $build is not a configured build folder" >&2
+    exit 2
+  fi
+  while read -r file; do
+    package=$(owner "$file")
+    [ -n "$package" ] || continue # not from a Debian package
+    [ -z "${reported[$package]:-}" ] || continue
+    if ! printf '%s\n' "$closure" | grep -qx "$package"; then
+      echo "check-packages: add $package to scripts/install-deps.sh: $build uses its $file," \
+        "and a fresh machine would not have it." >&2
+      reported[$package]=1
+    fi
+  done < <(found_files "$build")
+done
+[ ${#reported[@]} -eq 0 ]
