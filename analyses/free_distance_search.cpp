@@ -7,38 +7,19 @@
 #include <thread>
 #include <vector>
 
+#include "analyses/free_distance_kernels.h"
 #include "engine/engine_messages.h"
+#include "engine/generator_matrix.h"
 
 namespace viterbi {
 
 namespace {
 
-// The free distance of a matrix is the smallest weight over a fixed set of
-// paths, and a path's weight is linear in the matrix entries: it is the sum,
-// over the entries that are "1", of the number of code bits the path would
-// send through that entry. So each path is walked once per period to count its
-// bits per entry, and every matrix's d is then the minimum over paths of a sum
-// of counts.
-//
-// Entries are numbered like the bits of the matrix index (entry e is bit e of
-// j). The 7 lowest entries are spread over 128 byte lanes: lane k holds a
-// path's weight for the low entries set in k, so adding the path's weight for
-// the higher entries to every lane and taking the minimum over paths gives d
-// for 128 consecutive indices. The higher entries are enumerated in Gray-code
-// order, so one step adds or subtracts one count per path. Weights stay below
-// 3 * (L + m + 3) <= 255, so bytes suffice.
-using Lanes = std::uint8_t __attribute__((vector_size(32)));
-constexpr int kVectorLanes = 32;
-
-// Lanes as they are stored. The compiler gives the vector type itself only the
-// alignment the baseline instruction set needs (16), while the AVX2 kernel
-// expects 32; the wrapper makes every stored vector 32-byte aligned.
-struct alignas(32) LaneStore {
-  Lanes v;
-};
-constexpr int kLowBits = 7;
-constexpr int kLowLanes = 1 << kLowBits;
-constexpr int kLowVectors = kLowLanes / kVectorLanes;
+// The d of every matrix comes from per-path counts of code bits per matrix
+// entry; free_distance_kernels.h describes them and their layout.
+using detail::kVectorLanes;
+using detail::Lanes;
+using detail::LaneStore;
 
 // True when every lane of a is at most the lane of b.
 inline bool AllAtMost(const Lanes& a, const Lanes& b) {
@@ -105,114 +86,6 @@ std::vector<LaneStore> KeepUndominated(const std::vector<LaneStore>& counts) {
   return kept;
 }
 
-// The path counts of one period, laid out for the chunk kernel.
-struct PeriodPaths {
-  int entries = 0;   // 3 * period
-  int low_bits = 0;  // entries spread over the lanes, min(7, entries)
-  std::size_t paths = 0;
-  std::size_t blocks = 0;              // vectors per entry, paths / 32 rounded up
-  std::vector<LaneStore> entry_count;  // [entry * blocks + p / 32], lane p % 32: count of path p
-  std::vector<LaneStore> low_weight;   // [p * 4 + k / 32], lane k % 32: weight of path p
-                                       // for the low entries set in k
-};
-
-PeriodPaths PreparePaths(const TrellisTable& table, std::uint8_t m, int period) {
-  CodeTreeNode* root = nullptr;
-  BuildCodeTree(root, 0, 0, table, m, static_cast<std::uint8_t>(m + period + 2));
-  const std::vector<LaneStore> counts = KeepUndominated(WalkPathCounts(root, period, m));
-  FreeCodeTree(root);
-
-  PeriodPaths result;
-  result.entries = 3 * period;
-  result.low_bits = std::min(kLowBits, result.entries);
-  result.paths = counts.size();
-  result.blocks = (counts.size() + kVectorLanes - 1) / kVectorLanes;
-  result.entry_count.assign(result.entries * result.blocks, LaneStore{});
-  for (int e = 0; e < result.entries; ++e) {
-    for (std::size_t p = 0; p < counts.size(); ++p) {
-      result.entry_count[e * result.blocks + p / kVectorLanes].v[p % kVectorLanes] = counts[p].v[e];
-    }
-  }
-  result.low_weight.assign(counts.size() * kLowVectors, LaneStore{});
-  for (std::size_t p = 0; p < counts.size(); ++p) {
-    for (int k = 0; k < kLowLanes; ++k) {
-      std::uint8_t weight = 0;
-      for (int e = 0; e < result.low_bits; ++e) {
-        if ((k >> e) & 1) {
-          weight = static_cast<std::uint8_t>(weight + counts[p].v[e]);
-        }
-      }
-      result.low_weight[p * kLowVectors + k / kVectorLanes].v[k % kVectorLanes] = weight;
-    }
-  }
-  return result;
-}
-
-// Compiled for AVX2 as well where the compiler can pick at run time.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
-#define VITERBI_SEARCH_KERNEL __attribute__((target_clones("avx2", "default")))
-#else
-#define VITERBI_SEARCH_KERNEL
-#endif
-
-// d of the 2^chunk_bits matrices with indices first .. first + 2^chunk_bits - 1
-// (first a multiple of 2^chunk_bits, chunk_bits >= low_bits) into out[0 ..];
-// out must hold at least 128 bytes. `weights` is scratch space.
-VITERBI_SEARCH_KERNEL
-void ChunkDistances(const PeriodPaths& paths, int chunk_bits, std::uint32_t first,
-                    std::uint8_t* out, std::vector<LaneStore>& weights) {
-  const std::size_t blocks = paths.blocks;
-  weights.assign(blocks, LaneStore{});
-  LaneStore* const w = weights.data();
-  for (int e = chunk_bits; e < paths.entries; ++e) {
-    if ((first >> e) & 1) {
-      const LaneStore* count = &paths.entry_count[e * blocks];
-      for (std::size_t b = 0; b < blocks; ++b) {
-        w[b].v += count[b].v;
-      }
-    }
-  }
-
-  const std::uint8_t* weight = reinterpret_cast<const std::uint8_t*>(w);
-  const LaneStore* low = paths.low_weight.data();
-  const std::size_t n = paths.paths;
-  const int low_bits = paths.low_bits;
-  const std::uint32_t steps = std::uint32_t{1} << (chunk_bits - low_bits);
-  const std::size_t stored = std::min<std::size_t>(kLowLanes, std::size_t{1} << chunk_bits);
-  for (std::uint32_t h = 0; h < steps; ++h) {
-    const std::uint32_t gray = h ^ (h >> 1);
-    if (h != 0) {
-      const int bit = std::countr_zero(h);
-      const LaneStore* count = &paths.entry_count[(low_bits + bit) * blocks];
-      if ((gray >> bit) & 1) {
-        for (std::size_t b = 0; b < blocks; ++b) {
-          w[b].v += count[b].v;
-        }
-      } else {
-        for (std::size_t b = 0; b < blocks; ++b) {
-          w[b].v -= count[b].v;
-        }
-      }
-    }
-    static_assert(kLowVectors == 4);
-    Lanes best0 = Lanes{} + 0xFF, best1 = best0, best2 = best0, best3 = best0;
-    for (std::size_t p = 0; p < n; ++p) {
-      const Lanes high = Lanes{} + weight[p];
-      const LaneStore* path_low = low + p * kLowVectors;
-      const Lanes sum0 = path_low[0].v + high;
-      const Lanes sum1 = path_low[1].v + high;
-      const Lanes sum2 = path_low[2].v + high;
-      const Lanes sum3 = path_low[3].v + high;
-      best0 = best0 < sum0 ? best0 : sum0;
-      best1 = best1 < sum1 ? best1 : sum1;
-      best2 = best2 < sum2 ? best2 : sum2;
-      best3 = best3 < sum3 ? best3 : sum3;
-    }
-    LaneStore best[kLowVectors] = {{best0}, {best1}, {best2}, {best3}};
-    std::memcpy(out + (std::size_t{gray} << low_bits), best, stored);
-  }
-}
-
 // Runs body(chunk) for every chunk in [begin, end) on up to `threads` threads,
 // the calling thread among them, and returns when all are done.
 template <class Body>
@@ -248,6 +121,42 @@ std::uint64_t CeilLog2(std::uint64_t x) {
 }
 
 }  // namespace
+
+namespace detail {
+
+PeriodPaths PreparePaths(const TrellisTable& table, std::uint8_t m, int period) {
+  CodeTreeNode* root = nullptr;
+  BuildCodeTree(root, 0, 0, table, m, static_cast<std::uint8_t>(m + period + 2));
+  const std::vector<LaneStore> counts = KeepUndominated(WalkPathCounts(root, period, m));
+  FreeCodeTree(root);
+
+  PeriodPaths result;
+  result.entries = 3 * period;
+  result.low_bits = std::min(kLowBits, result.entries);
+  result.paths = counts.size();
+  result.blocks = (counts.size() + kVectorLanes - 1) / kVectorLanes;
+  result.entry_count.assign(result.entries * result.blocks, LaneStore{});
+  for (int e = 0; e < result.entries; ++e) {
+    for (std::size_t p = 0; p < counts.size(); ++p) {
+      result.entry_count[e * result.blocks + p / kVectorLanes].v[p % kVectorLanes] = counts[p].v[e];
+    }
+  }
+  result.low_weight.assign(counts.size() * kLowVectors, LaneStore{});
+  for (std::size_t p = 0; p < counts.size(); ++p) {
+    for (int k = 0; k < kLowLanes; ++k) {
+      std::uint8_t weight = 0;
+      for (int e = 0; e < result.low_bits; ++e) {
+        if ((k >> e) & 1) {
+          weight = static_cast<std::uint8_t>(weight + counts[p].v[e]);
+        }
+      }
+      result.low_weight[p * kLowVectors + k / kVectorLanes].v[k % kVectorLanes] = weight;
+    }
+  }
+  return result;
+}
+
+}  // namespace detail
 
 int PuncturedPathWeight(const CodeTreeNode* root, std::uint8_t m, const BitString& row1,
                         const BitString& row2, const BitString& row3) {
@@ -370,16 +279,22 @@ std::string FormatSearchBlock(const ListedMatrix& matrix) {
   return text;
 }
 
+// Equal rows of a length the search takes always pass the engine's check.
+static_assert(kMinSearchConstraintLength >= kMinConstraintLength &&
+              kMaxSearchConstraintLength <= kMaxConstraintLength);
+
 bool CheckSearchGenerator(const BitString& row1, const BitString& row2, const BitString& row3) {
-  if (row1.size() != row2.size() || row2.size() != row3.size()) {
-    ReportMessage(messages::kUnequalRows);
-    return false;
-  }
-  if (row1.size() < kMinSearchConstraintLength || row1.size() > kMaxSearchConstraintLength) {
+  // The engine's check refuses unequal rows first, with the same message. Its
+  // length refusal names the engine's wider range, so for equal rows of a
+  // length the search does not take, the search reports its own range instead
+  // of asking the engine.
+  const std::size_t k = row1.size();
+  const bool equal_rows = row2.size() == k && row3.size() == k;
+  if (equal_rows && (k < kMinSearchConstraintLength || k > kMaxSearchConstraintLength)) {
     ReportMessage(messages::kSearchConstraintLength);
     return false;
   }
-  return true;
+  return CheckGeneratorMatrix(row1, row2, row3);
 }
 
 bool CheckSearchMaxPeriod(int max_period) {
@@ -408,7 +323,7 @@ SearchOutcome SearchPeriod(const TrellisTable& table, std::uint8_t m, int period
   if (period < 1 || period > kMaxSearchPeriod) {
     return outcome;
   }
-  const PeriodPaths paths = PreparePaths(table, m, period);
+  const detail::PeriodPaths paths = detail::PreparePaths(table, m, period);
   const std::uint64_t matrices = PuncturingMatrixCount(period);
   const int entries = paths.entries;
 
@@ -422,7 +337,7 @@ SearchOutcome SearchPeriod(const TrellisTable& table, std::uint8_t m, int period
   const std::uint64_t chunk_work = chunk_size * std::max<std::size_t>(paths.paths, 1);
   const unsigned threads = std::min<std::uint64_t>(WorkerThreads(), chunks);
   const std::uint64_t batch_chunks = std::clamp<std::uint64_t>(kBatchWork / chunk_work, 1, chunks);
-  std::vector<std::uint8_t> distances(batch_chunks * chunk_size + kLowLanes);
+  std::vector<std::uint8_t> distances(batch_chunks * chunk_size + detail::kLowLanes);
 
   for (std::uint64_t batch = 0; batch < chunks; batch += batch_chunks) {
     const std::uint64_t batch_end = std::min(chunks, batch + batch_chunks);
@@ -430,8 +345,8 @@ SearchOutcome SearchPeriod(const TrellisTable& table, std::uint8_t m, int period
         static_cast<unsigned>(std::min<std::uint64_t>(threads, batch_end - batch));
     ForEachChunk(batch, batch_end, batch_threads, [&](std::uint64_t chunk) {
       thread_local std::vector<LaneStore> weights;
-      ChunkDistances(paths, chunk_bits, static_cast<std::uint32_t>(chunk << chunk_bits),
-                     distances.data() + (chunk - batch) * chunk_size, weights);
+      detail::ChunkDistances(paths, chunk_bits, static_cast<std::uint32_t>(chunk << chunk_bits),
+                             distances.data() + (chunk - batch) * chunk_size, weights);
     });
 
     const std::uint64_t first = batch << chunk_bits;

@@ -118,7 +118,8 @@ void AppendSearchBlock(std::string& text, const ListedMatrix& matrix);
 
 // --- The search -------------------------------------------------------------
 
-// Checks the G of a search: rows of unequal length are refused with
+// Checks the G of a search: the engine's CheckGeneratorMatrix with the
+// search's narrower range of K. Rows of unequal length are refused with
 // messages::kUnequalRows, a length K outside 2..8 with
 // messages::kSearchConstraintLength. Reports at most one message.
 bool CheckSearchGenerator(const BitString& row1, const BitString& row2, const BitString& row3);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analyses/free_distance_kernels.h"
 #include "engine/engine_messages.h"
 #include "support/generator_matrices.h"
 #include "support/message_recorder.h"
@@ -255,6 +256,46 @@ INSTANTIATE_TEST_SUITE_P(
                       EqualityCase{"k8_other", RandomK8(1)}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --- The chunk kernel alone ---
+
+class ChunkKernelTest : public ::testing::TestWithParam<EqualityCase> {};
+
+// The search picks one chunk size per period; every size the kernel accepts,
+// from the lanes alone to the whole period, gives the walk's d for every index
+// (the all-zero matrix, index 0, included).
+TEST_P(ChunkKernelTest, EveryChunkSizeGivesTheWalksD) {
+  const Matrix& g = GetParam().g;
+  std::vector<detail::LaneStore> weights;
+  for (int period = 1; period <= 4; ++period) {
+    PeriodTree tree(g, period);
+    const detail::PeriodPaths paths = detail::PreparePaths(tree.table, tree.m, period);
+    ASSERT_EQ(paths.entries, 3 * period);
+    std::vector<int> walk(std::size_t{1} << paths.entries);
+    for (std::uint32_t j = 0; j < walk.size(); ++j) {
+      walk[j] = tree.Weight(PuncturingMatrixOfIndex(period, j));
+    }
+    for (int chunk_bits = paths.low_bits; chunk_bits <= paths.entries; ++chunk_bits) {
+      const std::size_t chunk_size = std::size_t{1} << chunk_bits;
+      std::vector<std::uint8_t> out(std::max<std::size_t>(chunk_size, detail::kLowLanes));
+      for (std::size_t first = 0; first < walk.size(); first += chunk_size) {
+        detail::ChunkDistances(paths, chunk_bits, static_cast<std::uint32_t>(first), out.data(),
+                               weights);
+        for (std::size_t i = 0; i < chunk_size; ++i) {
+          ASSERT_EQ(static_cast<int>(out[i]), walk[first + i])
+              << "period " << period << " chunk bits " << chunk_bits << " index " << first + i;
+        }
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Matrices, ChunkKernelTest,
+                         ::testing::Values(EqualityCase{"k2_catastrophic", {"10", "10", "00"}},
+                                           EqualityCase{"k3_digit_two", {"121", "101", "011"}},
+                                           EqualityCase{"k6_default", kDefaultG},
+                                           EqualityCase{"k8_random", RandomK8(0)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // --- Thresholds over the default run ---
 
 struct ThresholdCase {
@@ -345,6 +386,16 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"k0", {"", "", ""}, 3, messages::kSearchConstraintLength},
         RefusalCase{
             "k9", {"111111111", "101010101", "110011001"}, 3, messages::kSearchConstraintLength},
+        // Beyond the engine's range of K: still the search's own message.
+        RefusalCase{"k17",
+                    {std::string(17, '1'), std::string(17, '0'), std::string(17, '1')},
+                    3,
+                    messages::kSearchConstraintLength},
+        RefusalCase{"unequal_beyond_engine_range",
+                    {std::string(17, '1'), std::string(17, '0'), std::string(16, '1')},
+                    3,
+                    messages::kUnequalRows},
+        RefusalCase{"unequal_below_two", {"1", "1", ""}, 3, messages::kUnequalRows},
         RefusalCase{"period11", kDefaultG, 11, messages::kSearchMaxPeriod},
         RefusalCase{"period100", kDefaultG, 100, messages::kSearchMaxPeriod}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -354,6 +405,8 @@ TEST(SearchFreeDistance, AcceptsTheLimitsAndSearchesNothingBelowPeriodOne) {
   EXPECT_TRUE(CheckSearchMaxPeriod(10));
   EXPECT_TRUE(CheckSearchGenerator("11", "10", "01"));
   EXPECT_TRUE(CheckSearchGenerator("11111111", "10000001", "11000011"));
+  // Only lengths are checked, never characters.
+  EXPECT_TRUE(CheckSearchGenerator("1a0111", "101011", "11x101"));
   for (const int n : {0, -3}) {
     const auto outcome = SearchFreeDistance(kDefaultG.row1, kDefaultG.row2, kDefaultG.row3, n, 0,
                                             [](const ListedMatrix&) { return true; });
