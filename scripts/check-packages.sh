@@ -22,17 +22,6 @@ closure=$( (printf '%s\n' $listed
     --no-replaces --no-enhances $listed 2>/dev/null | grep -E '^[a-z0-9]') |
   sed 's/:.*//' | sort -u)
 
-# Prints the package owning FILE, trying the path as named and then with links resolved.
-owner() {
-  local path
-  for path in "$1" "$(readlink -f "$1")"; do
-    if dpkg -S "$path" >/dev/null 2>&1; then
-      dpkg -S "$path" 2>/dev/null | head -n 1 | cut -d: -f1
-      return
-    fi
-  done
-}
-
 # Prints every file under /usr that the build in $1 loaded or uses. A library found by path
 # but never linked (an optional part of a find module) does not count.
 found_files() {
@@ -48,21 +37,49 @@ found_files() {
   done < <(sed -n 's/^[A-Za-z0-9_.+-]*:FILEPATH=//p' "$cache" | grep '^/usr/' | sort -u)
 }
 
+# Prints "FILE PACKAGE" for each FILE on standard input that a Debian package owns,
+# trying the path as named and then with links resolved; one dpkg call per pass.
+owners() {
+  local -a files
+  mapfile -t files
+  [ ${#files[@]} -gt 0 ] || return 0
+  local -A owner=()
+  local line package path file
+  while IFS= read -r line; do
+    package=${line%%: *}
+    path=${line#*: }
+    owner[$path]=${package%%:*}
+  done < <(dpkg -S "${files[@]}" 2>/dev/null | grep -v '^diversion by')
+  local -a unowned=()
+  for file in "${files[@]}"; do
+    [ -n "${owner[$file]:-}" ] || unowned+=("$(readlink -f "$file")")
+  done
+  if [ ${#unowned[@]} -gt 0 ]; then
+    while IFS= read -r line; do
+      package=${line%%: *}
+      path=${line#*: }
+      owner[$path]=${package%%:*}
+    done < <(dpkg -S "${unowned[@]}" 2>/dev/null | grep -v '^diversion by')
+  fi
+  for file in "${files[@]}"; do
+    package=${owner[$file]:-${owner[$(readlink -f "$file")]:-}}
+    [ -z "$package" ] || echo "$file $package"
+  done
+}
+
 declare -A reported=()
 for build in "$@"; do
   if [ ! -f "$build/CMakeCache.txt" ]; then
     echo "check-packages: $build is not a configured build folder" >&2
     exit 2
   fi
-  while read -r file; do
-    package=$(owner "$file")
-    [ -n "$package" ] || continue # not from a Debian package
+  while read -r file package; do
     [ -z "${reported[$package]:-}" ] || continue
     if ! printf '%s\n' "$closure" | grep -qx "$package"; then
       echo "check-packages: add $package to scripts/install-deps.sh: $build uses its $file," \
         "and a fresh machine would not have it." >&2
       reported[$package]=1
     fi
-  done < <(found_files "$build")
+  done < <(found_files "$build" | owners)
 done
 [ ${#reported[@]} -eq 0 ]
