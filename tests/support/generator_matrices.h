@@ -4,12 +4,11 @@
 #include <random>
 
 #include "engine/bit_string.h"
+#include "engine/convolutional_code.h"
 
 namespace viterbi::testing {
 
-struct Matrix {
-  BitString row1, row2, row3;
-};
+using Matrix = MatrixRows;
 
 inline const Matrix kDefaultG{"100111", "101011", "111101"};
 inline const Matrix kSmallG{"111", "101", "011"};
