@@ -8,14 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/convolutional_encoder.h"
 #include "engine/decoder_limits.h"
 #include "engine/engine_messages.h"
-#include "engine/generator_matrix.h"
-#include "engine/punctured_viterbi.h"
 #include "engine/puncturing.h"
 #include "engine/text_code.h"
-#include "engine/viterbi.h"
 #include "engine/viterbi_batch.h"
 #include "engine/viterbi_workspace.h"
 
@@ -97,39 +93,24 @@ std::size_t WholePeriods(std::size_t length, std::uint32_t period) {
 
 // The one message the engine would give for this code, given before any trial
 // so that the decoders stay silent.
-bool AcceptsCode(const TrialCode& code, const BitString& code_sequence) {
-  if (!CheckGeneratorMatrix(code.row1, code.row2, code.row3)) {
+bool AcceptsCode(const ConvolutionalCode& code, const BitString& code_sequence) {
+  if (!CheckCode(code)) {
     return false;
   }
-  if (!code.punctured) {
-    return true;
-  }
-  if (!CheckPuncturingMatrix(code.puncture1, code.puncture2, code.puncture3)) {
-    return false;
-  }
-  if (!code_sequence.empty() &&
-      !PuncturingSendsAnyBit(code.puncture1, code.puncture2, code.puncture3)) {
+  const std::optional<MatrixRows>& p = code.puncturing;
+  if (p && !code_sequence.empty() && !PuncturingSendsAnyBit(p->row1, p->row2, p->row3)) {
     ReportMessage(messages::kPuncturingWithoutOne);
     return false;
   }
   return true;
 }
 
-BitString Decode(const TrialCode& code, const BitString& received, ViterbiWorkspace& workspace) {
-  PathMetric distance = 0;
-  if (code.punctured) {
-    return PuncturedViterbiDecode(received, code.row1, code.row2, code.row3, distance,
-                                  code.puncture1, code.puncture2, code.puncture3, workspace);
+ViterbiBatch MakeBatch(const ConvolutionalCode& code, const BitString& code_sequence) {
+  const MatrixRows& g = code.generator;
+  if (const std::optional<MatrixRows>& p = code.puncturing) {
+    return ViterbiBatch(code_sequence, g.row1, g.row2, g.row3, p->row1, p->row2, p->row3);
   }
-  return ViterbiDecode(received, code.row1, code.row2, code.row3, distance, workspace);
-}
-
-ViterbiBatch MakeBatch(const TrialCode& code, const BitString& code_sequence) {
-  if (code.punctured) {
-    return ViterbiBatch(code_sequence, code.row1, code.row2, code.row3, code.puncture1,
-                        code.puncture2, code.puncture3);
-  }
-  return ViterbiBatch(code_sequence, code.row1, code.row2, code.row3);
+  return ViterbiBatch(code_sequence, g.row1, g.row2, g.row3);
 }
 
 // The trials of one error count, up to ViterbiBatch::kLanes at a time: the
@@ -140,7 +121,8 @@ ViterbiBatch MakeBatch(const TrialCode& code, const BitString& code_sequence) {
 // to where it stood after that trial's draws.
 class BatchedTrials {
  public:
-  BatchedTrials(const BitString& information, const BitString& code_sequence, const TrialCode& code)
+  BatchedTrials(const BitString& information, const BitString& code_sequence,
+                const ConvolutionalCode& code)
       : information_(information), batch_(MakeBatch(code, code_sequence)) {}
 
   bool side_by_side() const { return batch_.side_by_side(); }
@@ -241,7 +223,7 @@ BitString AddPeriodicErrors(const BitString& code_sequence, std::uint32_t period
 TrialOutcome PeriodicErrorTrial(const BitString& information, const BitString& code_sequence,
                                 std::uint32_t period, std::int32_t first_errors,
                                 std::int32_t last_errors, std::int32_t trials,
-                                const TrialCode& code, Random31Generator& generator,
+                                const ConvolutionalCode& code, Random31Generator& generator,
                                 const TrialResultHandler& on_result,
                                 const TrialProgressHandler& on_progress, TrialDecoding decoding) {
   if (!AcceptsCode(code, code_sequence)) {
@@ -289,7 +271,7 @@ TrialOutcome PeriodicErrorTrial(const BitString& information, const BitString& c
       if (errors > 0 && periods > 0) {
         AddErrors(received, period, periods, errors, *pattern, generator);
       }
-      if (Decode(code, received, workspace) == information) {
+      if (Decode(received, code, &workspace).information == information) {
         ++successes;
       }
       ++done;
@@ -311,37 +293,28 @@ std::string FormatTrialResult(const TrialResult& result) {
          "% wieder richtig dekodiert.";
 }
 
-TrialSequences PrepareTrialSequences(const BitString& word, const TrialCode& code) {
+TrialSequences PrepareTrialSequences(const BitString& word, const ConvolutionalCode& code) {
   TrialSequences sequences;
   sequences.information = TextToBits(word);
-  if (!CheckGeneratorMatrix(code.row1, code.row2, code.row3)) {
-    return sequences;
-  }
-  if (code.punctured && !CheckPuncturingMatrix(code.puncture1, code.puncture2, code.puncture3)) {
+  if (!CheckCode(code)) {
     return sequences;
   }
   if (!HoldsOnlyBits(sequences.information)) {
     ReportMessage(messages::kInformationCharacters);
     return sequences;
   }
-  sequences.code_sequence =
-      code.punctured ? PuncturedEncode(sequences.information, code.row1, code.row2, code.row3,
-                                       code.puncture1, code.puncture2, code.puncture3)
-                     : EncodeSequence(sequences.information, code.row1, code.row2, code.row3);
+  sequences.code_sequence = Encode(sequences.information, code);
   // Refused once here rather than by the decoder in every trial.
-  const std::uint64_t steps = code.punctured
-                                  ? DecoderSteps(sequences.code_sequence.size(), code.puncture1,
-                                                 code.puncture2, code.puncture3)
-                                  : DecoderSteps(sequences.code_sequence.size());
-  sequences.accepted = CheckDecodingFits(steps, code.row1.size());
+  sequences.accepted = CheckDecodingFits(DecoderSteps(sequences.code_sequence.size(), code),
+                                         code.generator.row1.size());
   return sequences;
 }
 
-std::uint32_t TrialPeriod(std::int32_t x, const TrialCode& code) {
-  return static_cast<std::uint32_t>(x) * static_cast<std::uint32_t>(code.row1.size());
+std::uint32_t TrialPeriod(std::int32_t x, const ConvolutionalCode& code) {
+  return static_cast<std::uint32_t>(x) * static_cast<std::uint32_t>(code.generator.row1.size());
 }
 
-TrialOutcome RunPeriodicErrorTrial(const TrialSequences& sequences, const TrialCode& code,
+TrialOutcome RunPeriodicErrorTrial(const TrialSequences& sequences, const ConvolutionalCode& code,
                                    std::int32_t x, std::int32_t first_errors,
                                    std::int32_t last_errors, std::int32_t trials,
                                    Random31Generator& generator,

@@ -14,7 +14,7 @@
 //
 // Usage from the "Go" handler, in this order:
 //
-//   TrialCode code{g1, g2, g3, punctured, p1, p2, p3};
+//   ConvolutionalCode code{{g1, g2, g3}, MatrixRows{p1, p2, p3}};  // P when punctured
 //   TrialSequences sequences = PrepareTrialSequences(word, code);  // may report once
 //   // clear the memo; convert first and last, then trials and x only when
 //   // first <= last (otherwise pass anything, e.g. 0: nothing runs)
@@ -34,6 +34,7 @@
 
 #include "analyses/random31.h"
 #include "engine/bit_string.h"
+#include "engine/convolutional_code.h"
 
 namespace viterbi {
 
@@ -41,14 +42,6 @@ namespace messages {
 inline constexpr const char* kTooManyErrors =
     "Bitte höchstens so viele Fehler wählen, wie eine Periode Bits hat.";
 }  // namespace messages
-
-// The code of a trial: G, and P when `punctured` (P is not read otherwise).
-// Decoding uses ViterbiDecode(R, G) or PuncturedViterbiDecode(R, G, P).
-struct TrialCode {
-  BitString row1{}, row2{}, row3{};
-  bool punctured = false;
-  BitString puncture1{}, puncture2{}, puncture3{};
-};
 
 // The result for one error count. `period` is W, printed unsigned.
 // `percentage` is TrialPercentage(successes, trials); `trials` is the run's
@@ -113,7 +106,7 @@ enum class TrialDecoding {
 
 // The trial for error counts first_errors .. last_errors (both included, none
 // when first > last), `trials` trials each (none when trials <= 0), decoding
-// with `code` and drawing from `generator`.
+// with `code` (Decode of convolutional_code.h) and drawing from `generator`.
 //
 // Checks before anything is drawn, in this order:
 //  1. G failing CheckGeneratorMatrix; when punctured, P failing
@@ -131,7 +124,7 @@ enum class TrialDecoding {
 TrialOutcome PeriodicErrorTrial(const BitString& information, const BitString& code_sequence,
                                 std::uint32_t period, std::int32_t first_errors,
                                 std::int32_t last_errors, std::int32_t trials,
-                                const TrialCode& code, Random31Generator& generator,
+                                const ConvolutionalCode& code, Random31Generator& generator,
                                 const TrialResultHandler& on_result,
                                 const TrialProgressHandler& on_progress = {},
                                 TrialDecoding decoding = TrialDecoding::kBatched);
@@ -155,17 +148,17 @@ struct TrialSequences {
 // failing CheckPuncturingMatrix (when punctured); I holding a character other
 // than "0"/"1" (a word with characters outside "@".."_" and space); C needing
 // more trellis steps than the decoder's bound allows (CheckDecodingFits).
-TrialSequences PrepareTrialSequences(const BitString& word, const TrialCode& code);
+TrialSequences PrepareTrialSequences(const BitString& word, const ConvolutionalCode& code);
 
 // W = x * K modulo 2^32, K the length of row 1 of G: x = -1 with K = 6 gives
 // 4294967290.
-std::uint32_t TrialPeriod(std::int32_t x, const TrialCode& code);
+std::uint32_t TrialPeriod(std::int32_t x, const ConvolutionalCode& code);
 
 // The run of the "Go" handler after the fields are converted: nothing (and
 // kRefused) when `sequences` were refused, the engine's message having been
 // shown by PrepareTrialSequences; otherwise PeriodicErrorTrial with
 // W = TrialPeriod(x, code). Same outcomes and exception.
-TrialOutcome RunPeriodicErrorTrial(const TrialSequences& sequences, const TrialCode& code,
+TrialOutcome RunPeriodicErrorTrial(const TrialSequences& sequences, const ConvolutionalCode& code,
                                    std::int32_t x, std::int32_t first_errors,
                                    std::int32_t last_errors, std::int32_t trials,
                                    Random31Generator& generator,

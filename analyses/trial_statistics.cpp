@@ -70,10 +70,11 @@ std::vector<TrialChartPoint> ChartPoints(const std::vector<TrialResult>& results
   return points;
 }
 
-std::string TrialChartTitle(const TrialCode& code, std::uint32_t period) {
-  std::string title = "G = " + code.row1 + " / " + code.row2 + " / " + code.row3;
-  if (code.punctured) {
-    title += ", P = " + code.puncture1 + " / " + code.puncture2 + " / " + code.puncture3;
+std::string TrialChartTitle(const ConvolutionalCode& code, std::uint32_t period) {
+  const MatrixRows& g = code.generator;
+  std::string title = "G = " + g.row1 + " / " + g.row2 + " / " + g.row3;
+  if (const std::optional<MatrixRows>& p = code.puncturing) {
+    title += ", P = " + p->row1 + " / " + p->row2 + " / " + p->row3;
   }
   return title + ", Periode " + std::to_string(period) + " Bit";
 }

@@ -12,13 +12,14 @@
 
 namespace {
 
-using viterbi::TrialCode;
+using viterbi::ConvolutionalCode;
 using viterbi::TrialDecoding;
 
-const TrialCode kPlain{"100111", "101011", "111101"};
-const TrialCode kPunctured{"100111", "101011", "111101", true, "11", "10", "01"};
+const ConvolutionalCode kPlain{"100111", "101011", "111101"};
+const ConvolutionalCode kPunctured{{"100111", "101011", "111101"},
+                                   viterbi::MatrixRows{"11", "10", "01"}};
 
-void RunDefaults(benchmark::State& state, const TrialCode& code) {
+void RunDefaults(benchmark::State& state, const ConvolutionalCode& code) {
   const auto trials = static_cast<std::int32_t>(state.range(0));
   const auto decoding = static_cast<TrialDecoding>(state.range(1));
   const viterbi::TrialSequences sequences = viterbi::PrepareTrialSequences("EXAMPLE", code);

@@ -30,8 +30,9 @@ namespace {
 
 using testing::MessageRecorder;
 
-const TrialCode kDefaultCode{"100111", "101011", "111101"};
-const TrialCode kPuncturedCode{"100111", "101011", "111101", true, "11", "10", "01"};
+const ConvolutionalCode kDefaultCode{{"100111", "101011", "111101"}};
+const ConvolutionalCode kPuncturedCode{{"100111", "101011", "111101"},
+                                       MatrixRows{"11", "10", "01"}};
 
 struct TrialRun {
   TrialOutcome outcome = TrialOutcome::kCompleted;
@@ -47,7 +48,7 @@ struct TrialRun {
 };
 
 // The "Go" handler's path from the window's inputs, collecting every result.
-TrialRun RunFromInputs(const BitString& word, const TrialCode& code, std::int32_t x,
+TrialRun RunFromInputs(const BitString& word, const ConvolutionalCode& code, std::int32_t x,
                        std::int32_t first, std::int32_t last, std::int32_t trials,
                        Random31Generator& generator) {
   TrialRun run;
@@ -62,7 +63,7 @@ TrialRun RunFromInputs(const BitString& word, const TrialCode& code, std::int32_
 
 TrialRun RunTrial(const BitString& information, const BitString& code_sequence,
                   std::uint32_t period, std::int32_t first, std::int32_t last, std::int32_t trials,
-                  const TrialCode& code, Random31Generator& generator) {
+                  const ConvolutionalCode& code, Random31Generator& generator) {
   TrialRun run;
   run.outcome = PeriodicErrorTrial(information, code_sequence, period, first, last, trials, code,
                                    generator, [&run](const TrialResult& r) {
@@ -77,7 +78,7 @@ TrialRun RunTrial(const BitString& information, const BitString& code_sequence,
 // drawn so far, the percentage rounded in floating point.
 std::vector<std::int32_t> ReferenceTrial(const BitString& information, const BitString& code,
                                          std::uint32_t w, std::int32_t first, std::int32_t last,
-                                         std::int32_t trials, const TrialCode& c,
+                                         std::int32_t trials, const ConvolutionalCode& c,
                                          Random31Generator& generator) {
   std::vector<std::int32_t> percentages;
   for (std::int32_t e = first; e <= last; ++e) {
@@ -111,10 +112,12 @@ std::vector<std::int32_t> ReferenceTrial(const BitString& information, const Bit
       }
       r += code.substr(periods * w);
       PathMetric distance = 0;
-      const BitString decoded = c.punctured
-                                    ? PuncturedViterbiDecode(r, c.row1, c.row2, c.row3, distance,
-                                                             c.puncture1, c.puncture2, c.puncture3)
-                                    : ViterbiDecode(r, c.row1, c.row2, c.row3, distance);
+      const MatrixRows& g = c.generator;
+      const BitString decoded =
+          c.puncturing
+              ? PuncturedViterbiDecode(r, g.row1, g.row2, g.row3, distance, c.puncturing->row1,
+                                       c.puncturing->row2, c.puncturing->row3)
+              : ViterbiDecode(r, g.row1, g.row2, g.row3, distance);
       successes += decoded == information ? 1 : 0;
     }
     percentages.push_back(
@@ -185,11 +188,8 @@ TEST_P(TrialAgainstReference, SamePercentagesAndDraws) {
   const ReferenceCase& c = GetParam();
   std::mt19937 rng(0);
   const BitString information = testing::RandomBits(c.information_bits, rng);
-  const TrialCode code{c.g.row1, c.g.row2, c.g.row3, c.punctured, c.p.row1, c.p.row2, c.p.row3};
-  const BitString sequence = c.punctured
-                                 ? PuncturedEncode(information, code.row1, code.row2, code.row3,
-                                                   code.puncture1, code.puncture2, code.puncture3)
-                                 : EncodeSequence(information, code.row1, code.row2, code.row3);
+  const ConvolutionalCode code{c.g, c.punctured ? std::optional(c.p) : std::nullopt};
+  const BitString sequence = Encode(information, code);
 
   MessageRecorder recorder;
   Random31Generator generator(c.state);
@@ -263,7 +263,7 @@ struct ObservedRun {
 };
 
 ObservedRun Observe(const BitString& information, const BitString& sequence, std::uint32_t period,
-                    const DecodingCase& c, const TrialCode& code, std::uint64_t state,
+                    const DecodingCase& c, const ConvolutionalCode& code, std::uint64_t state,
                     TrialDecoding decoding, std::int64_t stop_after = -1) {
   ObservedRun run;
   Random31Generator generator(state);
@@ -292,12 +292,9 @@ TEST_P(TrialDecodings, GiveTheSameRun) {
   std::mt19937 rng(0);
   for (int round = 0; round < 4; ++round) {
     const testing::Matrix g = testing::RandomMatrix(c.k, rng);
-    const TrialCode code{g.row1, g.row2, g.row3, c.punctured, c.p.row1, c.p.row2, c.p.row3};
+    const ConvolutionalCode code{g, c.punctured ? std::optional(c.p) : std::nullopt};
     const BitString information = testing::RandomBits(c.information_bits, rng);
-    BitString sequence = c.punctured
-                             ? PuncturedEncode(information, code.row1, code.row2, code.row3,
-                                               code.puncture1, code.puncture2, code.puncture3)
-                             : EncodeSequence(information, code.row1, code.row2, code.row3);
+    BitString sequence = Encode(information, code);
     if (c.odd_characters) {
       for (char& ch : sequence) {
         ch = rng() % 9 == 0 ? "2x"[rng() % 2] : ch;
@@ -527,7 +524,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct RefusalCase {
   const char* name;
-  TrialCode code;
+  ConvolutionalCode code;
   const char* word;
   std::int32_t x, first, last, trials;
   const char* message;
@@ -550,7 +547,7 @@ TEST_P(TrialRefusal, OneMessageAndNoLine) {
   EXPECT_EQ(generator.state(), 1u);
 }
 
-const TrialCode kUnequalG{"100111", "10101", "111101"};
+const ConvolutionalCode kUnequalG{{"100111", "10101", "111101"}};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TrialRefusal,
@@ -559,7 +556,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"UnequalRowsWithZeroPeriod", kUnequalG, "EXAMPLE", 0, 0, 13, 100,
                                   messages::kUnequalRows},
                       RefusalCase{"UnequalRowsPunctured",
-                                  {"100111", "10101", "111101", true, "1", "1", "1"},
+                                  {{"100111", "10101", "111101"}, MatrixRows{"1", "1", "1"}},
                                   "EXAMPLE",
                                   5,
                                   0,
@@ -577,7 +574,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"InformationNotBits", kDefaultCode, "example", 5, 0, 3, 10,
                                   messages::kInformationCharacters},
                       RefusalCase{"PuncturingShape",
-                                  {"100111", "101011", "111101", true, "11", "1", "11"},
+                                  {{"100111", "101011", "111101"}, MatrixRows{"11", "1", "11"}},
                                   "EXAMPLE",
                                   5,
                                   0,
@@ -596,8 +593,9 @@ TEST(PeriodicErrorTrial, CodeSequenceBeyondTheDecoderBoundIsRefusedOnce) {
   const BitString word(13'100, 'A');
   for (const bool punctured : {false, true}) {
     SCOPED_TRACE(punctured ? "punctured" : "plain");
-    const TrialCode code{
-        "1000000000000001", "1100000000000001", "1010000000000001", punctured, "11", "10", "01"};
+    const ConvolutionalCode code{
+        {"1000000000000001", "1100000000000001", "1010000000000001"},
+        punctured ? std::optional(MatrixRows{"11", "10", "01"}) : std::nullopt};
     MessageRecorder recorder;
     Random31Generator generator;
     const TrialRun run = RunFromInputs(word, code, 5, 0, 3, 10, generator);
@@ -629,7 +627,7 @@ TEST(PeriodicErrorTrial, RefusedGReportsOnceWhenCalledDirectly) {
 TEST(PeriodicErrorTrial, PuncturingWithoutAnyOneReportsOnce) {
   MessageRecorder recorder;
   Random31Generator generator;
-  const TrialCode code{"100111", "101011", "111101", true, "0", "0", "0"};
+  const ConvolutionalCode code{{"100111", "101011", "111101"}, MatrixRows{"0", "0", "0"}};
   const TrialRun run = RunTrial("0101", "000111000111", 6, 0, 3, 50, code, generator);
   EXPECT_EQ(run.outcome, TrialOutcome::kRefused);
   EXPECT_EQ(recorder.messages(), std::vector<std::string>{messages::kPuncturingWithoutOne});

@@ -165,7 +165,7 @@ TEST(TrialCsv, NoPointsGiveTheHeaderAlone) {
 
 struct TitleCase {
   const char* name;
-  TrialCode code;
+  ConvolutionalCode code;
   std::uint32_t period;
   const char* title;
 };
@@ -180,13 +180,10 @@ const TitleCase kTitleCases[] = {
      30,
      "G = 100111 / 101011 / 111101, Periode 30 Bit"},
     {"punctured",
-     {"100111", "101011", "111101", true, "11", "10", "01"},
+     {{"100111", "101011", "111101"}, MatrixRows{"11", "10", "01"}},
      30,
      "G = 100111 / 101011 / 111101, P = 11 / 10 / 01, Periode 30 Bit"},
-    {"p_ignored_when_off",
-     {"111", "101", "011", false, "1", "1", "0"},
-     15,
-     "G = 111 / 101 / 011, Periode 15 Bit"},
+    {"p_ignored_when_off", {{"111", "101", "011"}}, 15, "G = 111 / 101 / 011, Periode 15 Bit"},
     {"period_unsigned",
      {"100111", "101011", "111101"},
      4294967290u,
@@ -206,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChartTitle, ::testing::ValuesIn(kTitleCases),
 
 // The trial core hands out the counts the chart needs.
 TEST(ChartPoints, FromARealRunMatchTheMemoPercentages) {
-  const TrialCode code{"100111", "101011", "111101"};
+  const ConvolutionalCode code{"100111", "101011", "111101"};
   const TrialSequences sequences = PrepareTrialSequences("EXAMPLE", code);
   Random31Generator generator;
   std::vector<TrialResult> results;

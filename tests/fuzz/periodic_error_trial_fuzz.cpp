@@ -10,15 +10,18 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   viterbi::fuzzing::SilenceMessages();
   FuzzedDataProvider data(bytes, size);
-  viterbi::TrialCode code;
-  code.row1 = viterbi::fuzzing::NextString(data, 8);
-  code.row2 = viterbi::fuzzing::NextString(data, 8);
-  code.row3 = viterbi::fuzzing::NextString(data, 8);
-  code.puncture1 = viterbi::fuzzing::NextString(data, 6);
-  code.puncture2 = viterbi::fuzzing::NextString(data, 6);
-  code.puncture3 = viterbi::fuzzing::NextString(data, 6);
+  viterbi::ConvolutionalCode code;
+  code.generator.row1 = viterbi::fuzzing::NextString(data, 8);
+  code.generator.row2 = viterbi::fuzzing::NextString(data, 8);
+  code.generator.row3 = viterbi::fuzzing::NextString(data, 8);
+  viterbi::MatrixRows p;
+  p.row1 = viterbi::fuzzing::NextString(data, 6);
+  p.row2 = viterbi::fuzzing::NextString(data, 6);
+  p.row3 = viterbi::fuzzing::NextString(data, 6);
   const std::string word = viterbi::fuzzing::NextString(data, 8);
-  code.punctured = data.ConsumeBool();
+  if (data.ConsumeBool()) {
+    code.puncturing = p;
+  }
   const auto x = data.ConsumeIntegralInRange<std::int32_t>(-3, 8);
   const auto first = data.ConsumeIntegralInRange<std::int32_t>(-3, 12);
   const auto last = data.ConsumeIntegralInRange<std::int32_t>(-3, 12);
