@@ -76,14 +76,22 @@ MatrixRows ParseMatrixRows(std::string_view option, const std::string& text) {
   return {rows[0], rows[1], rows[2]};
 }
 
+ConvolutionalCode ParseCode(const std::string& generator,
+                            const std::optional<std::string>& puncturing) {
+  ConvolutionalCode code{ParseMatrixRows("-g", generator)};
+  if (puncturing) {
+    code.puncturing = ParseMatrixRows("-p", *puncturing);
+  }
+  return code;
+}
+
 void CheckDecoderMemory(std::string_view argument, std::uint64_t received_length,
-                        const MatrixRows& g, const std::optional<MatrixRows>& p) {
-  const std::size_t k = g.row1.size();
+                        const ConvolutionalCode& code) {
+  const std::size_t k = code.generator.row1.size();
   if (k < kMinConstraintLength || k > kMaxConstraintLength) {
     return;  // refused by the decoder
   }
-  const std::uint64_t steps =
-      p ? DecoderSteps(received_length, p->row1, p->row2, p->row3) : DecoderSteps(received_length);
+  const std::uint64_t steps = DecoderSteps(received_length, code);
   if (!DecodingFits(steps, k)) {
     throw RefusedInput(std::string(argument) + ": too long to decode with K = " +
                        std::to_string(k) + " (" + std::to_string(steps) +

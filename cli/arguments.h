@@ -7,13 +7,9 @@
 
 #include "cli/session.h"
 #include "engine/bit_string.h"
+#include "engine/convolutional_code.h"
 
 namespace viterbi::cli {
-
-// Rows as the options -g and -p take them: "ROW1,ROW2,ROW3".
-struct MatrixRows {
-  BitString row1, row2, row3;
-};
 
 inline constexpr const char* kDefaultGenerator = "100111,101011,111101";
 
@@ -22,6 +18,10 @@ inline constexpr const char* kDefaultGenerator = "100111,101011,111101";
 // first bad position (1-based). Lengths are left to the engine's checks.
 MatrixRows ParseMatrixRows(std::string_view option, const std::string& text);
 
+// The code of -g and, when given, -p, each through ParseMatrixRows.
+ConvolutionalCode ParseCode(const std::string& generator,
+                            const std::optional<std::string>& puncturing);
+
 // Throws RefusedInput, naming `argument` and the first position (1-based) of a
 // character of `sequence` that is not in `allowed`.
 void CheckCharacters(std::string_view argument, std::string_view sequence,
@@ -29,11 +29,10 @@ void CheckCharacters(std::string_view argument, std::string_view sequence,
 
 // The decoders' own bound (engine/decoder_limits.h), checked before any work.
 // Throws RefusedInput, naming `argument`, when decoding a sequence of
-// `received_length` characters with G (and P, when punctured) would take more
-// trellis steps than MaxDecoderSteps(K); a G or P the decoder refuses anyway
-// passes.
+// `received_length` characters with `code` would take more trellis steps than
+// MaxDecoderSteps(K); a G or P the decoder refuses anyway passes.
 void CheckDecoderMemory(std::string_view argument, std::uint64_t received_length,
-                        const MatrixRows& g, const std::optional<MatrixRows>& p);
+                        const ConvolutionalCode& code);
 
 // `value` itself, or for "-" one line of standard input without its line end
 // ("\n" or "\r\n"). Refuses an input that ends before any character. Returns

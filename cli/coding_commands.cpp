@@ -9,12 +9,9 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/json_output.h"
-#include "engine/convolutional_encoder.h"
+#include "engine/convolutional_code.h"
 #include "engine/generator_matrix.h"
-#include "engine/punctured_viterbi.h"
-#include "engine/puncturing.h"
 #include "engine/trellis_table.h"
-#include "engine/viterbi.h"
 
 namespace viterbi::cli {
 
@@ -72,35 +69,22 @@ int RunTable(const TableOptions& options, Session& session) {
 }
 
 int RunEncode(const EncodeOptions& options, Session& session) {
-  const MatrixRows g = ParseMatrixRows("-g", options.generator);
-  std::optional<MatrixRows> p;
-  if (options.puncturing) {
-    p = ParseMatrixRows("-p", *options.puncturing);
-  }
+  const ConvolutionalCode code = ParseCode(options.generator, options.puncturing);
   std::string name = "INFO";
   const std::string information = ResolveArgument(options.information, name, session);
   CheckCharacters(name, information, "01");
 
-  const BitString code =
-      p ? PuncturedEncode(information, g.row1, g.row2, g.row3, p->row1, p->row2, p->row3)
-        : EncodeSequence(information, g.row1, g.row2, g.row3);
+  const BitString sent = Encode(information, code);
   if (session.engine_refused) {
     return kExitRefused;
   }
-  if (options.json) {
-    WriteJson(session.out, Json{{"code", code}});
-  } else {
-    session.out << code << '\n';
-  }
+  WriteResult(session.out, options.json, "code", sent);
   return kExitSuccess;
 }
 
-// The distance in bit errors: half units halved, "3.5" or "4".
-std::string BitErrors(PathMetric half_units) {
-  return std::to_string(half_units / 2) + (half_units % 2 ? ".5" : "");
-}
-
-Json BitErrorsJson(PathMetric half_units) {
+// The distance in bit errors as a JSON number: 3.5 or 4.
+Json BitErrorsJson(const Distance& distance) {
+  const PathMetric half_units = distance.HalfBitErrors();
   if (half_units % 2) {
     return static_cast<double>(half_units) / 2;
   }
@@ -108,30 +92,22 @@ Json BitErrorsJson(PathMetric half_units) {
 }
 
 int RunDecode(const DecodeOptions& options, Session& session) {
-  const MatrixRows g = ParseMatrixRows("-g", options.generator);
-  std::optional<MatrixRows> p;
-  if (options.puncturing) {
-    p = ParseMatrixRows("-p", *options.puncturing);
-  }
+  const ConvolutionalCode code = ParseCode(options.generator, options.puncturing);
   std::string name = "RECEIVED";
   const std::string received = ResolveArgument(options.received, name, session);
-  CheckCharacters(name, received, p ? "012" : "01");
-  CheckDecoderMemory(name, received.size(), g, p);
+  CheckCharacters(name, received, code.Punctured() ? "012" : "01");
+  CheckDecoderMemory(name, received.size(), code);
 
-  PathMetric distance = 0;
-  const BitString information = p ? PuncturedViterbiDecode(received, g.row1, g.row2, g.row3,
-                                                           distance, p->row1, p->row2, p->row3)
-                                  : ViterbiDecode(received, g.row1, g.row2, g.row3, distance);
+  const Decoding decoding = Decode(received, code);
   if (session.engine_refused) {
     return kExitRefused;
   }
-  // The punctured decoder counts in half bit errors.
-  const PathMetric half_units = p ? distance : 2 * distance;
   if (options.json) {
-    WriteJson(session.out,
-              Json{{"information", information}, {"distance", BitErrorsJson(half_units)}});
+    WriteJson(session.out, Json{{"information", decoding.information},
+                                {"distance", BitErrorsJson(decoding.distance)}});
   } else {
-    session.out << information << '\n' << "distance: " << BitErrors(half_units) << '\n';
+    session.out << decoding.information << '\n'
+                << "distance: " << decoding.distance.Text('.') << '\n';
   }
   return kExitSuccess;
 }

@@ -32,6 +32,14 @@ InterruptFlag::~InterruptFlag() {
   sigaction(SIGINT, &previous_, nullptr);
 }
 
+int FinishedStatus(const InterruptFlag& interrupt, Session& session) {
+  if (interrupt.raised()) {
+    session.err << "viterbi-cli: interrupted\n";
+    return kExitInterrupted;
+  }
+  return kExitSuccess;
+}
+
 bool InterruptFlag::raised() const {
   return interrupted != 0;
 }

@@ -5,6 +5,8 @@
 #include <ostream>
 #include <string>
 
+#include "cli/session.h"
+
 namespace viterbi::cli {
 
 // Ctrl-C during a long run. While an object lives, the first SIGINT only sets a
@@ -22,6 +24,10 @@ class InterruptFlag {
  private:
   struct sigaction previous_;
 };
+
+// The exit status at the end of a long run: kExitInterrupted, with a line on
+// standard error, when Ctrl-C stopped it; kExitSuccess otherwise.
+int FinishedStatus(const InterruptFlag& interrupt, Session& session);
 
 // A one-line progress bar on standard error, redrawn in place at most ten times
 // a second, and erased again when the run ends. Draws nothing when disabled

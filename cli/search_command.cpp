@@ -26,7 +26,7 @@ int RunSearch(const SearchOptions& options, Session& session) {
 
   InterruptFlag interrupt;
   ProgressBar bar(session.err, session.progress, "search");
-  std::optional<JsonArrayStream> matrices;
+  JsonListing matrices(session.out, "matrices", options.json);
   std::string blocks;
   const auto flush_blocks = [&] {
     if (!blocks.empty()) {
@@ -39,13 +39,10 @@ int RunSearch(const SearchOptions& options, Session& session) {
       g.row1, g.row2, g.row3, options.period, options.threshold,
       [&](const ListedMatrix& matrix) {
         if (options.json) {
-          if (!matrices) {
-            matrices.emplace(session.out, "matrices");
-          }
-          matrices->Add(Json{{"rows", {matrix.rows.row1, matrix.rows.row2, matrix.rows.row3}},
-                             {"d", matrix.d},
-                             {"numerator", matrix.numerator},
-                             {"denominator", matrix.denominator}});
+          matrices.Add(Json{{"rows", {matrix.rows.row1, matrix.rows.row2, matrix.rows.row3}},
+                            {"d", matrix.d},
+                            {"numerator", matrix.numerator},
+                            {"denominator", matrix.denominator}});
         } else {
           AppendSearchBlock(blocks, matrix);
         }
@@ -61,17 +58,8 @@ int RunSearch(const SearchOptions& options, Session& session) {
   if (!outcome) {
     return kExitRefused;  // refused before any matrix was listed
   }
-  if (options.json) {
-    if (!matrices) {
-      matrices.emplace(session.out, "matrices");
-    }
-    matrices->Close();
-  }
-  if (interrupt.raised()) {
-    session.err << "viterbi-cli: interrupted\n";
-    return kExitInterrupted;
-  }
-  return kExitSuccess;
+  matrices.Finish();
+  return FinishedStatus(interrupt, session);
 }
 
 }  // namespace

@@ -22,11 +22,7 @@ int RunTextToBits(const TextOptions& options, Session& session) {
   std::string name = "TEXT";
   const std::string text = ResolveArgument(options.argument, name, session);
   const std::string bits = Windows1252ToUtf8(TextToBits(Utf8ToWindows1252(text)));
-  if (options.json) {
-    WriteJson(session.out, Json{{"bits", bits}});
-  } else {
-    session.out << bits << '\n';
-  }
+  WriteResult(session.out, options.json, "bits", bits);
   return kExitSuccess;
 }
 
@@ -34,11 +30,7 @@ int RunBitsToText(const TextOptions& options, Session& session) {
   std::string name = "BITS";
   const std::string bits = ResolveArgument(options.argument, name, session);
   const std::string text = Windows1252ToUtf8(BitsToText(Utf8ToWindows1252(bits)));
-  if (options.json) {
-    WriteJson(session.out, Json{{"text", text}});
-  } else {
-    session.out << text << '\n';
-  }
+  WriteResult(session.out, options.json, "text", text);
   return kExitSuccess;
 }
 

@@ -42,7 +42,7 @@ void CheckWord(const std::string& name, const std::string& word) {
 
 // The trial divides by the number of trials and draws positions below the
 // period; either being 0 would leave no percentage to print.
-void CheckDivisors(const TrialOptions& options, const TrialCode& code) {
+void CheckDivisors(const TrialOptions& options, const ConvolutionalCode& code) {
   if (options.first > options.last) {
     return;
   }
@@ -55,16 +55,7 @@ void CheckDivisors(const TrialOptions& options, const TrialCode& code) {
 }
 
 int RunTrial(const TrialOptions& options, Session& session) {
-  const MatrixRows g = ParseMatrixRows("-g", options.generator);
-  TrialCode code{g.row1, g.row2, g.row3, false, {}, {}, {}};
-  std::optional<MatrixRows> p;
-  if (options.puncturing) {
-    p = ParseMatrixRows("-p", *options.puncturing);
-    code.punctured = true;
-    code.puncture1 = p->row1;
-    code.puncture2 = p->row2;
-    code.puncture3 = p->row3;
-  }
+  const ConvolutionalCode code = ParseCode(options.generator, options.puncturing);
   std::string name = "--word";
   const std::string word = Utf8ToWindows1252(ResolveArgument(options.word, name, session));
   CheckWord(name, word);
@@ -80,17 +71,14 @@ int RunTrial(const TrialOptions& options, Session& session) {
   Random31Generator generator;
   InterruptFlag interrupt;
   ProgressBar bar(session.err, session.progress, "trial");
-  std::optional<JsonArrayStream> results;  // opened with the first result
+  JsonListing results(session.out, "results", options.json);
   const TrialOutcome outcome = RunPeriodicErrorTrial(
       sequences, code, options.x, options.first, options.last, options.trials, generator,
       [&](const TrialResult& result) {
         if (options.json) {
-          if (!results) {
-            results.emplace(session.out, "results");
-          }
-          results->Add(Json{{"errors", result.error_count},
-                            {"period", result.period},
-                            {"percent", result.percentage}});
+          results.Add(Json{{"errors", result.error_count},
+                           {"period", result.period},
+                           {"percent", result.percentage}});
         } else {
           bar.Clear();
           session.out << FormatTrialResult(result) << '\n' << std::flush;
@@ -105,17 +93,8 @@ int RunTrial(const TrialOptions& options, Session& session) {
   if (outcome == TrialOutcome::kRefused) {
     return kExitRefused;  // after the checks above, only for more errors than a period has bits
   }
-  if (options.json) {
-    if (!results) {
-      results.emplace(session.out, "results");
-    }
-    results->Close();
-  }
-  if (interrupt.raised()) {
-    session.err << "viterbi-cli: interrupted\n";
-    return kExitInterrupted;
-  }
-  return kExitSuccess;
+  results.Finish();
+  return FinishedStatus(interrupt, session);
 }
 
 }  // namespace
