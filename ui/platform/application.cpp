@@ -60,9 +60,9 @@ Application& Application::Instance() {
   return *g_instance;
 }
 
-void Application::AdoptForm(std::unique_ptr<Form> form, std::function<void()> clear_reference) {
+void Application::AdoptForm(std::unique_ptr<Form> form) {
   Form* created = form.get();
-  forms_.push_back({std::move(form), std::move(clear_reference)});
+  forms_.push_back(std::move(form));
   if (main_form_ == nullptr) {
     main_form_ = created;
   } else {
@@ -85,13 +85,12 @@ int Application::Run() {
 
 void Application::ReleaseForms() {
   while (!forms_.empty()) {
-    OwnedForm owned = std::move(forms_.back());
+    std::unique_ptr<Form> form = std::move(forms_.back());
     forms_.pop_back();
-    if (owned.form.get() == main_form_) {
+    if (form.get() == main_form_) {
       main_form_ = nullptr;
     }
-    owned.form.reset();
-    owned.clear_reference();
+    form.reset();
   }
 }
 

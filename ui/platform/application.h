@@ -22,9 +22,9 @@ namespace viterbi::platform {
 //   Application application(argc, argv);
 //   return application.RunGuarded([&] {
 //     application.SetTitle("VITERBI");
-//     application.CreateForm(Form1);  // the first form becomes the main form
-//     application.CreateForm(Form2);
-//     application.Run();              // returns when the main form has closed
+//     MainWindow& main = application.CreateForm<MainWindow>();  // the main form
+//     application.CreateForm<OtherWindow>(&main);  // arguments go to its constructor
+//     application.Run();  // returns when the main form has closed
 //   });
 class Application {
  public:
@@ -43,14 +43,13 @@ class Application {
   void SetTitle(const QString& title) { title_ = title; }
   const QString& Title() const { return title_; }
 
-  // Creates a form of class TForm and stores it in `reference`. The reference
-  // is set before the form's FormCreate runs (FormCreate runs through
-  // RunHandler, so an exception in it is shown and creation goes on). The
-  // first form created becomes the main form; later ones stay above it on the
-  // desktop. The application owns the forms; ReleaseForms and the destructor
-  // delete them and set the references back to nullptr.
-  template <typename TForm>
-  void CreateForm(TForm*& reference);
+  // Creates a form of class TForm from `arguments`, runs its FormCreate and
+  // returns it (FormCreate runs through RunHandler, so an exception in it is
+  // shown and creation goes on). The first form created becomes the main
+  // form; later ones stay above it on the desktop. The application owns the
+  // forms; ReleaseForms and the destructor delete them.
+  template <typename TForm, typename... Arguments>
+  TForm& CreateForm(Arguments&&... arguments);
 
   Form* MainForm() const { return main_form_; }
 
@@ -58,7 +57,7 @@ class Application {
   // Returns 0.
   int Run();
 
-  // Deletes every form (last created first) and clears their references.
+  // Deletes every form, last created first.
   void ReleaseForms();
 
   // Runs `steps`; an exception of the platform's exception class (every
@@ -72,16 +71,11 @@ class Application {
   void ShowException(const QString& message);
 
  private:
-  struct OwnedForm {
-    std::unique_ptr<Form> form;
-    std::function<void()> clear_reference;
-  };
-
-  void AdoptForm(std::unique_ptr<Form> form, std::function<void()> clear_reference);
+  void AdoptForm(std::unique_ptr<Form> form);
 
   std::unique_ptr<QApplication> qt_application_;
   QString title_;
-  std::vector<OwnedForm> forms_;
+  std::vector<std::unique_ptr<Form>> forms_;
   Form* main_form_ = nullptr;
 };
 
@@ -90,12 +84,13 @@ class Application {
 // "Division durch Null."; "Fertig!" and "Fertig." stay as they are).
 QString ExceptionDisplayText(const QString& message);
 
-template <typename TForm>
-void Application::CreateForm(TForm*& reference) {
+template <typename TForm, typename... Arguments>
+TForm& Application::CreateForm(Arguments&&... arguments) {
   static_assert(std::is_base_of_v<Form, TForm>, "CreateForm creates forms only");
-  auto form = std::make_unique<TForm>();
-  reference = form.get();
-  AdoptForm(std::move(form), [&reference] { reference = nullptr; });
+  auto form = std::make_unique<TForm>(std::forward<Arguments>(arguments)...);
+  TForm& created = *form;
+  AdoptForm(std::move(form));
+  return created;
 }
 
 }  // namespace viterbi::platform

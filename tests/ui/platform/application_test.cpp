@@ -164,11 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Flags, BuildMessageBoxTest,
                                            IconCase{kMbIconWarning, QMessageBox::Warning},
                                            IconCase{kMbIconInformation, QMessageBox::Information}));
 
-// Forms that record what their creation handler saw.
-class FirstForm;
-class SecondForm;
-FirstForm* first_form = nullptr;
-SecondForm* second_form = nullptr;
+// Forms that record their construction and creation handler.
 std::string creation_log;
 
 class FirstForm : public Form {
@@ -176,28 +172,35 @@ class FirstForm : public Form {
   FirstForm()
       : Form(QStringLiteral("Eins"), QSize(200, 100), QPoint(10, 10), BorderIcons::kCloseButton) {}
   void FormCreate() override {
-    creation_log += first_form == this ? "first:set " : "first:unset ";
+    creation_log += "first:created ";
     throw Exception("Erzeugung gescheitert");
   }
 };
 
 class SecondForm : public Form {
  public:
-  SecondForm()
-      : Form(QStringLiteral("Zwei"), QSize(200, 100), QPoint(10, 10), BorderIcons::kNone) {}
-  void FormCreate() override {
-    creation_log += second_form == this ? "second:set" : "second:unset";
-  }
+  SecondForm(Form* first, std::string name)
+      : Form(QStringLiteral("Zwei"), QSize(200, 100), QPoint(10, 10), BorderIcons::kNone),
+        first_(first),
+        name_(std::move(name)) {}
+  ~SecondForm() override { creation_log += " " + name_ + ":deleted"; }
+  void FormCreate() override { creation_log += name_ + (first_ != nullptr ? ":created" : ""); }
+
+ private:
+  Form* first_;
+  std::string name_;
 };
 
-TEST(CreateForm, SetsReferenceBeforeFormCreateAndFirstBecomesMain) {
+TEST(CreateForm, RunsFormCreateWithTheArgumentsAndFirstBecomesMain) {
   MessageBoxRecorder boxes;
   Application& application = Application::Instance();
   creation_log.clear();
-  application.CreateForm(first_form);
-  application.CreateForm(second_form);
+  FirstForm& first = application.CreateForm<FirstForm>();
+  SecondForm& second = application.CreateForm<SecondForm>(&first, "second");
+  Form* const first_form = &first;
+  Form* const second_form = &second;
 
-  EXPECT_EQ(creation_log, "first:set second:set");
+  EXPECT_EQ(creation_log, "first:created second:created");
   EXPECT_EQ(application.MainForm(), first_form);
   // The exception of the first FormCreate was shown and creation went on.
   ASSERT_EQ(boxes.requests().size(), 1u);
@@ -208,8 +211,7 @@ TEST(CreateForm, SetsReferenceBeforeFormCreateAndFirstBecomesMain) {
   EXPECT_EQ(second_form->windowHandle()->transientParent(), first_form->windowHandle());
 
   application.ReleaseForms();
-  EXPECT_EQ(first_form, nullptr);
-  EXPECT_EQ(second_form, nullptr);
+  EXPECT_EQ(creation_log, "first:created second:created second:deleted");
   EXPECT_EQ(application.MainForm(), nullptr);
 }
 
