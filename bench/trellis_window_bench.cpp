@@ -15,12 +15,15 @@
 
 #include "engine/decoder_trace.h"
 #include "engine/viterbi.h"
-#include "ui/TrellisForm.h"
-#include "ui/Unit1.h"
+#include "ui/main_window.h"
 #include "ui/platform/application.h"
 #include "ui/platform/message_box.h"
+#include "ui/trellis_window.h"
 
 namespace {
+
+// The trellis window of the run, created in main.
+viterbi::TrellisWindow* trellis_window = nullptr;
 
 struct Code {
   const char* row1;
@@ -62,9 +65,10 @@ void BM_Decode(benchmark::State& state) {
 void BM_PaintView(benchmark::State& state) {
   const Code& code = kCodes[state.range(0)];
   const std::string received = RandomReceived(static_cast<std::size_t>(state.range(1)));
-  viterbi::TrellisForm->ShowDecoding({received, code.row1, code.row2, code.row3});
-  viterbi::TrellisForm->Button3Click();
-  viterbi::TrellisView* view = viterbi::TrellisForm->View1;
+  trellis_window->ShowDecoding(received,
+                               viterbi::ConvolutionalCode{{code.row1, code.row2, code.row3}});
+  trellis_window->GoToEnd();
+  viterbi::TrellisView* view = trellis_window->view_;
   view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum() / 2);
   view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
   const QRect area = view->VisibleArea();
@@ -72,7 +76,7 @@ void BM_PaintView(benchmark::State& state) {
   for (auto _ : state) {
     QPainter painter(&image);
     painter.translate(-area.topLeft());
-    viterbi::TrellisForm->Diagram().Paint(painter, area);
+    trellis_window->Diagram().Paint(painter, area);
   }
 }
 
@@ -89,8 +93,8 @@ int main(int argc, char** argv) {
   viterbi::platform::Application application(argc, argv);
   application.SetTitle(QStringLiteral("VITERBI"));
   viterbi::platform::SetMessagePresenter([](const viterbi::platform::MessageBoxRequest&) {});
-  application.CreateForm(viterbi::Form1);
-  application.CreateForm(viterbi::TrellisForm);
+  viterbi::MainWindow& main_window = application.CreateForm<viterbi::MainWindow>();
+  trellis_window = &application.CreateForm<viterbi::TrellisWindow>(&main_window);
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {

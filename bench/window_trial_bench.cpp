@@ -8,19 +8,20 @@
 
 #include "analyses/periodic_error_trial.h"
 #include "analyses/random31.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
+#include "ui/periodic_error_window.h"
 #include "ui/platform/application.h"
 #include "ui/platform/edit.h"
 #include "ui/platform/memo.h"
 #include "ui/platform/message_box.h"
+#include "ui/startup.h"
 
 namespace {
 
-using viterbi::Form2;
+// The periodic-error window of the run, created in main.
+viterbi::PeriodicErrorWindow* periodic_errors = nullptr;
 
 void SetTrials(benchmark::State& state) {
-  Form2->Edit4->setText(QString::number(state.range(0)));
+  periodic_errors->trials_->setText(QString::number(state.range(0)));
 }
 
 void Counters(benchmark::State& state) {
@@ -33,9 +34,9 @@ void BM_WindowGo(benchmark::State& state) {
   SetTrials(state);
   for (auto _ : state) {
     viterbi::ProcessRandom31() = viterbi::Random31Generator();
-    Form2->Button2Click();
+    periodic_errors->Run();
   }
-  if (Form2->Memo1->Lines().size() != 14) {
+  if (periodic_errors->results_->Lines().size() != 14) {
     state.SkipWithError("the run did not write 14 lines");
   }
   Counters(state);
@@ -43,7 +44,7 @@ void BM_WindowGo(benchmark::State& state) {
 
 // The same run without the window.
 void BM_CoreRun(benchmark::State& state) {
-  const viterbi::TrialCode code{"100111", "101011", "111101"};
+  const viterbi::ConvolutionalCode code{"100111", "101011", "111101"};
   const viterbi::TrialSequences sequences = viterbi::PrepareTrialSequences("EXAMPLE", code);
   std::int64_t percentages = 0;
   for (auto _ : state) {
@@ -73,9 +74,8 @@ int main(int argc, char** argv) {
   viterbi::platform::Application application(argc, argv);
   application.SetTitle(QStringLiteral("VITERBI"));
   viterbi::platform::SetMessagePresenter([](const viterbi::platform::MessageBoxRequest&) {});
-  application.CreateForm(viterbi::Form1);
-  application.CreateForm(viterbi::Form2);
-  Form2->show();
+  periodic_errors = viterbi::CreateWindows(application).periodic_errors;
+  periodic_errors->show();
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {

@@ -1,4 +1,4 @@
-#include "ui/Unit3.h"
+#include "ui/free_distance_window.h"
 
 #include <QCloseEvent>
 #include <QLatin1StringView>
@@ -14,7 +14,6 @@
 #include "analyses/free_distance_search.h"
 #include "engine/bit_string.h"
 #include "engine/trellis_table.h"
-#include "ui/Unit1.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/conversions.h"
 #include "ui/platform/edit.h"
@@ -28,8 +27,6 @@
 #include "ui/platform/up_down.h"
 
 namespace viterbi {
-
-TForm3* Form3 = nullptr;
 
 namespace {
 
@@ -47,10 +44,10 @@ constexpr int kLeftBracket = 48;
 constexpr int kRightBracket = 144;
 constexpr int kBracketBottom = kBracketTop + kBracketHeight - 1;
 
-// The captions before Edit2 and Edit1 end just short of their fields in the
+// The captions before max_period_ and threshold_ end just short of their fields in the
 // designed font. The window font that stands in for it runs about 5 % wider,
 // so these two are narrowed by that much: "Punktierungsmatrix:" then ends
-// before Edit2, and the "d" of Label1 before its subscript "f" at x = 299.
+// before max_period_, and the "d" of threshold_label_ before its subscript "f" at x = 299.
 QFont CaptionFont() {
   QFont font = platform::WindowFont();
   font.setStretch(95);
@@ -163,71 +160,79 @@ QString TruncationMessage(const Listing& listing, int threshold, bool cancelled)
 
 }  // namespace
 
-TForm3::TForm3()
+FreeDistanceWindow::FreeDistanceWindow(QWidget* owner)
     : Form(QStringLiteral("Freie Distanz für Punktierung"), QSize(584, 444), QPoint(260, 641),
-           platform::BorderIcons::kNone) {
+           platform::BorderIcons::kNone),
+      owner_(owner) {
   using platform::NewButton;
 
   // G in its brackets.
-  Label5 = new Label(this, QPoint(16, 80), QStringLiteral("G ="), platform::WindowFont(13, true));
-  Edit5 = new Edit(this, QRect(56, 56, 81, 21), QStringLiteral("100111"));
-  Edit6 = new Edit(this, QRect(56, 80, 81, 21), QStringLiteral("101011"));
-  Edit7 = new Edit(this, QRect(56, 104, 81, 21), QStringLiteral("111101"));
-  Panel1 = new LinePanel(this, QRect(kLeftBracket, kBracketTop, 1, kBracketHeight));
-  Panel3 = new LinePanel(this, QRect(kLeftBracket + 1, kBracketTop, kBracketStroke, 1));
-  Panel5 = new LinePanel(this, QRect(kLeftBracket + 1, kBracketBottom, kBracketStroke, 1));
-  Panel7 = new LinePanel(this, QRect(kRightBracket, kBracketTop, 1, kBracketHeight));
-  Panel9 =
+  generator_label_ =
+      new Label(this, QPoint(16, 80), QStringLiteral("G ="), platform::WindowFont(13, true));
+  generator_rows_[0] = new Edit(this, QRect(56, 56, 81, 21), QStringLiteral("100111"));
+  generator_rows_[1] = new Edit(this, QRect(56, 80, 81, 21), QStringLiteral("101011"));
+  generator_rows_[2] = new Edit(this, QRect(56, 104, 81, 21), QStringLiteral("111101"));
+  generator_brackets_[0] = new LinePanel(this, QRect(kLeftBracket, kBracketTop, 1, kBracketHeight));
+  generator_brackets_[1] =
+      new LinePanel(this, QRect(kLeftBracket + 1, kBracketTop, kBracketStroke, 1));
+  generator_brackets_[2] =
+      new LinePanel(this, QRect(kLeftBracket + 1, kBracketBottom, kBracketStroke, 1));
+  generator_brackets_[3] =
+      new LinePanel(this, QRect(kRightBracket, kBracketTop, 1, kBracketHeight));
+  generator_brackets_[4] =
       new LinePanel(this, QRect(kRightBracket - kBracketStroke, kBracketTop, kBracketStroke, 1));
-  Panel11 =
+  generator_brackets_[5] =
       new LinePanel(this, QRect(kRightBracket - kBracketStroke, kBracketBottom, kBracketStroke, 1));
 
   // Maximum period and threshold.
-  Label2 = new Label(this, QPoint(168, 48),
-                     QStringLiteral("Maximale Länge der Punktierungsmatrix:"), CaptionFont());
-  Edit2 = new Edit(this, QRect(360, 45, 25, 21));
-  UpDown2 = new platform::UpDown(this, QRect(385, 45, 16, 21), Edit2, 0, 100, 3);
-  Label1 = new Label(this, QPoint(168, 120), QStringLiteral("Nur Matrizen anzeigen mit d  >="),
-                     CaptionFont());
-  Label3 = new Label(this, QPoint(299, 126), QStringLiteral("f"));
-  Edit1 = new Edit(this, QRect(320, 118, 25, 21));
-  UpDown1 = new platform::UpDown(this, QRect(345, 118, 16, 21), Edit1, 0, 100, 0);
+  max_period_label_ =
+      new Label(this, QPoint(168, 48), QStringLiteral("Maximale Länge der Punktierungsmatrix:"),
+                CaptionFont());
+  max_period_ = new Edit(this, QRect(360, 45, 25, 21));
+  max_period_stepper_ = new platform::UpDown(this, QRect(385, 45, 16, 21), max_period_, 0, 100, 3);
+  threshold_label_ = new Label(this, QPoint(168, 120),
+                               QStringLiteral("Nur Matrizen anzeigen mit d  >="), CaptionFont());
+  threshold_subscript_ = new Label(this, QPoint(299, 126), QStringLiteral("f"));
+  threshold_ = new Edit(this, QRect(320, 118, 25, 21));
+  threshold_stepper_ = new platform::UpDown(this, QRect(345, 118, 16, 21), threshold_, 0, 100, 0);
 
-  Button2 = NewButton(this, QRect(440, 56, 129, 49), QStringLiteral("Go"));
+  go_button_ = NewButton(this, QRect(440, 56, 129, 49), QStringLiteral("Go"));
 
   // The blocks stand in columns only in a fixed-pitch font.
-  Memo1 = new platform::Memo(this, QRect(16, 160, 553, 225), {QStringLiteral("Ergebnis:")});
-  Memo1->setFont(platform::FixedPitchFont());
-  Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  Memo1->setTabChangesFocus(true);
+  results_ = new platform::Memo(this, QRect(16, 160, 553, 225), {QStringLiteral("Ergebnis:")});
+  results_->setFont(platform::FixedPitchFont());
+  results_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  results_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  results_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  results_->setTabChangesFocus(true);
 
-  Button1 = NewButton(this, QRect(256, 408, 65, 25), QStringLiteral("Close"));
+  close_button_ = NewButton(this, QRect(256, 408, 65, 25), QStringLiteral("Close"));
 
-  QWidget* const tab_order[] = {Button1, Edit5, Edit6, Edit7, Edit1, Memo1, Edit2, Button2};
+  QWidget* const tab_order[] = {close_button_,      generator_rows_[0], generator_rows_[1],
+                                generator_rows_[2], threshold_,         results_,
+                                max_period_,        go_button_};
   for (std::size_t i = 1; i < std::size(tab_order); ++i) {
     setTabOrder(tab_order[i - 1], tab_order[i]);
   }
-  Button1->setFocus();  // the first control in tab order has the focus at start
+  close_button_->setFocus();  // the first control in tab order has the focus at start
 
-  ConnectHandler(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
-  ConnectHandler(Button2, &QPushButton::clicked, this, &TForm3::Button2Click);
+  ConnectHandler(close_button_, &QPushButton::clicked, this, &FreeDistanceWindow::CloseWindow);
+  ConnectHandler(go_button_, &QPushButton::clicked, this, &FreeDistanceWindow::Run);
 }
 
-void TForm3::FormCreate() {
+void FreeDistanceWindow::FormCreate() {
   CenterOnMonitor();
 }
 
-void TForm3::Button1Click() {
-  platform::HideBackTo(this, Form1);
+void FreeDistanceWindow::CloseWindow() {
+  platform::HideBackTo(this, owner_);
 }
 
-void TForm3::Button2Click() {
-  const BitString g1 = Edit5->Text();
-  const BitString g2 = Edit6->Text();
-  const BitString g3 = Edit7->Text();
-  Memo1->Clear();
+void FreeDistanceWindow::Run() {
+  const BitString g1 = generator_rows_[0]->Text();
+  const BitString g2 = generator_rows_[1]->Text();
+  const BitString g3 = generator_rows_[2]->Text();
+  results_->Clear();
   if (!CheckSearchGenerator(g1, g2, g3)) {
     return;
   }
@@ -235,18 +240,18 @@ void TForm3::Button2Click() {
   BuildTrellisTable(table, g1, g2, g3);
   const auto m = static_cast<std::uint8_t>(g1.size() - 1);
 
-  Listing listing(Memo1, MaxListedBlocks);
+  Listing listing(results_, max_listed_blocks_);
   int threshold = 0;
   bool cancelled = false;
   try {
     for (int i = 1;; ++i) {
-      const int n = platform::StrToInt(Edit2->text());
+      const int n = platform::StrToInt(max_period_->text());
       if ((i == 1 && !CheckSearchMaxPeriod(n)) || i > n) {
         break;
       }
       // One conversion stands for all matrices of the period: the text cannot
       // change while the period is searched.
-      threshold = platform::StrToInt(Edit1->text());
+      threshold = platform::StrToInt(threshold_->text());
 
       // A dialog for each period, so that it can name the period; the bar
       // shows the share of all matrices of the run. Only a period that takes
@@ -292,9 +297,9 @@ void TForm3::Button2Click() {
   }
 }
 
-void TForm3::closeEvent(QCloseEvent* event) {
+void FreeDistanceWindow::closeEvent(QCloseEvent* event) {
   event->ignore();
-  platform::RunHandler([this] { Button1Click(); });
+  platform::RunHandler([this] { CloseWindow(); });
 }
 
 }  // namespace viterbi

@@ -19,74 +19,68 @@ class UpDown;
 // The free-distance window: lists the puncturing matrices up to a chosen period
 // with which the code of its own G keeps at least a chosen free distance, with
 // that distance and the code rate. It is shown and hidden, never destroyed, so
-// its fields and results persist from one opening to the next.
+// its fields and results persist from one opening to the next. It works in
+// place of its `owner` (the main window), which it enables again on "Close".
 //
 // The constructor creates the controls at their client pixels (platform
 // widgets: Edit, UpDown, Label, LinePanel, Memo) and connects their handlers with
 // ConnectHandler.
-class TForm3 : public platform::Form {
+class FreeDistanceWindow : public platform::Form {
   Q_OBJECT
 
  public:
-  TForm3();
+  explicit FreeDistanceWindow(QWidget* owner);
 
   // Centres the window.
   void FormCreate() override;
 
-  // "Close": hides this window, then enables Form1 again.
-  void Button1Click();
+  // "Close": hides this window, then enables the owner again.
+  void CloseWindow();
 
-  // "Go": clears Memo1 and lists, for the periods i = 1 .. N (N from Edit2,
+  // "Go": clears the results and lists, for the periods i = 1 .. N (N
   // converted anew before each period), every puncturing matrix whose free
-  // distance reaches the threshold in Edit1, as a four-line block each, in the
-  // order the matrices are examined. G (Edit5 .. Edit7) with rows of unequal
-  // length or outside 2 .. 8 columns and N above 10 are refused with a message
-  // before the search. A text that is no integer ends the run with the
-  // conversion error, Memo1 then being empty.
+  // distance reaches the threshold T (converted anew for each period), as a
+  // four-line block each, in the order the matrices are examined. G with
+  // rows of unequal length or outside 2 .. 8 columns and N above 10 are
+  // refused with a message before the search. A text that is no integer ends
+  // the run with the conversion error, the results then being empty.
   //
-  // At most MaxListedBlocks blocks are listed; beyond that the search only
+  // At most max_listed_blocks_ blocks are listed; beyond that the search only
   // counts, and one message says how many matrices reached the threshold. A
   // period that runs longer than about half a second shows a progress dialog
   // naming the period, its bar the share of the run done; its "Abbrechen" ends
   // the run, keeping the blocks listed so far. The memo's cursor ends after
   // the last line, as adding the lines one by one would leave it.
-  void Button2Click();
+  void Run();
 
-  // The listing limit of Button2Click.
+  // The listing limit of Run.
   static constexpr std::uint64_t kMaxListedBlocks = 1'000'000;
-  std::uint64_t MaxListedBlocks = kMaxListedBlocks;  // tests lower it
+  std::uint64_t max_listed_blocks_ = kMaxListedBlocks;  // tests lower it
 
-  platform::Label* Label5;  // "G ="
-  platform::Edit* Edit5;    // G row 1
-  platform::Edit* Edit6;    // G row 2
-  platform::Edit* Edit7;    // G row 3
-  platform::Label* Label2;  // "Maximale Länge der Punktierungsmatrix:"
-  platform::Edit* Edit2;    // maximum period N
-  platform::UpDown* UpDown2;
-  platform::Label* Label1;  // "Nur Matrizen anzeigen mit d  >="
-  platform::Label* Label3;  // "f", the subscript of the "d" in Label1
-  platform::Edit* Edit1;    // threshold T
-  platform::UpDown* UpDown1;
-  QPushButton* Button2;   // "Go"
-  platform::Memo* Memo1;  // result list
-  QPushButton* Button1;   // "Close"
+  platform::Label* generator_label_;  // "G ="
+  platform::Edit* generator_rows_[3];
+  platform::Label* max_period_label_;  // "Maximale Länge der Punktierungsmatrix:"
+  platform::Edit* max_period_;         // N
+  platform::UpDown* max_period_stepper_;
+  platform::Label* threshold_label_;      // "Nur Matrizen anzeigen mit d  >="
+  platform::Label* threshold_subscript_;  // "f", the subscript of the "d"
+  platform::Edit* threshold_;             // T
+  platform::UpDown* threshold_stepper_;
+  QPushButton* go_button_;
+  platform::Memo* results_;  // the listing
+  QPushButton* close_button_;
 
   // The brackets around G: the left line with its top and bottom strokes, then
   // the right line with its strokes.
-  platform::LinePanel* Panel1;
-  platform::LinePanel* Panel3;
-  platform::LinePanel* Panel5;
-  platform::LinePanel* Panel7;
-  platform::LinePanel* Panel9;
-  platform::LinePanel* Panel11;
+  platform::LinePanel* generator_brackets_[6];
 
  protected:
   // The window system closing the window (it has no title-bar buttons, but
   // some window managers close anyway) acts as "Close".
   void closeEvent(QCloseEvent* event) override;
-};
 
-// The free-distance window, created hidden at start-up.
-extern TForm3* Form3;
+ private:
+  QWidget* owner_;
+};
 
 }  // namespace viterbi

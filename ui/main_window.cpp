@@ -1,7 +1,8 @@
-#include "ui/Unit1.h"
+#include "ui/main_window.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QLocale>
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
@@ -10,14 +11,8 @@
 #include <cstddef>
 #include <initializer_list>
 
-#include "engine/convolutional_encoder.h"
-#include "engine/punctured_viterbi.h"
-#include "engine/puncturing.h"
+#include "engine/error_coupling.h"
 #include "engine/text_code.h"
-#include "engine/viterbi.h"
-#include "ui/TrellisForm.h"
-#include "ui/Unit2.h"
-#include "ui/Unit3.h"
 #include "ui/platform/application.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/conversions.h"
@@ -27,12 +22,11 @@
 #include "ui/platform/label.h"
 #include "ui/platform/line_panel.h"
 #include "ui/platform/message_box.h"
+#include "ui/trellis_window.h"
 
 namespace viterbi {
 
-TForm1* Form1 = nullptr;
-
-const QString TForm1::kDistancePrefix =
+const QString MainWindow::kDistancePrefix =
     QStringLiteral("Abstand der Empfangsfolge zur geschätzen Kodefolge: ");
 
 namespace {
@@ -93,21 +87,17 @@ void NewArrow(QWidget* parent, int centre_x, int top, int bottom, ArrowHead head
   new LinePanel(parent, QRect(centre_x - 1, top, 2, bottom - top));
 }
 
-Edit* NewMatrixRow(QWidget* parent, int bracket_left, int row, const QString& text) {
-  return new Edit(parent, QRect(bracket_left + 8, kMatrixTop + 8 + 24 * row, kMatrixFieldWidth, 21),
-                  text);
+// The three row fields of a matrix in its brackets, with their first texts.
+void NewMatrixRows(QWidget* parent, int bracket_left, const QString (&texts)[3], Edit* (&rows)[3]) {
+  for (int row = 0; row < 3; ++row) {
+    rows[row] =
+        new Edit(parent, QRect(bracket_left + 8, kMatrixTop + 8 + 24 * row, kMatrixFieldWidth, 21),
+                 texts[row]);
+  }
 }
 
-// Error coupling: character i is ((a_i XOR b_i) + 48) mod 256 over the shorter
-// length, so "0"/"1" give "0" where the texts agree and "1" where they differ.
-BitString CoupleErrors(const BitString& a, const BitString& b) {
-  const std::size_t n = std::min(a.size(), b.size());
-  BitString result(n, '0');
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto x = static_cast<unsigned char>(a[i]) ^ static_cast<unsigned char>(b[i]);
-    result[i] = static_cast<char>((x + '0') & 0xFF);
-  }
-  return result;
+MatrixRows RowsOf(Edit* const (&rows)[3]) {
+  return {rows[0]->Text(), rows[1]->Text(), rows[2]->Text()};
 }
 
 void SetVisible(std::initializer_list<QWidget*> widgets, bool visible) {
@@ -118,7 +108,7 @@ void SetVisible(std::initializer_list<QWidget*> widgets, bool visible) {
 
 }  // namespace
 
-TForm1::TForm1()
+MainWindow::MainWindow()
     : Form(QStringLiteral("Kanalkodierung-Leistungsnachweis Faltungskodierer VITERBI"),
            QSize(760, 521), QPoint(303, 118), platform::BorderIcons::kCloseButton) {
   using platform::NewButton;
@@ -128,107 +118,136 @@ TForm1::TForm1()
 
   // Received sequence and error injection.
   new Label(this, QPoint(kSequenceLeft, 8), QStringLiteral("Empfangsfolge (binär):"));
-  Edit1 = new Edit(this, QRect(kSequenceLeft, 24, kSequenceWidth, 21),
-                   QString::fromLatin1(kDefaultCodeSequence));
-  CheckBox1 =
+  code_sequence_ = new Edit(this, QRect(kSequenceLeft, 24, kSequenceWidth, 21),
+                            QString::fromLatin1(kDefaultCodeSequence));
+  inject_errors_ =
       NewCheckBox(this, QRect(kSequenceLeft, 56, 105, 17), QStringLiteral("Fehler einbauen"));
-  Button3 = NewButton(this, QRect(136, 52, 129, 25), QStringLiteral("periodische Fehler ..."));
-  RadioButton1 = NewRadioButton(this, QRect(6, 86, 16, 17));
-  Edit2 = new Edit(this, QRect(kSequenceLeft, 84, kSequenceWidth, 21),
-                   QString::fromLatin1(kDefaultCodeSequence));
-  RadioButton2 = NewRadioButton(this, QRect(6, 112, 16, 17));
-  Edit8 = new Edit(this, QRect(kSequenceLeft, 110, kSequenceWidth, 21));
-  QPalette error_colours = Edit8->palette();
+  periodic_errors_button_ =
+      NewButton(this, QRect(136, 52, 129, 25), QStringLiteral("periodische Fehler ..."));
+  received_mode_ = NewRadioButton(this, QRect(6, 86, 16, 17));
+  received_sequence_ = new Edit(this, QRect(kSequenceLeft, 84, kSequenceWidth, 21),
+                                QString::fromLatin1(kDefaultCodeSequence));
+  error_pattern_mode_ = NewRadioButton(this, QRect(6, 112, 16, 17));
+  error_pattern_ = new Edit(this, QRect(kSequenceLeft, 110, kSequenceWidth, 21));
+  QPalette error_colours = error_pattern_->palette();
   error_colours.setColor(QPalette::Active, QPalette::Text, Qt::red);
   error_colours.setColor(QPalette::Inactive, QPalette::Text, Qt::red);
   error_colours.setColor(QPalette::Disabled, QPalette::Text, QColor(0xD0, 0x80, 0x80));
-  Edit8->setPalette(error_colours);
-  RadioButton1->setChecked(true);
+  error_pattern_->setPalette(error_colours);
+  received_mode_->setChecked(true);
 
   // The matrix row: G at the left, "Punktierung" in the middle, P at the right.
   new Label(this, QPoint(24, 182), QStringLiteral("G ="), matrix_name_font);
   LinePanel* g_brackets[6];
   NewBrackets(this, kGBracketLeft, g_brackets);
-  Edit5 = NewMatrixRow(this, kGBracketLeft, 0, QStringLiteral("100111"));
-  Edit6 = NewMatrixRow(this, kGBracketLeft, 1, QStringLiteral("101011"));
-  Edit7 = NewMatrixRow(this, kGBracketLeft, 2, QStringLiteral("111101"));
-  CheckBox2 = NewCheckBox(this, QRect(337, 164, 90, 17), QStringLiteral("Punktierung"));
-  Button4 = NewButton(this, QRect(310, 188, 140, 25), QStringLiteral("Punktierung/Analyse ..."));
-  LabelP = new Label(this, QPoint(592, 182), QStringLiteral("P ="), matrix_name_font);
-  NewBrackets(this, kPBracketLeft, PBrackets);
-  Edit9 = NewMatrixRow(this, kPBracketLeft, 0, QStringLiteral("1"));
-  Edit10 = NewMatrixRow(this, kPBracketLeft, 1, QStringLiteral("1"));
-  Edit11 = NewMatrixRow(this, kPBracketLeft, 2, QStringLiteral("1"));
+  NewMatrixRows(this, kGBracketLeft,
+                {QStringLiteral("100111"), QStringLiteral("101011"), QStringLiteral("111101")},
+                generator_rows_);
+  puncturing_ = NewCheckBox(this, QRect(337, 164, 90, 17), QStringLiteral("Punktierung"));
+  free_distance_button_ =
+      NewButton(this, QRect(310, 188, 140, 25), QStringLiteral("Punktierung/Analyse ..."));
+  puncturing_label_ = new Label(this, QPoint(592, 182), QStringLiteral("P ="), matrix_name_font);
+  NewBrackets(this, kPBracketLeft, puncturing_brackets_);
+  NewMatrixRows(this, kPBracketLeft,
+                {QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")}, puncturing_rows_);
 
   // Decoding runs down from the received sequence, encoding up to it.
-  Button5 = NewButton(this, QRect(232, 276, 129, 30), QStringLiteral("VITERBI anwenden"));
-  Button7 = NewButton(this, QRect(400, 276, 129, 30), QStringLiteral("Kodieren"));
-  Button9 = NewButton(this, QRect(120, 279, 97, 25), QStringLiteral("Trellis ..."));
+  decode_button_ = NewButton(this, QRect(232, 276, 129, 30), QStringLiteral("VITERBI anwenden"));
+  encode_button_ = NewButton(this, QRect(400, 276, 129, 30), QStringLiteral("Kodieren"));
+  trellis_button_ = NewButton(this, QRect(120, 279, 97, 25), QStringLiteral("Trellis ..."));
   NewArrow(this, 296, kArrowTop, kArrowBottom, ArrowHead::kDown);
   NewArrow(this, 464, kArrowTop, kArrowBottom, ArrowHead::kUp);
 
   // Information sequence, distance and source text.
   new Label(this, QPoint(kSequenceLeft, 318), QStringLiteral("Informationsfolge:"));
-  Edit3 = new Edit(this, QRect(kSequenceLeft, 334, kSequenceWidth, 21));
-  Label8 = new Label(this, QPoint(kSequenceLeft, 364), kDistancePrefix);
+  information_ = new Edit(this, QRect(kSequenceLeft, 334, kSequenceWidth, 21));
+  distance_label_ = new Label(this, QPoint(kSequenceLeft, 364), kDistancePrefix);
   new Label(this, QPoint(kSequenceLeft, 402), QStringLiteral("Quelltext:"));
-  Button6 =
+  bits_to_text_button_ =
       NewButton(this, QRect(232, 396, 169, 25), QStringLiteral("Informationsfolge -> Quelltext"));
-  Button8 =
+  text_to_bits_button_ =
       NewButton(this, QRect(408, 396, 169, 25), QStringLiteral("Quelltext -> Informationsfolge"));
-  Edit4 = new Edit(this, QRect(kSequenceLeft, 428, kSequenceWidth, 21));
+  source_text_ = new Edit(this, QRect(kSequenceLeft, 428, kSequenceWidth, 21));
 
-  Button1 = NewButton(this, QRect(600, 480, 73, 25), QStringLiteral("About ..."));
-  Button2 = NewButton(this, QRect(680, 480, 73, 25), QStringLiteral("Quit"));
+  about_button_ = NewButton(this, QRect(600, 480, 73, 25), QStringLiteral("About ..."));
+  quit_button_ = NewButton(this, QRect(680, 480, 73, 25), QStringLiteral("Quit"));
 
-  SetVisible({Button3, RadioButton1, Edit2, RadioButton2, Edit8}, false);
-  SetVisible({Button4, LabelP, Edit9, Edit10, Edit11}, false);
-  for (LinePanel* line : PBrackets) {
+  SetVisible({periodic_errors_button_, received_mode_, received_sequence_, error_pattern_mode_,
+              error_pattern_},
+             false);
+  SetVisible({free_distance_button_, puncturing_label_, puncturing_rows_[0], puncturing_rows_[1],
+              puncturing_rows_[2]},
+             false);
+  for (LinePanel* line : puncturing_brackets_) {
     line->hide();
   }
-  Edit8->setEnabled(false);
+  error_pattern_->setEnabled(false);
 
-  QWidget* const tab_order[] = {Button1, Button2,   Edit1,   CheckBox1, Edit2,        Button5,
-                                Edit3,   Edit4,     Edit5,   Edit6,     Edit7,        Button6,
-                                Button7, Button8,   Button3, Edit8,     RadioButton1, RadioButton2,
-                                Button4, CheckBox2, Edit9,   Edit10,    Edit11,       Button9};
+  QWidget* const tab_order[] = {
+      about_button_,         quit_button_,         code_sequence_,
+      inject_errors_,        received_sequence_,   decode_button_,
+      information_,          source_text_,         generator_rows_[0],
+      generator_rows_[1],    generator_rows_[2],   bits_to_text_button_,
+      encode_button_,        text_to_bits_button_, periodic_errors_button_,
+      error_pattern_,        received_mode_,       error_pattern_mode_,
+      free_distance_button_, puncturing_,          puncturing_rows_[0],
+      puncturing_rows_[1],   puncturing_rows_[2],  trellis_button_};
   for (std::size_t i = 1; i < std::size(tab_order); ++i) {
     setTabOrder(tab_order[i - 1], tab_order[i]);
   }
-  Button1->setFocus();  // the first control in tab order has the focus at start
+  about_button_->setFocus();  // the first control in tab order has the focus at start
 
   // Handlers are connected last: the default texts above run none of them.
-  ConnectHandler(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-  ConnectHandler(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-  ConnectHandler(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
-  ConnectHandler(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
-  ConnectHandler(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
-  ConnectHandler(Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
-  ConnectHandler(Button7, &QPushButton::clicked, this, &TForm1::Button7Click);
-  ConnectHandler(Button8, &QPushButton::clicked, this, &TForm1::Button8Click);
-  ConnectHandler(Button9, &QPushButton::clicked, this, &TForm1::Button9Click);
-  ConnectHandler(CheckBox1, &QCheckBox::toggled, this, &TForm1::CheckBox1Click);
-  ConnectHandler(CheckBox2, &QCheckBox::toggled, this, &TForm1::CheckBox2Click);
-  ConnectHandler(Edit1, &Edit::textChanged, this, &TForm1::Edit1Change);
-  ConnectHandler(Edit2, &Edit::textChanged, this, &TForm1::Edit2Change);
-  ConnectHandler(Edit8, &Edit::textChanged, this, &TForm1::Edit8Change);
-  connect(RadioButton1, &QRadioButton::toggled, this, [this](bool checked) {
+  ConnectHandler(about_button_, &QPushButton::clicked, this, &MainWindow::About);
+  ConnectHandler(quit_button_, &QPushButton::clicked, this, &MainWindow::Quit);
+  ConnectHandler(periodic_errors_button_, &QPushButton::clicked, this,
+                 &MainWindow::OpenPeriodicErrors);
+  ConnectHandler(free_distance_button_, &QPushButton::clicked, this, &MainWindow::OpenFreeDistance);
+  ConnectHandler(decode_button_, &QPushButton::clicked, this, &MainWindow::Decode);
+  ConnectHandler(bits_to_text_button_, &QPushButton::clicked, this, &MainWindow::InformationToText);
+  ConnectHandler(encode_button_, &QPushButton::clicked, this, &MainWindow::Encode);
+  ConnectHandler(text_to_bits_button_, &QPushButton::clicked, this, &MainWindow::TextToInformation);
+  ConnectHandler(trellis_button_, &QPushButton::clicked, this, &MainWindow::ShowTrellis);
+  ConnectHandler(inject_errors_, &QCheckBox::toggled, this, &MainWindow::InjectErrorsToggled);
+  ConnectHandler(puncturing_, &QCheckBox::toggled, this, &MainWindow::PuncturingToggled);
+  ConnectHandler(code_sequence_, &Edit::textChanged, this, &MainWindow::CodeSequenceChanged);
+  ConnectHandler(received_sequence_, &Edit::textChanged, this,
+                 &MainWindow::ReceivedSequenceChanged);
+  ConnectHandler(error_pattern_, &Edit::textChanged, this, &MainWindow::ErrorPatternChanged);
+  connect(received_mode_, &QRadioButton::toggled, this, [this](bool checked) {
     if (checked) {
-      platform::RunHandler([this] { RadioButton1Click(); });
+      platform::RunHandler([this] { ReceivedModeChosen(); });
     }
   });
-  connect(RadioButton2, &QRadioButton::toggled, this, [this](bool checked) {
+  connect(error_pattern_mode_, &QRadioButton::toggled, this, [this](bool checked) {
     if (checked) {
-      platform::RunHandler([this] { RadioButton2Click(); });
+      platform::RunHandler([this] { ErrorPatternModeChosen(); });
     }
   });
 }
 
-void TForm1::FormCreate() {
+void MainWindow::SetAnalysisWindows(QWidget* periodic_errors, QWidget* free_distance) {
+  periodic_errors_window_ = periodic_errors;
+  free_distance_window_ = free_distance;
+}
+
+ConvolutionalCode MainWindow::Code() const {
+  ConvolutionalCode code{RowsOf(generator_rows_)};
+  if (puncturing_->isChecked()) {
+    code.puncturing = RowsOf(puncturing_rows_);
+  }
+  return code;
+}
+
+BitString MainWindow::ReceivedSequence() const {
+  return inject_errors_->isChecked() ? received_sequence_->Text() : code_sequence_->Text();
+}
+
+void MainWindow::FormCreate() {
   CenterOnMonitor();
 }
 
-void TForm1::Button1Click() {
+void MainWindow::About() {
   platform::MessageBox(QStringLiteral("Leistungsnachweis, WS 07/08\n"
                                       "Faltungskodierer VITERBI\n"
                                       "Quorvin Tallek"),
@@ -236,106 +255,90 @@ void TForm1::Button1Click() {
                        platform::kMbOk | platform::kMbIconInformation);
 }
 
-void TForm1::Button2Click() {
+void MainWindow::Quit() {
   close();
 }
 
-void TForm1::Button3Click() {
-  platform::ShowOver(this, Form2);
+void MainWindow::OpenPeriodicErrors() {
+  platform::ShowOver(this, periodic_errors_window_);
 }
 
-void TForm1::Button4Click() {
-  platform::ShowOver(this, Form3);
+void MainWindow::OpenFreeDistance() {
+  platform::ShowOver(this, free_distance_window_);
 }
 
-void TForm1::Button5Click() {
-  const BitString received = CheckBox1->isChecked() ? Edit2->Text() : Edit1->Text();
-  PathMetric distance = 0;
-  if (CheckBox2->isChecked()) {
-    Edit3->SetText(PuncturedViterbiDecode(received, Edit5->Text(), Edit6->Text(), Edit7->Text(),
-                                          distance, Edit9->Text(), Edit10->Text(), Edit11->Text()));
-    // Half units: 2 per differing bit, 1 per erasure.
-    Label8->SetCaption(kDistancePrefix + platform::FloatToStr(static_cast<double>(distance) / 2));
-  } else {
-    Edit3->SetText(ViterbiDecode(received, Edit5->Text(), Edit6->Text(), Edit7->Text(), distance));
-    Label8->SetCaption(kDistancePrefix + QString::number(distance));
+void MainWindow::Decode() {
+  const Decoding decoding = viterbi::Decode(ReceivedSequence(), Code());
+  information_->SetText(decoding.information);
+  distance_label_->SetCaption(kDistancePrefix + QString::fromStdString(decoding.distance.Text(
+                                                    QLocale().decimalPoint().at(0).toLatin1())));
+  source_text_->SetText(BitsToText(information_->Text()));
+}
+
+void MainWindow::ShowTrellis() {
+  if (trellis_window_ == nullptr) {
+    trellis_window_ = &platform::Application::Instance().CreateForm<TrellisWindow>(this);
   }
-  Edit4->SetText(BitsToText(Edit3->Text()));
-}
-
-void TForm1::Button9Click() {
-  if (TrellisForm == nullptr) {
-    platform::Application::Instance().CreateForm(TrellisForm);
-  }
-  const TrellisInput input{CheckBox1->isChecked() ? Edit2->Text() : Edit1->Text(),
-                           Edit5->Text(),
-                           Edit6->Text(),
-                           Edit7->Text(),
-                           CheckBox2->isChecked(),
-                           Edit9->Text(),
-                           Edit10->Text(),
-                           Edit11->Text()};
-  if (!TrellisForm->ShowDecoding(input)) {
+  if (!trellis_window_->ShowDecoding(ReceivedSequence(), Code())) {
     return;
   }
-  platform::ShowOver(this, TrellisForm);
+  platform::ShowOver(this, trellis_window_);
 }
 
-void TForm1::Button6Click() {
-  Edit4->SetText(BitsToText(Edit3->Text()));
+void MainWindow::InformationToText() {
+  source_text_->SetText(BitsToText(information_->Text()));
 }
 
-void TForm1::Button7Click() {
-  if (CheckBox2->isChecked()) {
-    Edit1->SetText(PuncturedEncode(Edit3->Text(), Edit5->Text(), Edit6->Text(), Edit7->Text(),
-                                   Edit9->Text(), Edit10->Text(), Edit11->Text()));
-  } else {
-    Edit1->SetText(EncodeSequence(Edit3->Text(), Edit5->Text(), Edit6->Text(), Edit7->Text()));
-  }
+void MainWindow::Encode() {
+  code_sequence_->SetText(viterbi::Encode(information_->Text(), Code()));
 }
 
-void TForm1::Button8Click() {
-  Edit3->SetText(TextToBits(Edit4->Text()));
+void MainWindow::TextToInformation() {
+  information_->SetText(TextToBits(source_text_->Text()));
 }
 
-void TForm1::CheckBox1Click() {
-  SetVisible({Edit2, Button3, Edit8, RadioButton1, RadioButton2}, CheckBox1->isChecked());
+void MainWindow::InjectErrorsToggled() {
+  SetVisible({received_sequence_, periodic_errors_button_, error_pattern_, received_mode_,
+              error_pattern_mode_},
+             inject_errors_->isChecked());
 }
 
-void TForm1::CheckBox2Click() {
-  const bool shown = CheckBox2->isChecked();
-  SetVisible({Edit9, Edit10, Edit11, Button4, LabelP}, shown);
-  for (LinePanel* line : PBrackets) {
+void MainWindow::PuncturingToggled() {
+  const bool shown = puncturing_->isChecked();
+  SetVisible({puncturing_rows_[0], puncturing_rows_[1], puncturing_rows_[2], free_distance_button_,
+              puncturing_label_},
+             shown);
+  for (LinePanel* line : puncturing_brackets_) {
     line->setVisible(shown);
   }
 }
 
-void TForm1::RadioButton1Click() {
-  Edit2->setEnabled(true);
-  Edit8->setEnabled(false);
+void MainWindow::ReceivedModeChosen() {
+  received_sequence_->setEnabled(true);
+  error_pattern_->setEnabled(false);
 }
 
-void TForm1::RadioButton2Click() {
-  Edit8->setEnabled(true);
-  Edit2->setEnabled(false);
+void MainWindow::ErrorPatternModeChosen() {
+  error_pattern_->setEnabled(true);
+  received_sequence_->setEnabled(false);
 }
 
-void TForm1::Edit1Change() {
-  Edit2->SetText(Edit1->Text());
+void MainWindow::CodeSequenceChanged() {
+  received_sequence_->SetText(code_sequence_->Text());
 }
 
-void TForm1::Edit2Change() {
-  if (RadioButton2->isChecked()) {
+void MainWindow::ReceivedSequenceChanged() {
+  if (error_pattern_mode_->isChecked()) {
     return;
   }
-  Edit8->SetText(CoupleErrors(Edit1->Text(), Edit2->Text()));
+  error_pattern_->SetText(CoupleErrors(code_sequence_->Text(), received_sequence_->Text()));
 }
 
-void TForm1::Edit8Change() {
-  if (RadioButton1->isChecked()) {
+void MainWindow::ErrorPatternChanged() {
+  if (received_mode_->isChecked()) {
     return;
   }
-  Edit2->SetText(CoupleErrors(Edit1->Text(), Edit8->Text()));
+  received_sequence_->SetText(CoupleErrors(code_sequence_->Text(), error_pattern_->Text()));
 }
 
 }  // namespace viterbi

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "engine/convolutional_code.h"
 #include "ui/platform/form.h"
 
 class QCheckBox;
@@ -16,95 +17,113 @@ class Label;
 class LinePanel;
 }  // namespace platform
 
+class TrellisWindow;
+
 // The main window: generator matrix G and puncturing matrix P, the
 // information sequence, encoding, errors injected by hand, decoding with the
 // distance, and the source text. It keeps nothing beyond its controls: every
 // handler reads the fields it needs and writes its results back.
 //
-// Controls keep their designer names; the periodic-error window reads Edit5,
-// Edit6, Edit7 (G), CheckBox2 ("Punktierung") and Edit9, Edit10, Edit11 (P).
-class TForm1 : public platform::Form {
+// The two analysis windows belong to the start-up, which hands them over with
+// SetAnalysisWindows; the trellis window belongs to this window and is created
+// at its first use.
+class MainWindow : public platform::Form {
   Q_OBJECT
 
  public:
-  TForm1();
+  MainWindow();
+
+  // The windows "periodische Fehler ..." and "Punktierung/Analyse ..." show.
+  void SetAnalysisWindows(QWidget* periodic_errors, QWidget* free_distance);
+
+  // G as typed, and P as typed when "Punktierung" is checked.
+  ConvolutionalCode Code() const;
 
   // Centres the window.
   void FormCreate() override;
 
   // "About ...": the About box.
-  void Button1Click();
+  void About();
   // "Quit": closes the window, which ends the application.
-  void Button2Click();
-  // "periodische Fehler ...": disables this window, then shows Form2.
-  void Button3Click();
-  // "Punktierung/Analyse ...": disables this window, then shows Form3.
-  void Button4Click();
-  // "VITERBI anwenden": decodes Edit2 ("Fehler einbauen" checked) or Edit1 into
-  // Edit3, shows the distance in Label8 and the decoded text in Edit4.
-  void Button5Click();
-  // "Trellis ...": the decoding Button5 would run, drawn step by step in the
+  void Quit();
+  // "periodische Fehler ...": disables this window, then shows the
+  // periodic-error window.
+  void OpenPeriodicErrors();
+  // "Punktierung/Analyse ...": disables this window, then shows the
+  // free-distance window.
+  void OpenFreeDistance();
+  // "VITERBI anwenden": decodes the received sequence ("Fehler einbauen"
+  // checked) or the code sequence into the information sequence, shows the
+  // distance and the decoded source text.
+  void Decode();
+  // "Trellis ...": the decoding Decode would run, drawn step by step in the
   // trellis window; disables this window while it is shown.
-  void Button9Click();
-  // "Informationsfolge -> Quelltext": Edit4 := BitsToText(Edit3).
-  void Button6Click();
-  // "Kodieren": encodes Edit3 (punctured when "Punktierung" is checked) into
-  // Edit1, which sets off the change handlers below.
-  void Button7Click();
-  // "Quelltext -> Informationsfolge": Edit3 := TextToBits(Edit4).
-  void Button8Click();
-  // "Fehler einbauen": shows or hides Edit2, Edit8, the radio buttons and
-  // "periodische Fehler ...".
-  void CheckBox1Click();
+  void ShowTrellis();
+  // "Informationsfolge -> Quelltext": source text := BitsToText(information).
+  void InformationToText();
+  // "Kodieren": encodes the information sequence (punctured when
+  // "Punktierung" is checked) into the code sequence, which sets off the
+  // change handlers below.
+  void Encode();
+  // "Quelltext -> Informationsfolge": information := TextToBits(source text).
+  void TextToInformation();
+  // "Fehler einbauen": shows or hides the received sequence, the error
+  // pattern, the radio buttons and "periodische Fehler ...".
+  void InjectErrorsToggled();
   // "Punktierung": shows or hides P with its label and brackets and
   // "Punktierung/Analyse ...".
-  void CheckBox2Click();
-  // Received-sequence mode: Edit2 enabled, Edit8 disabled.
-  void RadioButton1Click();
-  // Error-pattern mode: Edit8 enabled, Edit2 disabled.
-  void RadioButton2Click();
-  // Edit2 := Edit1.
-  void Edit1Change();
-  // In received-sequence mode: Edit8 := Edit1 (+) Edit2.
-  void Edit2Change();
-  // In error-pattern mode: Edit2 := Edit1 (+) Edit8.
-  void Edit8Change();
+  void PuncturingToggled();
+  // Received-sequence mode: received sequence enabled, error pattern disabled.
+  void ReceivedModeChosen();
+  // Error-pattern mode: error pattern enabled, received sequence disabled.
+  void ErrorPatternModeChosen();
+  // received sequence := code sequence.
+  void CodeSequenceChanged();
+  // In received-sequence mode: error pattern := code (+) received sequence.
+  void ReceivedSequenceChanged();
+  // In error-pattern mode: received sequence := code sequence (+) error pattern.
+  void ErrorPatternChanged();
+
+  // The trellis window, nullptr before the first "Trellis ...".
+  TrellisWindow* trellis_window() const { return trellis_window_; }
 
   // The distance label's text before the number.
   static const QString kDistancePrefix;
 
-  platform::Edit* Edit1;  // code sequence, the received sequence without errors
-  QCheckBox* CheckBox1;   // "Fehler einbauen"
-  QPushButton* Button3;   // "periodische Fehler ..."
-  QRadioButton* RadioButton1;
-  platform::Edit* Edit2;  // received sequence with errors
-  QRadioButton* RadioButton2;
-  platform::Edit* Edit8;    // error pattern, in red
-  platform::Edit* Edit5;    // G row 1
-  platform::Edit* Edit6;    // G row 2
-  platform::Edit* Edit7;    // G row 3
-  QCheckBox* CheckBox2;     // "Punktierung"
-  QPushButton* Button4;     // "Punktierung/Analyse ..."
-  platform::Edit* Edit9;    // P row 1
-  platform::Edit* Edit10;   // P row 2
-  platform::Edit* Edit11;   // P row 3
-  QPushButton* Button5;     // "VITERBI anwenden"
-  QPushButton* Button7;     // "Kodieren"
-  platform::Edit* Edit3;    // information sequence
-  platform::Label* Label8;  // distance
-  QPushButton* Button6;     // "Informationsfolge -> Quelltext"
-  QPushButton* Button8;     // "Quelltext -> Informationsfolge"
-  platform::Edit* Edit4;    // source text
-  QPushButton* Button1;     // "About ..."
-  QPushButton* Button2;     // "Quit"
-  QPushButton* Button9;     // "Trellis ..."
+  // The controls, in tab order after "About ..." and "Quit".
+  platform::Edit* code_sequence_;  // the received sequence without errors
+  QCheckBox* inject_errors_;       // "Fehler einbauen"
+  QPushButton* periodic_errors_button_;
+  QRadioButton* received_mode_;
+  platform::Edit* received_sequence_;  // with errors
+  QRadioButton* error_pattern_mode_;
+  platform::Edit* error_pattern_;  // in red
+  platform::Edit* generator_rows_[3];
+  QCheckBox* puncturing_;  // "Punktierung"
+  QPushButton* free_distance_button_;
+  platform::Edit* puncturing_rows_[3];
+  QPushButton* decode_button_;  // "VITERBI anwenden"
+  QPushButton* encode_button_;  // "Kodieren"
+  platform::Edit* information_;
+  platform::Label* distance_label_;
+  QPushButton* bits_to_text_button_;  // "Informationsfolge -> Quelltext"
+  QPushButton* text_to_bits_button_;  // "Quelltext -> Informationsfolge"
+  platform::Edit* source_text_;
+  QPushButton* about_button_;
+  QPushButton* quit_button_;
+  QPushButton* trellis_button_;
 
-  platform::Label* LabelP;  // "P ="
+  platform::Label* puncturing_label_;  // "P ="
   // The brackets around P: a vertical line and two strokes on each side.
-  platform::LinePanel* PBrackets[6];
-};
+  platform::LinePanel* puncturing_brackets_[6];
 
-// The main window, set by the start-up before its FormCreate runs.
-extern TForm1* Form1;
+ private:
+  // The sequence Decode and ShowTrellis decode.
+  BitString ReceivedSequence() const;
+
+  QWidget* periodic_errors_window_ = nullptr;
+  QWidget* free_distance_window_ = nullptr;
+  TrellisWindow* trellis_window_ = nullptr;
+};
 
 }  // namespace viterbi

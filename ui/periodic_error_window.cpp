@@ -1,17 +1,15 @@
-#include "ui/Unit2.h"
+#include "ui/periodic_error_window.h"
 
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QPushButton>
 
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <utility>
 
 #include "analyses/periodic_error_trial.h"
 #include "analyses/random31.h"
-#include "ui/TrialChartForm.h"
-#include "ui/Unit1.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/conversions.h"
 #include "ui/platform/edit.h"
@@ -21,10 +19,9 @@
 #include "ui/platform/message_box.h"
 #include "ui/platform/progress_dialog.h"
 #include "ui/platform/up_down.h"
+#include "ui/trial_chart_window.h"
 
 namespace viterbi {
-
-TForm2* Form2 = nullptr;
 
 namespace {
 
@@ -47,74 +44,82 @@ UpDown* NewStepper(QWidget* parent, QPoint top_left, Edit* field, int position) 
 
 }  // namespace
 
-TForm2::TForm2()
+PeriodicErrorWindow::PeriodicErrorWindow(QWidget* owner, CodeSource code_source)
     : Form(QStringLiteral("Periodische Fehler        "
                           "(Verwendung von G und ggf. P aus dem Hauptfenster)"),
-           QSize(584, 444), QPoint(222, 368), platform::BorderIcons::kNone) {
+           QSize(584, 444), QPoint(222, 368), platform::BorderIcons::kNone),
+      owner_(owner),
+      code_source_(std::move(code_source)) {
   // Runs of spaces in the labels leave the gaps the fields stand in.
-  Label1 = new Label(this, QPoint(16, 16),
-                     QStringLiteral("In Periode von                     x K      "
-                                    "(K aus Spaltenzahl von G)"));
-  Edit1 = NewNumberField(this, QPoint(92, 12));
-  UpDown1 = NewStepper(this, QPoint(125, 12), Edit1, 5);
-  Label3 = new Label(this, QPoint(16, 48),
-                     QStringLiteral("                   bis                        "
-                                    "zufällige Fehler einbauen."));
-  Edit2 = NewNumberField(this, QPoint(16, 44));
-  UpDown2 = NewStepper(this, QPoint(49, 44), Edit2, 0);
-  Edit3 = NewNumberField(this, QPoint(96, 45));
-  UpDown3 = NewStepper(this, QPoint(129, 45), Edit3, 13);
-  Label2 = new Label(this, QPoint(16, 80),
-                     QStringLiteral("Pro Fehlerzahl jeweils                     "
-                                    "Versuche durchführen."));
-  Edit4 = NewNumberField(this, QPoint(123, 76));
-  UpDown4 = NewStepper(this, QPoint(156, 76), Edit4, 100);
-  Label4 = new Label(this, QPoint(16, 124), QStringLiteral("Quellwort:"));
-  Edit5 = new Edit(this, QRect(72, 120, 137, 21), QStringLiteral("EXAMPLE"));
+  period_label_ = new Label(this, QPoint(16, 16),
+                            QStringLiteral("In Periode von                     x K      "
+                                           "(K aus Spaltenzahl von G)"));
+  period_factor_ = NewNumberField(this, QPoint(92, 12));
+  period_factor_stepper_ = NewStepper(this, QPoint(125, 12), period_factor_, 5);
+  errors_label_ = new Label(this, QPoint(16, 48),
+                            QStringLiteral("                   bis                        "
+                                           "zufällige Fehler einbauen."));
+  first_errors_ = NewNumberField(this, QPoint(16, 44));
+  first_errors_stepper_ = NewStepper(this, QPoint(49, 44), first_errors_, 0);
+  last_errors_ = NewNumberField(this, QPoint(96, 45));
+  last_errors_stepper_ = NewStepper(this, QPoint(129, 45), last_errors_, 13);
+  trials_label_ = new Label(this, QPoint(16, 80),
+                            QStringLiteral("Pro Fehlerzahl jeweils                     "
+                                           "Versuche durchführen."));
+  trials_ = NewNumberField(this, QPoint(123, 76));
+  trials_stepper_ = NewStepper(this, QPoint(156, 76), trials_, 100);
+  source_word_label_ = new Label(this, QPoint(16, 124), QStringLiteral("Quellwort:"));
+  source_word_ = new Edit(this, QRect(72, 120, 137, 21), QStringLiteral("EXAMPLE"));
 
-  Button2 = platform::NewButton(this, QRect(408, 32, 153, 49), QStringLiteral("Go"));
-  Memo1 = new platform::Memo(this, QRect(16, 160, 553, 225), {QStringLiteral("Ergebnis:")});
-  Memo1->setTabChangesFocus(true);
-  Button1 = platform::NewButton(this, QRect(256, 408, 65, 25), QStringLiteral("Close"));
-  Button3 = platform::NewButton(this, QRect(408, 118, 153, 25), QStringLiteral("Diagramm ..."));
+  go_button_ = platform::NewButton(this, QRect(408, 32, 153, 49), QStringLiteral("Go"));
+  results_ = new platform::Memo(this, QRect(16, 160, 553, 225), {QStringLiteral("Ergebnis:")});
+  results_->setTabChangesFocus(true);
+  close_button_ = platform::NewButton(this, QRect(256, 408, 65, 25), QStringLiteral("Close"));
+  chart_button_ =
+      platform::NewButton(this, QRect(408, 118, 153, 25), QStringLiteral("Diagramm ..."));
 
-  QWidget* const tab_order[] = {Edit1,   UpDown1, Edit2,   UpDown2, Edit3, UpDown3, Edit4,
-                                UpDown4, Button1, Button2, Memo1,   Edit5, Button3};
+  QWidget* const tab_order[] = {period_factor_, period_factor_stepper_,
+                                first_errors_,  first_errors_stepper_,
+                                last_errors_,   last_errors_stepper_,
+                                trials_,        trials_stepper_,
+                                close_button_,  go_button_,
+                                results_,       source_word_,
+                                chart_button_};
   for (std::size_t i = 1; i < std::size(tab_order); ++i) {
     setTabOrder(tab_order[i - 1], tab_order[i]);
   }
-  Edit1->setFocus();  // the first control in tab order has the focus when shown
+  period_factor_->setFocus();  // the first control in tab order has the focus when shown
 
-  platform::ConnectHandler(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
-  platform::ConnectHandler(Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
-  platform::ConnectHandler(Button3, &QPushButton::clicked, this, &TForm2::Button3Click);
+  platform::ConnectHandler(close_button_, &QPushButton::clicked, this,
+                           &PeriodicErrorWindow::CloseWindow);
+  platform::ConnectHandler(go_button_, &QPushButton::clicked, this, &PeriodicErrorWindow::Run);
+  platform::ConnectHandler(chart_button_, &QPushButton::clicked, this,
+                           &PeriodicErrorWindow::ShowChart);
 }
 
-TForm2::~TForm2() = default;
+PeriodicErrorWindow::~PeriodicErrorWindow() = default;
 
-void TForm2::FormCreate() {
+void PeriodicErrorWindow::FormCreate() {
   CenterOnMonitor();
 }
 
-void TForm2::Button1Click() {
-  platform::HideBackTo(this, Form1);
+void PeriodicErrorWindow::CloseWindow() {
+  platform::HideBackTo(this, owner_);
 }
 
-void TForm2::Button2Click() {
-  const TrialCode code{Form1->Edit5->Text(),          Form1->Edit6->Text(), Form1->Edit7->Text(),
-                       Form1->CheckBox2->isChecked(), Form1->Edit9->Text(), Form1->Edit10->Text(),
-                       Form1->Edit11->Text()};
-  const TrialSequences sequences = PrepareTrialSequences(Edit5->Text(), code);
-  Memo1->Clear();
-  RunCode = code;
-  RunResults.clear();
-  const std::int32_t first = platform::StrToInt(Edit2->text());
-  const std::int32_t last = platform::StrToInt(Edit3->text());
+void PeriodicErrorWindow::Run() {
+  const ConvolutionalCode code = code_source_();
+  const TrialSequences sequences = PrepareTrialSequences(source_word_->Text(), code);
+  results_->Clear();
+  run_code_ = code;
+  run_results_.clear();
+  const std::int32_t first = platform::StrToInt(first_errors_->text());
+  const std::int32_t last = platform::StrToInt(last_errors_->text());
   std::int32_t trials = 0;
   std::int32_t x = 0;
   if (first <= last) {
-    trials = platform::StrToInt(Edit4->text());
-    x = platform::StrToInt(Edit1->text());
+    trials = platform::StrToInt(trials_->text());
+    x = platform::StrToInt(period_factor_->text());
   }
 
   platform::ProgressDialog progress(this, QStringLiteral("Periodische Fehler"),
@@ -122,34 +127,34 @@ void TForm2::Button2Click() {
   RunPeriodicErrorTrial(
       sequences, code, x, first, last, trials, ProcessRandom31(),
       [&](const TrialResult& result) {
-        Memo1->AddLine(QString::fromUtf8(FormatTrialResult(result)));
-        RunResults.push_back(result);
+        results_->AddLine(QString::fromUtf8(FormatTrialResult(result)));
+        run_results_.push_back(result);
         return progress.Poll();
       },
       [&](std::int64_t done, std::int64_t total) { return progress.Update(done, total); });
 }
 
-void TForm2::Button3Click() {
-  if (RunResults.empty()) {
+void PeriodicErrorWindow::ShowChart() {
+  if (run_results_.empty()) {
     platform::ShowMessage(
         QStringLiteral("Noch keine Ergebnisse für ein Diagramm. Bitte zuerst mit \"Go\" "
                        "Versuche durchführen."));
     return;
   }
   if (!trial_chart_) {
-    trial_chart_ = std::make_unique<TTrialChartForm>(this);
+    trial_chart_ = std::make_unique<TrialChartWindow>(this);
     trial_chart_->CenterOnMonitor();
   }
-  trial_chart_->ShowRun(RunCode, RunResults);
+  trial_chart_->ShowRun(run_code_, run_results_);
   platform::ShowOver(this, trial_chart_.get());
 }
 
-void TForm2::closeEvent(QCloseEvent* event) {
+void PeriodicErrorWindow::closeEvent(QCloseEvent* event) {
   event->ignore();
   if (!isEnabled()) {
     return;
   }
-  platform::RunHandler([this] { Button1Click(); });
+  platform::RunHandler([this] { CloseWindow(); });
 }
 
 }  // namespace viterbi

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "engine/engine_messages.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
-#include "ui/Unit3.h"
+#include "ui/free_distance_window.h"
+#include "ui/main_window.h"
+#include "ui/periodic_error_window.h"
 #include "ui/platform/application.h"
 #include "ui/platform/message_box.h"
 
@@ -18,13 +18,22 @@ void InstallEngineMessageBox() {
       [](const std::string& text) { platform::ShowMessage(QString::fromUtf8(text)); });
 }
 
+Windows CreateWindows(platform::Application& application) {
+  Windows windows;
+  MainWindow& main = application.CreateForm<MainWindow>();
+  windows.main = &main;
+  windows.periodic_errors =
+      &application.CreateForm<PeriodicErrorWindow>(&main, [&main] { return main.Code(); });
+  windows.free_distance = &application.CreateForm<FreeDistanceWindow>(&main);
+  main.SetAnalysisWindows(windows.periodic_errors, windows.free_distance);
+  return windows;
+}
+
 int RunViterbi(platform::Application& application) {
   return application.RunGuarded([&application] {
     application.SetTitle(QStringLiteral("VITERBI"));
     InstallEngineMessageBox();
-    application.CreateForm(Form1);
-    application.CreateForm(Form2);
-    application.CreateForm(Form3);
+    CreateWindows(application);
     application.Run();
   });
 }

@@ -6,13 +6,29 @@ namespace platform {
 class Application;
 }
 
+class FreeDistanceWindow;
+class MainWindow;
+class PeriodicErrorWindow;
+
 // Routes the engine's messages to the plain modal message box.
 void InstallEngineMessageBox();
 
+// The windows the start-up creates; the application owns them.
+struct Windows {
+  MainWindow* main = nullptr;
+  PeriodicErrorWindow* periodic_errors = nullptr;
+  FreeDistanceWindow* free_distance = nullptr;
+};
+
+// Creates the main window, then the periodic-error window (reading the main
+// window's code) and the free-distance window, each centred by its FormCreate,
+// and hands the two analysis windows to the main window.
+Windows CreateWindows(platform::Application& application);
+
 // The start-up after the application object exists: the title "VITERBI", the
-// windows Form1, Form2 and Form3 (each centred by its FormCreate), and the
-// message loop until Form1 closes. An exception on the way is shown in the
-// standard exception display. Returns the exit code, 0 in every case.
+// windows of CreateWindows, and the message loop until the main window closes.
+// An exception on the way is shown in the standard exception display. Returns
+// the exit code, 0 in every case.
 int RunViterbi(platform::Application& application);
 
 }  // namespace viterbi

@@ -1,8 +1,9 @@
-#include "ui/TrellisForm.h"
+#include "ui/trellis_window.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QImage>
+#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -11,16 +12,11 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <utility>
 
-#include "engine/decoder_limits.h"
-#include "engine/generator_matrix.h"
-#include "engine/punctured_viterbi.h"
-#include "engine/puncturing.h"
-#include "engine/viterbi.h"
-#include "ui/Unit1.h"
+#include "engine/traced_decoding.h"
 #include "ui/platform/controls.h"
-#include "ui/platform/conversions.h"
 #include "ui/platform/file_dialog.h"
 #include "ui/platform/handler.h"
 #include "ui/platform/label.h"
@@ -28,189 +24,156 @@
 
 namespace viterbi {
 
-TTrellisForm* TrellisForm = nullptr;
-
 namespace {
 
 QString Text(const BitString& bits) {
   return QString::fromLatin1(bits.data(), static_cast<qsizetype>(bits.size()));
 }
 
-QString MatrixText(const QString& name, const BitString& row1, const BitString& row2,
-                   const BitString& row3) {
-  return name + QStringLiteral(" = (") + Text(row1) + QStringLiteral(", ") + Text(row2) +
-         QStringLiteral(", ") + Text(row3) + QStringLiteral(")");
+QString MatrixText(const QString& name, const MatrixRows& rows) {
+  return name + QStringLiteral(" = (") + Text(rows.row1) + QStringLiteral(", ") + Text(rows.row2) +
+         QStringLiteral(", ") + Text(rows.row3) + QStringLiteral(")");
 }
 
 }  // namespace
 
-TTrellisForm::TTrellisForm()
+TrellisWindow::TrellisWindow(QWidget* owner)
     : Form(QStringLiteral("Trellis-Diagramm der Viterbi-Dekodierung"), QSize(900, 600),
-           QPoint(150, 100), platform::BorderIcons::kNone) {
-  Label1 = new platform::Label(this, QPoint(8, 8), QString());
-  View1 = new TrellisView(this, QRect(8, 28, 884, 488), &diagram_);
-  Button1 = platform::NewButton(this, QRect(8, 526, 97, 25), QStringLiteral("Schritt zurück"));
-  TrackBar1 = new QSlider(Qt::Horizontal, this);
-  TrackBar1->setGeometry(112, 528, 440, 21);
-  TrackBar1->setRange(0, 0);
-  Button2 = platform::NewButton(this, QRect(560, 526, 97, 25), QStringLiteral("Schritt vor"));
-  Button3 = platform::NewButton(this, QRect(664, 526, 73, 25), QStringLiteral("Ende"));
-  Label2 = new platform::Label(this, QPoint(748, 531), QString());
-  CheckBox1 =
+           QPoint(150, 100), platform::BorderIcons::kNone),
+      owner_(owner) {
+  caption_label_ = new platform::Label(this, QPoint(8, 8), QString());
+  view_ = new TrellisView(this, QRect(8, 28, 884, 488), &diagram_);
+  step_back_button_ =
+      platform::NewButton(this, QRect(8, 526, 97, 25), QStringLiteral("Schritt zurück"));
+  step_slider_ = new QSlider(Qt::Horizontal, this);
+  step_slider_->setGeometry(112, 528, 440, 21);
+  step_slider_->setRange(0, 0);
+  step_forward_button_ =
+      platform::NewButton(this, QRect(560, 526, 97, 25), QStringLiteral("Schritt vor"));
+  end_button_ = platform::NewButton(this, QRect(664, 526, 73, 25), QStringLiteral("Ende"));
+  step_label_ = new platform::Label(this, QPoint(748, 531), QString());
+  show_symbols_ =
       platform::NewCheckBox(this, QRect(8, 568, 170, 17), QStringLiteral("Ausgangssymbole zeigen"));
-  Button4 =
+  save_image_button_ =
       platform::NewButton(this, QRect(688, 564, 121, 25), QStringLiteral("Bild speichern ..."));
-  Button5 = platform::NewButton(this, QRect(819, 564, 73, 25), QStringLiteral("Close"));
+  close_button_ = platform::NewButton(this, QRect(819, 564, 73, 25), QStringLiteral("Close"));
 
-  QWidget* const tab_order[] = {Button2, Button1,   Button3, TrackBar1,
-                                View1,   CheckBox1, Button4, Button5};
+  QWidget* const tab_order[] = {
+      step_forward_button_, step_back_button_,  end_button_,  step_slider_, view_,
+      show_symbols_,        save_image_button_, close_button_};
   for (std::size_t i = 1; i < std::size(tab_order); ++i) {
     setTabOrder(tab_order[i - 1], tab_order[i]);
   }
-  Button2->setFocus();
+  step_forward_button_->setFocus();
 
-  platform::ConnectHandler(Button1, &QPushButton::clicked, this, &TTrellisForm::Button1Click);
-  platform::ConnectHandler(Button2, &QPushButton::clicked, this, &TTrellisForm::Button2Click);
-  platform::ConnectHandler(Button3, &QPushButton::clicked, this, &TTrellisForm::Button3Click);
-  platform::ConnectHandler(TrackBar1, &QSlider::valueChanged, this, &TTrellisForm::TrackBar1Change);
-  platform::ConnectHandler(CheckBox1, &QCheckBox::toggled, this, &TTrellisForm::CheckBox1Click);
-  platform::ConnectHandler(Button4, &QPushButton::clicked, this, &TTrellisForm::Button4Click);
-  platform::ConnectHandler(Button5, &QPushButton::clicked, this, &TTrellisForm::Button5Click);
+  platform::ConnectHandler(step_back_button_, &QPushButton::clicked, this,
+                           &TrellisWindow::StepBack);
+  platform::ConnectHandler(step_forward_button_, &QPushButton::clicked, this,
+                           &TrellisWindow::StepForward);
+  platform::ConnectHandler(end_button_, &QPushButton::clicked, this, &TrellisWindow::GoToEnd);
+  platform::ConnectHandler(step_slider_, &QSlider::valueChanged, this, &TrellisWindow::SliderMoved);
+  platform::ConnectHandler(show_symbols_, &QCheckBox::toggled, this,
+                           &TrellisWindow::ShowSymbolsToggled);
+  platform::ConnectHandler(save_image_button_, &QPushButton::clicked, this,
+                           &TrellisWindow::SaveImageAs);
+  platform::ConnectHandler(close_button_, &QPushButton::clicked, this, &TrellisWindow::CloseWindow);
 }
 
-void TTrellisForm::FormCreate() {
+void TrellisWindow::FormCreate() {
   CenterOnMonitor();
 }
 
-QString TTrellisForm::TooLargeMessage(std::size_t constraint_length, std::uint64_t steps) {
-  const std::uint64_t states = std::uint64_t{1} << (constraint_length - 1);
-  const std::uint64_t most = std::min(kMaxSteps, kMaxNodes / states);
-  return QStringLiteral(
-             "Die Empfangsfolge ist zu lang für das Trellis-Diagramm: mit K = %1 sind höchstens "
-             "%2 Trellisschritte darstellbar, sie braucht %3.")
-      .arg(constraint_length)
-      .arg(most)
-      .arg(steps);
-}
-
-bool TTrellisForm::ShowDecoding(const TrellisInput& input) {
-  if (!CheckGeneratorMatrix(input.row1, input.row2, input.row3)) {
+bool TrellisWindow::ShowDecoding(const BitString& received, const ConvolutionalCode& code) {
+  std::optional<TracedDecoding> decoding = DecodeWithTrace(received, code);
+  if (!decoding) {
     return false;
   }
-  const std::size_t k = input.row1.size();
-  const std::uint64_t steps = input.punctured ? DecoderSteps(input.received.size(), input.puncture1,
-                                                             input.puncture2, input.puncture3)
-                                              : DecoderSteps(input.received.size());
-  if (steps > kMaxSteps || steps > kMaxNodes >> (k - 1)) {
-    platform::ShowMessage(TooLargeMessage(k, steps));
-    return false;
-  }
-
-  DecoderTrace trace;
-  ViterbiWorkspace workspace;
-  workspace.RecordTrace(&trace);
-  PathMetric distance = 0;
-  BitString shown;
-  if (input.punctured) {
-    PuncturedViterbiDecode(input.received, input.row1, input.row2, input.row3, distance,
-                           input.puncture1, input.puncture2, input.puncture3, workspace);
-    if (trace.filled) {
-      shown = Depuncture(input.received, input.puncture1, input.puncture2, input.puncture3);
-    }
-  } else {
-    ViterbiDecode(input.received, input.row1, input.row2, input.row3, distance, workspace);
-    shown = input.received;
-  }
-  if (!trace.filled) {
-    return false;
-  }
-  shown.resize(3 * trace.Steps());
-
-  QString caption = MatrixText(QStringLiteral("G"), input.row1, input.row2, input.row3);
-  if (input.punctured) {
-    caption += QStringLiteral("    ") +
-               MatrixText(QStringLiteral("P"), input.puncture1, input.puncture2, input.puncture3);
+  const DecoderTrace& trace = decoding->trace;
+  const MatrixRows& g = code.generator;
+  QString caption = MatrixText(QStringLiteral("G"), g);
+  if (code.puncturing) {
+    caption += QStringLiteral("    ") + MatrixText(QStringLiteral("P"), *code.puncturing);
   }
   caption += QStringLiteral("    K = %1: %2 Zustände, %3 Schritte, Abstand ")
-                 .arg(k)
+                 .arg(g.row1.size())
                  .arg(trace.States())
                  .arg(trace.Steps());
-  if (input.punctured) {
-    // As the main window shows it; the metrics count half bit errors.
-    caption += platform::FloatToStr(static_cast<double>(distance) / 2) +
-               QStringLiteral(" (Metriken in halben Bitfehlern: %1)").arg(distance);
-  } else {
-    caption += QString::number(distance);
+  caption +=
+      QString::fromStdString(decoding->distance.Text(QLocale().decimalPoint().at(0).toLatin1()));
+  if (decoding->distance.InHalfUnits()) {
+    // The metrics count half bit errors.
+    caption +=
+        QStringLiteral(" (Metriken in halben Bitfehlern: %1)").arg(decoding->distance.Value());
   }
   if (!trace.HasAllMetrics()) {
     caption += QStringLiteral("; Metriken nur entlang des Pfads");
   }
-  Label1->SetCaption(caption);
+  caption_label_->SetCaption(caption);
 
   const int last = static_cast<int>(trace.Steps());
-  diagram_.SetTrace(std::move(trace), std::move(shown), input.punctured);
-  diagram_.SetShowSymbols(CheckBox1->isChecked());
+  diagram_.SetTrace(std::move(decoding->trace), std::move(decoding->shown), code.Punctured());
+  diagram_.SetShowSymbols(show_symbols_->isChecked());
   {
-    const QSignalBlocker block(TrackBar1);
-    TrackBar1->setRange(0, last);
-    TrackBar1->setPageStep(std::max(1, last / 10));
+    const QSignalBlocker block(step_slider_);
+    step_slider_->setRange(0, last);
+    step_slider_->setPageStep(std::max(1, last / 10));
   }
-  View1->DiagramChanged();
-  View1->horizontalScrollBar()->setValue(0);
-  View1->verticalScrollBar()->setValue(0);
+  view_->DiagramChanged();
+  view_->horizontalScrollBar()->setValue(0);
+  view_->verticalScrollBar()->setValue(0);
   SetStep(0);
   return true;
 }
 
-void TTrellisForm::SetStep(std::size_t step) {
+void TrellisWindow::SetStep(std::size_t step) {
   diagram_.SetStep(step);
   step = diagram_.Step();
   {
-    const QSignalBlocker block(TrackBar1);
-    TrackBar1->setValue(static_cast<int>(step));
+    const QSignalBlocker block(step_slider_);
+    step_slider_->setValue(static_cast<int>(step));
   }
-  Label2->SetCaption(QStringLiteral("Schritt %1 von %2").arg(step).arg(diagram_.Steps()));
-  Button1->setEnabled(step > 0);
-  Button2->setEnabled(step < diagram_.Steps());
-  Button3->setEnabled(step < diagram_.Steps());
-  View1->ShowStep(step);
-  View1->viewport()->update();
+  step_label_->SetCaption(QStringLiteral("Schritt %1 von %2").arg(step).arg(diagram_.Steps()));
+  step_back_button_->setEnabled(step > 0);
+  step_forward_button_->setEnabled(step < diagram_.Steps());
+  end_button_->setEnabled(step < diagram_.Steps());
+  view_->ShowStep(step);
+  view_->viewport()->update();
 }
 
-void TTrellisForm::Button1Click() {
+void TrellisWindow::StepBack() {
   if (diagram_.Step() > 0) {
     SetStep(diagram_.Step() - 1);
   }
 }
 
-void TTrellisForm::Button2Click() {
+void TrellisWindow::StepForward() {
   SetStep(diagram_.Step() + 1);
 }
 
-void TTrellisForm::Button3Click() {
+void TrellisWindow::GoToEnd() {
   SetStep(diagram_.Steps());
 }
 
-void TTrellisForm::TrackBar1Change() {
-  SetStep(static_cast<std::size_t>(std::max(0, TrackBar1->value())));
+void TrellisWindow::SliderMoved() {
+  SetStep(static_cast<std::size_t>(std::max(0, step_slider_->value())));
 }
 
-void TTrellisForm::CheckBox1Click() {
-  diagram_.SetShowSymbols(CheckBox1->isChecked());
-  View1->viewport()->update();
+void TrellisWindow::ShowSymbolsToggled() {
+  diagram_.SetShowSymbols(show_symbols_->isChecked());
+  view_->viewport()->update();
 }
 
-QRect TTrellisForm::ImageArea() const {
+QRect TrellisWindow::ImageArea() const {
   const QSize size = diagram_.Size();
   constexpr int kMaxSide = 32000;
   if (size.width() > kMaxSide || size.height() > kMaxSide ||
       std::int64_t{size.width()} * size.height() > kMaxImagePixels) {
-    return View1->VisibleArea();
+    return view_->VisibleArea();
   }
   return QRect(QPoint(0, 0), size);
 }
 
-bool TTrellisForm::SaveImage(const QString& file_name) const {
+bool TrellisWindow::SaveImage(const QString& file_name) const {
   const QRect area = ImageArea();
   if (file_name.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
     QSvgGenerator svg;
@@ -235,7 +198,7 @@ bool TTrellisForm::SaveImage(const QString& file_name) const {
   return image.save(file_name, "PNG");
 }
 
-void TTrellisForm::Button4Click() {
+void TrellisWindow::SaveImageAs() {
   const QString svg_filter = QStringLiteral("SVG-Grafik (*.svg)");
   platform::SaveFileAnswer answer = platform::AskSaveFileName(
       this, {QStringLiteral("Bild speichern"), QStringLiteral("trellis.png"),
@@ -254,13 +217,13 @@ void TTrellisForm::Button4Click() {
   }
 }
 
-void TTrellisForm::Button5Click() {
-  platform::HideBackTo(this, Form1);
+void TrellisWindow::CloseWindow() {
+  platform::HideBackTo(this, owner_);
 }
 
-void TTrellisForm::closeEvent(QCloseEvent* event) {
+void TrellisWindow::closeEvent(QCloseEvent* event) {
   event->ignore();
-  platform::RunHandler([this] { Button5Click(); });
+  platform::RunHandler([this] { CloseWindow(); });
 }
 
 }  // namespace viterbi

@@ -1,4 +1,4 @@
-#include "ui/TrialChartForm.h"
+#include "ui/trial_chart_window.h"
 
 #include <QAreaSeries>
 #include <QChart>
@@ -52,7 +52,7 @@ double TickInterval(double span) {
 QLineSeries* NewErrorBar(const TrialChartPoint& point) {
   auto* bar = new QLineSeries;
   const double x = point.error_count;
-  const double w = TTrialChartForm::kCapHalfWidth;
+  const double w = TrialChartWindow::kCapHalfWidth;
   bar->replace({{x - w, point.lower_percent},
                 {x + w, point.lower_percent},
                 {x, point.lower_percent},
@@ -65,48 +65,51 @@ QLineSeries* NewErrorBar(const TrialChartPoint& point) {
 
 }  // namespace
 
-TTrialChartForm::TTrialChartForm(QWidget* owner)
+TrialChartWindow::TrialChartWindow(QWidget* owner)
     : Form(QStringLiteral("Diagramm: periodische Fehler"), QSize(680, 500), QPoint(260, 250),
            platform::BorderIcons::kNone),
-      Shares(nullptr),
-      IntervalBand(nullptr),
+      shares_(nullptr),
+      interval_band_(nullptr),
       owner_(owner) {
-  Chart = new QChart;
-  Chart->setTitleFont(platform::WindowFont(14, true));
-  Chart->legend()->setAlignment(Qt::AlignBottom);
-  Chart->legend()->setFont(platform::WindowFont(12));
+  chart_ = new QChart;
+  chart_->setTitleFont(platform::WindowFont(14, true));
+  chart_->legend()->setAlignment(Qt::AlignBottom);
+  chart_->legend()->setFont(platform::WindowFont(12));
 
-  AxisX = new QValueAxis;
-  AxisX->setTitleText(QStringLiteral("Zufällige Fehler je Periode"));
-  AxisX->setLabelFormat(QStringLiteral("%d"));
-  AxisX->setTickType(QValueAxis::TicksDynamic);
-  AxisX->setTickAnchor(0.0);
-  AxisX->setTickInterval(1.0);
-  AxisX->setRange(-0.5, 0.5);
-  AxisY = new QValueAxis;
-  AxisY->setTitleText(QStringLiteral("Exakt dekodiert in %"));
-  AxisY->setLabelFormat(QStringLiteral("%d"));
-  AxisY->setTickType(QValueAxis::TicksDynamic);
-  AxisY->setTickAnchor(0.0);
-  AxisY->setTickInterval(10.0);
-  AxisY->setRange(-3.0, 103.0);  // points at 0 and 100 % stay whole
-  for (QValueAxis* axis : {AxisX, AxisY}) {
+  errors_axis_ = new QValueAxis;
+  errors_axis_->setTitleText(QStringLiteral("Zufällige Fehler je Periode"));
+  errors_axis_->setLabelFormat(QStringLiteral("%d"));
+  errors_axis_->setTickType(QValueAxis::TicksDynamic);
+  errors_axis_->setTickAnchor(0.0);
+  errors_axis_->setTickInterval(1.0);
+  errors_axis_->setRange(-0.5, 0.5);
+  share_axis_ = new QValueAxis;
+  share_axis_->setTitleText(QStringLiteral("Exakt dekodiert in %"));
+  share_axis_->setLabelFormat(QStringLiteral("%d"));
+  share_axis_->setTickType(QValueAxis::TicksDynamic);
+  share_axis_->setTickAnchor(0.0);
+  share_axis_->setTickInterval(10.0);
+  share_axis_->setRange(-3.0, 103.0);  // points at 0 and 100 % stay whole
+  for (QValueAxis* axis : {errors_axis_, share_axis_}) {
     axis->setTitleFont(platform::WindowFont(12, true));
     axis->setLabelsFont(platform::WindowFont(12));
   }
-  Chart->addAxis(AxisX, Qt::AlignBottom);
-  Chart->addAxis(AxisY, Qt::AlignLeft);
+  chart_->addAxis(errors_axis_, Qt::AlignBottom);
+  chart_->addAxis(share_axis_, Qt::AlignLeft);
 
-  ChartView = new QChartView(Chart, this);  // owns the chart
-  ChartView->setGeometry(8, 8, 664, 444);
-  ChartView->setRenderHint(QPainter::Antialiasing);
+  chart_view_ = new QChartView(chart_, this);  // owns the chart
+  chart_view_->setGeometry(8, 8, 664, 444);
+  chart_view_->setRenderHint(QPainter::Antialiasing);
 
-  Button2 = platform::NewButton(this, QRect(8, 464, 121, 25), QStringLiteral("CSV speichern ..."));
-  Button1 = platform::NewButton(this, QRect(307, 464, 65, 25), QStringLiteral("Close"));
-  setTabOrder(Button2, Button1);
+  save_csv_button_ =
+      platform::NewButton(this, QRect(8, 464, 121, 25), QStringLiteral("CSV speichern ..."));
+  close_button_ = platform::NewButton(this, QRect(307, 464, 65, 25), QStringLiteral("Close"));
+  setTabOrder(save_csv_button_, close_button_);
 
-  platform::ConnectHandler(Button1, &QPushButton::clicked, this, &TTrialChartForm::Button1Click);
-  platform::ConnectHandler(Button2, &QPushButton::clicked, this, &TTrialChartForm::Button2Click);
+  platform::ConnectHandler(close_button_, &QPushButton::clicked, this,
+                           &TrialChartWindow::CloseWindow);
+  platform::ConnectHandler(save_csv_button_, &QPushButton::clicked, this,
+                           &TrialChartWindow::SaveCsv);
 
   // Above the owner on the desktop without being its child widget (a child
   // would be disabled together with the owner).
@@ -116,33 +119,34 @@ TTrialChartForm::TTrialChartForm(QWidget* owner)
   ShowRun({}, {});
 }
 
-void TTrialChartForm::ShowRun(const TrialCode& code, const std::vector<TrialResult>& results) {
+void TrialChartWindow::ShowRun(const ConvolutionalCode& code,
+                               const std::vector<TrialResult>& results) {
   points_ = ChartPoints(results);
   title_ = QString::fromUtf8(kHeading);
   if (!results.empty()) {
     title_ += u'\n' + platform::FromAnsi(TrialChartTitle(code, results.front().period));
   }
-  Chart->setTitle(title_.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
+  chart_->setTitle(title_.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
 
-  Chart->removeAllSeries();
-  ErrorBars.clear();
-  IntervalBand = nullptr;
+  chart_->removeAllSeries();
+  error_bars_.clear();
+  interval_band_ = nullptr;
 
-  Shares = new QLineSeries;
-  Shares->setName(QStringLiteral("Exakt dekodiert"));
-  Shares->setPointsVisible(true);
+  shares_ = new QLineSeries;
+  shares_->setName(QStringLiteral("Exakt dekodiert"));
+  shares_->setPointsVisible(true);
   QList<QPointF> shares;
   shares.reserve(static_cast<qsizetype>(points_.size()));
   for (const TrialChartPoint& point : points_) {
     shares.append({static_cast<double>(point.error_count), point.percent});
   }
-  Shares->replace(shares);
+  shares_->replace(shares);
 
   std::vector<QAbstractSeries*> intervals;
   if (points_.size() <= kMaxErrorBars) {
     for (const TrialChartPoint& point : points_) {
-      ErrorBars.push_back(NewErrorBar(point));
-      intervals.push_back(ErrorBars.back());
+      error_bars_.push_back(NewErrorBar(point));
+      intervals.push_back(error_bars_.back());
     }
   } else {
     auto* lower = new QLineSeries;
@@ -155,34 +159,34 @@ void TTrialChartForm::ShowRun(const TrialCode& code, const std::vector<TrialResu
     }
     lower->replace(lower_points);
     upper->replace(upper_points);
-    IntervalBand = new QAreaSeries(upper, lower);
-    upper->setParent(IntervalBand);  // deleted with the band
-    lower->setParent(IntervalBand);
+    interval_band_ = new QAreaSeries(upper, lower);
+    upper->setParent(interval_band_);  // deleted with the band
+    lower->setParent(interval_band_);
     QColor fill = kIntervalColor;
     fill.setAlpha(60);
-    IntervalBand->setBrush(fill);
-    IntervalBand->setPen(QPen(kIntervalColor, 1.0));
-    intervals.push_back(IntervalBand);
+    interval_band_->setBrush(fill);
+    interval_band_->setPen(QPen(kIntervalColor, 1.0));
+    intervals.push_back(interval_band_);
   }
 
   // The intervals first, so that the shares are drawn over them.
   for (QAbstractSeries* series : intervals) {
-    Chart->addSeries(series);
+    chart_->addSeries(series);
   }
-  Chart->addSeries(Shares);
+  chart_->addSeries(shares_);
   // After adding: the chart's theme sets its own pen. Points are drawn with
   // 1.5 times the pen width as radius.
-  Shares->setPen(QPen(kShareColor, 3.0));
-  for (QAbstractSeries* series : Chart->series()) {
-    series->attachAxis(AxisX);
-    series->attachAxis(AxisY);
+  shares_->setPen(QPen(kShareColor, 3.0));
+  for (QAbstractSeries* series : chart_->series()) {
+    series->attachAxis(errors_axis_);
+    series->attachAxis(share_axis_);
   }
   // One legend entry for all intervals.
   for (std::size_t i = 0; i < intervals.size(); ++i) {
     if (i == 0) {
       intervals[i]->setName(QStringLiteral("95-%-Konfidenzintervall (Wilson)"));
     } else {
-      for (QLegendMarker* marker : Chart->legend()->markers(intervals[i])) {
+      for (QLegendMarker* marker : chart_->legend()->markers(intervals[i])) {
         marker->setVisible(false);
       }
     }
@@ -194,15 +198,15 @@ void TTrialChartForm::ShowRun(const TrialCode& code, const std::vector<TrialResu
     first = points_.front().error_count;
     last = points_.back().error_count;
   }
-  AxisX->setRange(first - 0.5, last + 0.5);
-  AxisX->setTickInterval(TickInterval(last - first + 1.0));
+  errors_axis_->setRange(first - 0.5, last + 0.5);
+  errors_axis_->setTickInterval(TickInterval(last - first + 1.0));
 }
 
-void TTrialChartForm::Button1Click() {
+void TrialChartWindow::CloseWindow() {
   platform::HideBackTo(this, owner_);
 }
 
-void TTrialChartForm::Button2Click() {
+void TrialChartWindow::SaveCsv() {
   const platform::SaveFileAnswer answer = platform::AskSaveFileName(
       this, {QStringLiteral("CSV speichern"), QStringLiteral("periodische_fehler.csv"),
              QStringLiteral("CSV-Datei (*.csv);;Alle Dateien (*)")});
@@ -227,9 +231,9 @@ void TTrialChartForm::Button2Click() {
   }
 }
 
-void TTrialChartForm::closeEvent(QCloseEvent* event) {
+void TrialChartWindow::closeEvent(QCloseEvent* event) {
   event->ignore();
-  platform::RunHandler([this] { Button1Click(); });
+  platform::RunHandler([this] { CloseWindow(); });
 }
 
 }  // namespace viterbi

@@ -28,35 +28,35 @@ namespace viterbi {
 // With up to kMaxErrorBars error counts each interval is drawn as an error bar
 // (one line series each, caps included); with more, the intervals form one
 // band (an area series) so that the chart stays quick.
-class TTrialChartForm : public platform::Form {
+class TrialChartWindow : public platform::Form {
   Q_OBJECT
 
  public:
-  explicit TTrialChartForm(QWidget* owner);
+  explicit TrialChartWindow(QWidget* owner);
 
   // Replaces what the chart shows by the run of `code` with `results` (in
   // increasing error count, as the trial reports them; none gives empty axes).
-  void ShowRun(const TrialCode& code, const std::vector<TrialResult>& results);
+  void ShowRun(const ConvolutionalCode& code, const std::vector<TrialResult>& results);
 
   // "Close": hides the chart, then enables the owner again.
-  void Button1Click();
+  void CloseWindow();
 
   // "CSV speichern ...": asks for a file name (platform::AskSaveFileName; a
   // name without suffix gets ".csv") and writes TrialCsv of the points shown.
   // A file that cannot be written is named in an error box; the chart stays.
-  void Button2Click();
+  void SaveCsv();
 
   static constexpr std::size_t kMaxErrorBars = 200;
 
-  QChart* Chart;
-  QChartView* ChartView;
-  QValueAxis* AxisX;                    // "Zufällige Fehler je Periode"
-  QValueAxis* AxisY;                    // "Exakt dekodiert in %"
-  QLineSeries* Shares;                  // one point per error count, in percent
-  std::vector<QLineSeries*> ErrorBars;  // per point: caps and stem, see kCapHalfWidth
-  QAreaSeries* IntervalBand;            // instead of ErrorBars beyond kMaxErrorBars, else nullptr
-  QPushButton* Button2;                 // "CSV speichern ..."
-  QPushButton* Button1;                 // "Close"
+  QChart* chart_;
+  QChartView* chart_view_;
+  QValueAxis* errors_axis_;               // "Zufällige Fehler je Periode"
+  QValueAxis* share_axis_;                // "Exakt dekodiert in %"
+  QLineSeries* shares_;                   // one point per error count, in percent
+  std::vector<QLineSeries*> error_bars_;  // per point: caps and stem, see kCapHalfWidth
+  QAreaSeries* interval_band_;    // instead of error_bars_ beyond kMaxErrorBars, else nullptr
+  QPushButton* save_csv_button_;  // "CSV speichern ..."
+  QPushButton* close_button_;     // "Close"
 
   // The points shown, as ShowRun computed them.
   const std::vector<TrialChartPoint>& Points() const { return points_; }

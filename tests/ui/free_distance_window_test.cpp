@@ -1,4 +1,4 @@
-#include "ui/Unit3.h"
+#include "ui/free_distance_window.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
@@ -30,6 +30,9 @@
 namespace viterbi {
 namespace {
 
+using testing::FreeDistance;
+using testing::Main;
+
 using platform::Edit;
 using platform::MessageBoxRequest;
 using testing::Click;
@@ -59,9 +62,9 @@ class FreeDistanceWindowTest : public testing::WindowsTest {
  protected:
   void SetUp() override {
     WindowsTest::SetUp();
-    Click(Form1->CheckBox2);  // "Punktierung" shows "Punktierung/Analyse ..."
-    Click(Form1->Button4);
-    ASSERT_TRUE(Form3->isVisible());
+    Click(Main()->puncturing_);  // "Punktierung" shows "Punktierung/Analyse ..."
+    Click(Main()->free_distance_button_);
+    ASSERT_TRUE(FreeDistance()->isVisible());
   }
 
   // Replaces the field's text as the user does by typing it.
@@ -74,10 +77,10 @@ class FreeDistanceWindowTest : public testing::WindowsTest {
     }
   }
 
-  static void Go() { Click(Form3->Button2); }
+  static void Go() { Click(FreeDistance()->go_button_); }
 
-  static QString MemoText() { return Form3->Memo1->toPlainText(); }
-  static qsizetype LineCount() { return Form3->Memo1->Lines().size(); }
+  static QString MemoText() { return FreeDistance()->results_->toPlainText(); }
+  static qsizetype LineCount() { return FreeDistance()->results_->Lines().size(); }
   static qsizetype BlockCount() { return MemoText().count(QStringLiteral("P = |")); }
 
   // Runs with a recorded progress dialog, presented at once.
@@ -90,8 +93,8 @@ class FreeDistanceWindowTest : public testing::WindowsTest {
 };
 
 TEST_F(FreeDistanceWindowTest, Controls) {
-  EXPECT_EQ(Form3->windowTitle(), QStringLiteral("Freie Distanz für Punktierung"));
-  EXPECT_EQ(Form3->size(), QSize(584, 444));
+  EXPECT_EQ(FreeDistance()->windowTitle(), QStringLiteral("Freie Distanz für Punktierung"));
+  EXPECT_EQ(FreeDistance()->size(), QSize(584, 444));
 
   struct Placed {
     const char* name;
@@ -99,23 +102,23 @@ TEST_F(FreeDistanceWindowTest, Controls) {
     QRect geometry;
   };
   const Placed placed[] = {
-      {"Edit5", Form3->Edit5, QRect(56, 56, 81, 21)},
-      {"Edit6", Form3->Edit6, QRect(56, 80, 81, 21)},
-      {"Edit7", Form3->Edit7, QRect(56, 104, 81, 21)},
-      {"Edit2", Form3->Edit2, QRect(360, 45, 25, 21)},
-      {"UpDown2", Form3->UpDown2, QRect(385, 45, 16, 21)},
-      {"Edit1", Form3->Edit1, QRect(320, 118, 25, 21)},
-      {"UpDown1", Form3->UpDown1, QRect(345, 118, 16, 21)},
-      {"Button2", Form3->Button2, QRect(440, 56, 129, 49)},
-      {"Memo1", Form3->Memo1, QRect(16, 160, 553, 225)},
-      {"Button1", Form3->Button1, QRect(256, 408, 65, 25)},
+      {"Edit5", FreeDistance()->generator_rows_[0], QRect(56, 56, 81, 21)},
+      {"Edit6", FreeDistance()->generator_rows_[1], QRect(56, 80, 81, 21)},
+      {"Edit7", FreeDistance()->generator_rows_[2], QRect(56, 104, 81, 21)},
+      {"Edit2", FreeDistance()->max_period_, QRect(360, 45, 25, 21)},
+      {"UpDown2", FreeDistance()->max_period_stepper_, QRect(385, 45, 16, 21)},
+      {"Edit1", FreeDistance()->threshold_, QRect(320, 118, 25, 21)},
+      {"UpDown1", FreeDistance()->threshold_stepper_, QRect(345, 118, 16, 21)},
+      {"Button2", FreeDistance()->go_button_, QRect(440, 56, 129, 49)},
+      {"Memo1", FreeDistance()->results_, QRect(16, 160, 553, 225)},
+      {"Button1", FreeDistance()->close_button_, QRect(256, 408, 65, 25)},
       // The brackets around G.
-      {"Panel1", Form3->Panel1, QRect(48, 48, 1, 85)},
-      {"Panel3", Form3->Panel3, QRect(49, 48, 7, 1)},
-      {"Panel5", Form3->Panel5, QRect(49, 132, 7, 1)},
-      {"Panel7", Form3->Panel7, QRect(144, 48, 1, 85)},
-      {"Panel9", Form3->Panel9, QRect(137, 48, 7, 1)},
-      {"Panel11", Form3->Panel11, QRect(137, 132, 7, 1)},
+      {"Panel1", FreeDistance()->generator_brackets_[0], QRect(48, 48, 1, 85)},
+      {"Panel3", FreeDistance()->generator_brackets_[1], QRect(49, 48, 7, 1)},
+      {"Panel5", FreeDistance()->generator_brackets_[2], QRect(49, 132, 7, 1)},
+      {"Panel7", FreeDistance()->generator_brackets_[3], QRect(144, 48, 1, 85)},
+      {"Panel9", FreeDistance()->generator_brackets_[4], QRect(137, 48, 7, 1)},
+      {"Panel11", FreeDistance()->generator_brackets_[5], QRect(137, 132, 7, 1)},
   };
   for (const Placed& p : placed) {
     EXPECT_EQ(p.widget->geometry(), p.geometry) << p.name;
@@ -128,26 +131,28 @@ TEST_F(FreeDistanceWindowTest, Controls) {
     QString text;
   };
   const Caption labels[] = {
-      {Form3->Label5, QPoint(16, 80), QStringLiteral("G =")},
-      {Form3->Label2, QPoint(168, 48), QStringLiteral("Maximale Länge der Punktierungsmatrix:")},
-      {Form3->Label1, QPoint(168, 120), QStringLiteral("Nur Matrizen anzeigen mit d  >=")},
-      {Form3->Label3, QPoint(299, 126), QStringLiteral("f")},
+      {FreeDistance()->generator_label_, QPoint(16, 80), QStringLiteral("G =")},
+      {FreeDistance()->max_period_label_, QPoint(168, 48),
+       QStringLiteral("Maximale Länge der Punktierungsmatrix:")},
+      {FreeDistance()->threshold_label_, QPoint(168, 120),
+       QStringLiteral("Nur Matrizen anzeigen mit d  >=")},
+      {FreeDistance()->threshold_subscript_, QPoint(299, 126), QStringLiteral("f")},
   };
   for (const Caption& c : labels) {
     EXPECT_EQ(c.label->pos(), c.top_left) << c.text.toStdString();
     EXPECT_EQ(c.label->text(), c.text);
   }
-  EXPECT_TRUE(Form3->Label5->font().bold());
-  EXPECT_EQ(Form3->Label5->font().pixelSize(), 13);
-  EXPECT_EQ(Form3->Label1->font().pixelSize(), 11);
+  EXPECT_TRUE(FreeDistance()->generator_label_->font().bold());
+  EXPECT_EQ(FreeDistance()->generator_label_->font().pixelSize(), 13);
+  EXPECT_EQ(FreeDistance()->threshold_label_->font().pixelSize(), 11);
 
-  EXPECT_EQ(Form3->Edit5->text(), QStringLiteral("100111"));
-  EXPECT_EQ(Form3->Edit6->text(), QStringLiteral("101011"));
-  EXPECT_EQ(Form3->Edit7->text(), QStringLiteral("111101"));
-  EXPECT_EQ(Form3->Edit2->text(), QStringLiteral("3"));
-  EXPECT_EQ(Form3->Edit1->text(), QStringLiteral("0"));
-  EXPECT_EQ(Form3->Button2->text(), QStringLiteral("Go"));
-  EXPECT_EQ(Form3->Button1->text(), QStringLiteral("Close"));
+  EXPECT_EQ(FreeDistance()->generator_rows_[0]->text(), QStringLiteral("100111"));
+  EXPECT_EQ(FreeDistance()->generator_rows_[1]->text(), QStringLiteral("101011"));
+  EXPECT_EQ(FreeDistance()->generator_rows_[2]->text(), QStringLiteral("111101"));
+  EXPECT_EQ(FreeDistance()->max_period_->text(), QStringLiteral("3"));
+  EXPECT_EQ(FreeDistance()->threshold_->text(), QStringLiteral("0"));
+  EXPECT_EQ(FreeDistance()->go_button_->text(), QStringLiteral("Go"));
+  EXPECT_EQ(FreeDistance()->close_button_->text(), QStringLiteral("Close"));
 
   struct Range {
     platform::UpDown* up_down;
@@ -155,62 +160,65 @@ TEST_F(FreeDistanceWindowTest, Controls) {
     int position;
   };
   for (const Range& r :
-       {Range{Form3->UpDown2, Form3->Edit2, 3}, Range{Form3->UpDown1, Form3->Edit1, 0}}) {
+       {Range{FreeDistance()->max_period_stepper_, FreeDistance()->max_period_, 3},
+        Range{FreeDistance()->threshold_stepper_, FreeDistance()->threshold_, 0}}) {
     EXPECT_EQ(r.up_down->Associate(), r.associate);
     EXPECT_EQ(r.up_down->Minimum(), 0);
     EXPECT_EQ(r.up_down->Maximum(), 100);
     EXPECT_EQ(r.up_down->Position(), r.position);
   }
 
-  EXPECT_EQ(Form3->Memo1->Lines(), QStringList{QStringLiteral("Ergebnis:")});
-  EXPECT_TRUE(Form3->Memo1->font().fixedPitch());
-  EXPECT_EQ(Form3->Memo1->font().pixelSize(), 11);
-  EXPECT_EQ(Form3->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-  EXPECT_FALSE(Form3->Memo1->isReadOnly());
-  EXPECT_FALSE(Form3->Memo1->verticalScrollBar()->isVisible());
-  EXPECT_FALSE(Form3->Memo1->horizontalScrollBar()->isVisible());
+  EXPECT_EQ(FreeDistance()->results_->Lines(), QStringList{QStringLiteral("Ergebnis:")});
+  EXPECT_TRUE(FreeDistance()->results_->font().fixedPitch());
+  EXPECT_EQ(FreeDistance()->results_->font().pixelSize(), 11);
+  EXPECT_EQ(FreeDistance()->results_->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  EXPECT_FALSE(FreeDistance()->results_->isReadOnly());
+  EXPECT_FALSE(FreeDistance()->results_->verticalScrollBar()->isVisible());
+  EXPECT_FALSE(FreeDistance()->results_->horizontalScrollBar()->isVisible());
   EXPECT_TRUE(boxes_.requests().empty());
 }
 
 TEST_F(FreeDistanceWindowTest, TabOrder) {
-  const std::vector<QWidget*> expected = {Form3->Button1, Form3->Edit5,  Form3->Edit6,
-                                          Form3->Edit7,   Form3->Edit1,  Form3->Memo1,
-                                          Form3->Edit2,   Form3->Button2};
+  const std::vector<QWidget*> expected = {
+      FreeDistance()->close_button_,      FreeDistance()->generator_rows_[0],
+      FreeDistance()->generator_rows_[1], FreeDistance()->generator_rows_[2],
+      FreeDistance()->threshold_,         FreeDistance()->results_,
+      FreeDistance()->max_period_,        FreeDistance()->go_button_};
   std::vector<QWidget*> chain;
-  QWidget* widget = Form3->Button1;
+  QWidget* widget = FreeDistance()->close_button_;
   do {
     if (widget->focusPolicy() & Qt::TabFocus) {
       chain.push_back(widget);
     }
     widget = widget->nextInFocusChain();
-  } while (widget != Form3->Button1 && chain.size() <= expected.size());
+  } while (widget != FreeDistance()->close_button_ && chain.size() <= expected.size());
   EXPECT_EQ(chain, expected);
 }
 
 TEST_F(FreeDistanceWindowTest, TabLeavesTheMemo) {
-  Form3->Memo1->setFocus();
-  QTest::keyClick(Form3->Memo1, Qt::Key_Tab);
-  EXPECT_EQ(Form3->focusWidget(), Form3->Edit2);
-  EXPECT_EQ(Form3->Memo1->Lines(), QStringList{QStringLiteral("Ergebnis:")});
+  FreeDistance()->results_->setFocus();
+  QTest::keyClick(FreeDistance()->results_, Qt::Key_Tab);
+  EXPECT_EQ(FreeDistance()->focusWidget(), FreeDistance()->max_period_);
+  EXPECT_EQ(FreeDistance()->results_->Lines(), QStringList{QStringLiteral("Ergebnis:")});
 }
 
 TEST_F(FreeDistanceWindowTest, UpDownsStayInTheirRange) {
-  Type(Form3->Edit2, QStringLiteral("99"));
-  QTest::keyClick(Form3->Edit2, Qt::Key_Up);
-  QTest::keyClick(Form3->Edit2, Qt::Key_Up);
-  EXPECT_EQ(Form3->Edit2->text(), QStringLiteral("100"));
-  QTest::keyClick(Form3->Edit1, Qt::Key_Down);
-  EXPECT_EQ(Form3->Edit1->text(), QStringLiteral("0"));
-  QTest::keyClick(Form3->Edit1, Qt::Key_Up);
-  EXPECT_EQ(Form3->Edit1->text(), QStringLiteral("1"));
+  Type(FreeDistance()->max_period_, QStringLiteral("99"));
+  QTest::keyClick(FreeDistance()->max_period_, Qt::Key_Up);
+  QTest::keyClick(FreeDistance()->max_period_, Qt::Key_Up);
+  EXPECT_EQ(FreeDistance()->max_period_->text(), QStringLiteral("100"));
+  QTest::keyClick(FreeDistance()->threshold_, Qt::Key_Down);
+  EXPECT_EQ(FreeDistance()->threshold_->text(), QStringLiteral("0"));
+  QTest::keyClick(FreeDistance()->threshold_, Qt::Key_Up);
+  EXPECT_EQ(FreeDistance()->threshold_->text(), QStringLiteral("1"));
 }
 
 TEST_F(FreeDistanceWindowTest, DefaultInputsList581Blocks) {
   Go();
-  const QStringList lines = Form3->Memo1->Lines();
+  const QStringList lines = FreeDistance()->results_->Lines();
   ASSERT_EQ(lines.size(), 2324);
   EXPECT_EQ(BlockCount(), 581);
-  EXPECT_TRUE(Form3->Memo1->textCursor().atEnd());  // where adding lines leaves it
+  EXPECT_TRUE(FreeDistance()->results_->textCursor().atEnd());  // where adding lines leaves it
   EXPECT_TRUE(MemoText().startsWith(kFirstBlock + QStringLiteral("\n    |0|")));
   // Every block is three lines of equal length and an empty one; the last
   // block's empty line is the memo's last line.
@@ -229,8 +237,8 @@ TEST_F(FreeDistanceWindowTest, DefaultInputsList581Blocks) {
 }
 
 TEST_F(FreeDistanceWindowTest, BlocksOfPeriod4) {
-  Type(Form3->Edit2, QStringLiteral("4"));
-  Type(Form3->Edit1, QStringLiteral("9"));
+  Type(FreeDistance()->max_period_, QStringLiteral("4"));
+  Type(FreeDistance()->threshold_, QStringLiteral("9"));
   Go();
   EXPECT_TRUE(MemoText().contains(kPeriod4Block));
 }
@@ -255,11 +263,11 @@ class ListingTest : public FreeDistanceWindowTest,
 // order Edit5, Edit6, Edit7.
 TEST_P(ListingTest, MatchesTheSearch) {
   const SearchCase& c = GetParam();
-  Type(Form3->Edit5, QString::fromLatin1(c.g1));
-  Type(Form3->Edit6, QString::fromLatin1(c.g2));
-  Type(Form3->Edit7, QString::fromLatin1(c.g3));
-  Type(Form3->Edit2, QString::number(c.maximum_period));
-  Type(Form3->Edit1, QString::number(c.threshold));
+  Type(FreeDistance()->generator_rows_[0], QString::fromLatin1(c.g1));
+  Type(FreeDistance()->generator_rows_[1], QString::fromLatin1(c.g2));
+  Type(FreeDistance()->generator_rows_[2], QString::fromLatin1(c.g3));
+  Type(FreeDistance()->max_period_, QString::number(c.maximum_period));
+  Type(FreeDistance()->threshold_, QString::number(c.threshold));
   Go();
   std::string expected;
   SearchFreeDistance(c.g1, c.g2, c.g3, c.maximum_period, c.threshold,
@@ -297,7 +305,7 @@ class ThresholdTest : public FreeDistanceWindowTest,
                       public ::testing::WithParamInterface<ThresholdCase> {};
 
 TEST_P(ThresholdTest, ListsMatricesReachingIt) {
-  Type(Form3->Edit1, QString::fromLatin1(GetParam().threshold));
+  Type(FreeDistance()->threshold_, QString::fromLatin1(GetParam().threshold));
   Go();
   EXPECT_EQ(BlockCount(), GetParam().blocks);
   EXPECT_EQ(LineCount(), 4 * GetParam().blocks);
@@ -322,9 +330,9 @@ INSTANTIATE_TEST_SUITE_P(DefaultG, ThresholdTest,
 
 TEST_F(FreeDistanceWindowTest, MaximumPeriodZeroOnlyClearsTheMemo) {
   for (const QString& n : {QStringLiteral("0"), QStringLiteral("-3")}) {
-    Form3->Memo1->setPlainText(QStringLiteral("alt"));
-    Type(Form3->Edit2, n);
-    Type(Form3->Edit1, QStringLiteral("keine Zahl"));  // never converted
+    FreeDistance()->results_->setPlainText(QStringLiteral("alt"));
+    Type(FreeDistance()->max_period_, n);
+    Type(FreeDistance()->threshold_, QStringLiteral("keine Zahl"));  // never converted
     Go();
     EXPECT_TRUE(MemoText().isEmpty()) << n.toStdString();
     EXPECT_EQ(LineCount(), 0);
@@ -350,8 +358,8 @@ class BadFieldTest : public FreeDistanceWindowTest,
 TEST_P(BadFieldTest, ShowsConversionErrorWithEmptyMemo) {
   Go();  // a listing that the run must clear
   ASSERT_EQ(BlockCount(), 581);
-  Type(Form3->Edit2, QString::fromUtf8(GetParam().maximum_period));
-  Type(Form3->Edit1, QString::fromUtf8(GetParam().threshold));
+  Type(FreeDistance()->max_period_, QString::fromUtf8(GetParam().maximum_period));
+  Type(FreeDistance()->threshold_, QString::fromUtf8(GetParam().threshold));
   Go();
   EXPECT_TRUE(MemoText().isEmpty());
   ASSERT_EQ(boxes_.requests().size(), 1u);
@@ -392,10 +400,10 @@ TEST_P(RefusalTest, RefusesBeforeTheSearch) {
   ASSERT_EQ(BlockCount(), 581);
   const std::size_t runs = progress_->runs().size();
   const RefusalCase& c = GetParam();
-  Type(Form3->Edit5, QString::fromLatin1(c.g1));
-  Type(Form3->Edit6, QString::fromLatin1(c.g2));
-  Type(Form3->Edit7, QString::fromLatin1(c.g3));
-  Type(Form3->Edit2, QString::fromLatin1(c.maximum_period));
+  Type(FreeDistance()->generator_rows_[0], QString::fromLatin1(c.g1));
+  Type(FreeDistance()->generator_rows_[1], QString::fromLatin1(c.g2));
+  Type(FreeDistance()->generator_rows_[2], QString::fromLatin1(c.g3));
+  Type(FreeDistance()->max_period_, QString::fromLatin1(c.maximum_period));
   Go();
   EXPECT_TRUE(MemoText().isEmpty());
   ASSERT_EQ(boxes_.requests().size(), 1u);
@@ -434,14 +442,14 @@ class ListingLimitTest : public FreeDistanceWindowTest,
 
 TEST_P(ListingLimitTest, ListsTheFirstBlocksAndSaysHowManyReachedTheThreshold) {
   const LimitCase& c = GetParam();
-  Type(Form3->Edit2, QString::fromLatin1(c.maximum_period));
-  Type(Form3->Edit1, QString::fromLatin1(c.threshold));
+  Type(FreeDistance()->max_period_, QString::fromLatin1(c.maximum_period));
+  Type(FreeDistance()->threshold_, QString::fromLatin1(c.threshold));
   Go();
   const QString full = MemoText();
   const qsizetype all = BlockCount();
   ASSERT_TRUE(boxes_.requests().empty());
 
-  Form3->MaxListedBlocks = c.limit;
+  FreeDistance()->max_listed_blocks_ = c.limit;
   Go();
   const auto shown = static_cast<qsizetype>(std::min<std::uint64_t>(c.limit, all));
   EXPECT_EQ(BlockCount(), shown);
@@ -479,13 +487,13 @@ constexpr std::int64_t kWholeRun = 1'000'000;
 constexpr std::int64_t kPeriod5Start = 4676 * kWholeRun / 37443;
 
 TEST_F(FreeDistanceWindowTest, ProgressDialogNamesPeriodAndShare) {
-  Type(Form3->Edit2, QStringLiteral("4"));
+  Type(FreeDistance()->max_period_, QStringLiteral("4"));
   Go();
   const auto& runs = progress_->runs();
   ASSERT_EQ(runs.size(), 4u);
   for (std::size_t k = 0; k < runs.size(); ++k) {
-    EXPECT_EQ(runs[k].request.owner, Form3);
-    EXPECT_EQ(runs[k].request.caption, Form3->windowTitle());
+    EXPECT_EQ(runs[k].request.owner, FreeDistance());
+    EXPECT_EQ(runs[k].request.caption, FreeDistance()->windowTitle());
     EXPECT_EQ(
         runs[k].request.text,
         QStringLiteral("Periode %1 von 4: Punktierungsmatrizen werden geprüft ...").arg(k + 1));
@@ -503,7 +511,7 @@ TEST_F(FreeDistanceWindowTest, ProgressDialogNamesPeriodAndShare) {
 }
 
 TEST_F(FreeDistanceWindowTest, CancelKeepsTheBlocksListedSoFar) {
-  Type(Form3->Edit2, QStringLiteral("5"));
+  Type(FreeDistance()->max_period_, QStringLiteral("5"));
   Go();
   const QString full = MemoText();
   ASSERT_EQ(BlockCount(), 37443);
@@ -525,10 +533,10 @@ TEST_F(FreeDistanceWindowTest, CancelKeepsTheBlocksListedSoFar) {
 }
 
 TEST_F(FreeDistanceWindowTest, CancelBeyondTheLimitSaysSo) {
-  Form3->MaxListedBlocks = 10;
+  FreeDistance()->max_listed_blocks_ = 10;
   // "Abbrechen" as period 5 begins: periods 1 to 4 were counted.
   CancelWhen([](std::int64_t done, std::int64_t) { return done >= kPeriod5Start; });
-  Type(Form3->Edit2, QStringLiteral("5"));
+  Type(FreeDistance()->max_period_, QStringLiteral("5"));
   Go();
   EXPECT_EQ(BlockCount(), 10);
   ASSERT_EQ(boxes_.requests().size(), 1u);
@@ -538,18 +546,18 @@ TEST_F(FreeDistanceWindowTest, CancelBeyondTheLimitSaysSo) {
 }
 
 TEST_F(FreeDistanceWindowTest, ReopeningKeepsFieldsAndMemo) {
-  Type(Form3->Edit1, QStringLiteral("10"));
+  Type(FreeDistance()->threshold_, QStringLiteral("10"));
   Go();
   const QString listing = MemoText();
   ASSERT_EQ(BlockCount(), 21);
-  Click(Form3->Button1);
-  EXPECT_FALSE(Form3->isVisible());
-  EXPECT_TRUE(Form1->isEnabled());
-  Click(Form1->Button4);
-  ASSERT_TRUE(Form3->isVisible());
+  Click(FreeDistance()->close_button_);
+  EXPECT_FALSE(FreeDistance()->isVisible());
+  EXPECT_TRUE(Main()->isEnabled());
+  Click(Main()->free_distance_button_);
+  ASSERT_TRUE(FreeDistance()->isVisible());
   EXPECT_EQ(MemoText(), listing);
-  EXPECT_EQ(Form3->Edit1->text(), QStringLiteral("10"));
-  EXPECT_EQ(Form3->Edit2->text(), QStringLiteral("3"));
+  EXPECT_EQ(FreeDistance()->threshold_->text(), QStringLiteral("10"));
+  EXPECT_EQ(FreeDistance()->max_period_->text(), QStringLiteral("3"));
 }
 
 }  // namespace

@@ -22,6 +22,9 @@
 namespace viterbi {
 namespace {
 
+using testing::Main;
+using testing::PeriodicErrors;
+
 using platform::MessageBoxRequest;
 using testing::Click;
 
@@ -51,15 +54,15 @@ using HugeInputTest = testing::WindowsTest;
 
 TEST_F(HugeInputTest, MillionCharacterReceivedSequenceDecodes) {
   std::mt19937 rng(0);
-  Click(Form1->CheckBox1);  // "Fehler einbauen": the coupling follows every change
-  Paste(Form1->Edit1, RandomBits(1'000'000, rng));
-  EXPECT_EQ(Form1->Edit2->text(), Form1->Edit1->text());
-  EXPECT_EQ(Form1->Edit8->text(), QString(1'000'000, u'0'));
+  Click(Main()->inject_errors_);  // "Fehler einbauen": the coupling follows every change
+  Paste(Main()->code_sequence_, RandomBits(1'000'000, rng));
+  EXPECT_EQ(Main()->received_sequence_->text(), Main()->code_sequence_->text());
+  EXPECT_EQ(Main()->error_pattern_->text(), QString(1'000'000, u'0'));
 
-  Click(Form1->Button5);
+  Click(Main()->decode_button_);
   EXPECT_TRUE(boxes_.requests().empty());
-  EXPECT_EQ(Form1->Edit3->text().size(), 333'333 - 5);
-  EXPECT_EQ(Form1->Edit4->text().size(), (333'333 - 5) / 5);
+  EXPECT_EQ(Main()->information_->text().size(), 333'333 - 5);
+  EXPECT_EQ(Main()->source_text_->text().size(), (333'333 - 5) / 5);
 }
 
 TEST_F(HugeInputTest, HundredThousandCharacterTextMakesTheRoundTrip) {
@@ -69,86 +72,86 @@ TEST_F(HugeInputTest, HundredThousandCharacterTextMakesTheRoundTrip) {
   for (char& c : text) {
     c = alphabet[rng() % alphabet.size()];
   }
-  Paste(Form1->Edit4, QString::fromLatin1(text));
-  Click(Form1->Button8);  // "Quelltext -> Informationsfolge"
-  EXPECT_EQ(Form1->Edit3->text().size(), 500'000);
-  Click(Form1->Button7);  // "Kodieren"
-  EXPECT_EQ(Form1->Edit1->text().size(), 3 * (500'000 + 5));
-  Form1->Edit3->clear();
-  Form1->Edit4->clear();
-  Click(Form1->Button5);  // "VITERBI anwenden"
+  Paste(Main()->source_text_, QString::fromLatin1(text));
+  Click(Main()->text_to_bits_button_);  // "Quelltext -> Informationsfolge"
+  EXPECT_EQ(Main()->information_->text().size(), 500'000);
+  Click(Main()->encode_button_);  // "Kodieren"
+  EXPECT_EQ(Main()->code_sequence_->text().size(), 3 * (500'000 + 5));
+  Main()->information_->clear();
+  Main()->source_text_->clear();
+  Click(Main()->decode_button_);  // "VITERBI anwenden"
   EXPECT_TRUE(boxes_.requests().empty());
-  EXPECT_EQ(Form1->Edit4->text(), QString::fromLatin1(text));
-  EXPECT_EQ(Form1->Label8->text(), TForm1::kDistancePrefix + QStringLiteral("0"));
+  EXPECT_EQ(Main()->source_text_->text(), QString::fromLatin1(text));
+  EXPECT_EQ(Main()->distance_label_->text(), MainWindow::kDistancePrefix + QStringLiteral("0"));
 }
 
 TEST_F(HugeInputTest, SixteenColumnsOverAMillionCharactersAreRefused) {
-  Paste(Form1->Edit1, QString(1'000'000, u'1'));
-  Form1->Edit3->SetText("101");
-  Form1->Edit4->SetText("X");
-  Paste(Form1->Edit5, kLongRow);
-  Paste(Form1->Edit6, kLongRow2);
-  Paste(Form1->Edit7, kLongRow3);
-  Click(Form1->Button5);
+  Paste(Main()->code_sequence_, QString(1'000'000, u'1'));
+  Main()->information_->SetText("101");
+  Main()->source_text_->SetText("X");
+  Paste(Main()->generator_rows_[0], kLongRow);
+  Paste(Main()->generator_rows_[1], kLongRow2);
+  Paste(Main()->generator_rows_[2], kLongRow3);
+  Click(Main()->decode_button_);
   EXPECT_EQ(boxes_.requests(),
             std::vector<MessageBoxRequest>{EngineBox(DecoderTooLongMessage(16, 333'333))});
-  EXPECT_EQ(Form1->Edit3->text(), QString());
-  EXPECT_EQ(Form1->Edit4->text(), QString());
-  EXPECT_EQ(Form1->Label8->text(), TForm1::kDistancePrefix + QStringLiteral("0"));
+  EXPECT_EQ(Main()->information_->text(), QString());
+  EXPECT_EQ(Main()->source_text_->text(), QString());
+  EXPECT_EQ(Main()->distance_label_->text(), MainWindow::kDistancePrefix + QStringLiteral("0"));
 
   // A short sequence with the same G decodes.
   boxes_.clear();
-  Form1->Edit3->SetText("1011");
-  Click(Form1->Button7);
-  Form1->Edit3->clear();
-  Click(Form1->Button5);
+  Main()->information_->SetText("1011");
+  Click(Main()->encode_button_);
+  Main()->information_->clear();
+  Click(Main()->decode_button_);
   EXPECT_TRUE(boxes_.requests().empty());
-  EXPECT_EQ(Form1->Edit3->text(), QStringLiteral("1011"));
+  EXPECT_EQ(Main()->information_->text(), QStringLiteral("1011"));
 }
 
 TEST_F(HugeInputTest, PeriodOf1000EncodesAndDecodesOrIsRefused) {
-  Click(Form1->CheckBox2);  // "Punktierung"
+  Click(Main()->puncturing_);  // "Punktierung"
   // Row 1 sends everything, row 2 nothing, row 3 every other bit.
   QString alternating;
   for (int c = 0; c < 500; ++c) {
     alternating += QStringLiteral("10");
   }
-  Paste(Form1->Edit9, QString(1000, u'1'));
-  Paste(Form1->Edit10, QString(1000, u'0'));
-  Paste(Form1->Edit11, alternating);
-  Form1->Edit4->SetText("PUNKTIERUNG MIT PERIODE TAUSEND");
-  Click(Form1->Button8);
-  Click(Form1->Button7);
-  Form1->Edit4->clear();
-  Click(Form1->Button5);
+  Paste(Main()->puncturing_rows_[0], QString(1000, u'1'));
+  Paste(Main()->puncturing_rows_[1], QString(1000, u'0'));
+  Paste(Main()->puncturing_rows_[2], alternating);
+  Main()->source_text_->SetText("PUNKTIERUNG MIT PERIODE TAUSEND");
+  Click(Main()->text_to_bits_button_);
+  Click(Main()->encode_button_);
+  Main()->source_text_->clear();
+  Click(Main()->decode_button_);
   EXPECT_TRUE(boxes_.requests().empty());
-  EXPECT_EQ(Form1->Edit4->text(), QStringLiteral("PUNKTIERUNG MIT PERIODE TAUSEND"));
+  EXPECT_EQ(Main()->source_text_->text(), QStringLiteral("PUNKTIERUNG MIT PERIODE TAUSEND"));
 
   // One sent bit in the whole period: 10^6 received characters would make 10^9
   // trellis steps.
-  Paste(Form1->Edit9, QStringLiteral("1") + QString(999, u'0'));
-  Paste(Form1->Edit11, QString(1000, u'0'));
-  Paste(Form1->Edit1, QString(1'000'000, u'1'));
-  Click(Form1->Button5);
+  Paste(Main()->puncturing_rows_[0], QStringLiteral("1") + QString(999, u'0'));
+  Paste(Main()->puncturing_rows_[2], QString(1000, u'0'));
+  Paste(Main()->code_sequence_, QString(1'000'000, u'1'));
+  Click(Main()->decode_button_);
   EXPECT_EQ(boxes_.requests(),
             std::vector<MessageBoxRequest>{EngineBox(DecoderTooLongMessage(6, 1'000'000'000))});
-  EXPECT_EQ(Form1->Edit3->text(), QString());
+  EXPECT_EQ(Main()->information_->text(), QString());
 }
 
 // The trial refuses a code sequence beyond the decoder's bound once, not in
 // every trial.
 TEST_F(HugeInputTest, TrialWithSixteenColumnsAndALongWordIsRefusedOnce) {
-  Paste(Form1->Edit5, kLongRow);
-  Paste(Form1->Edit6, kLongRow2);
-  Paste(Form1->Edit7, kLongRow3);
-  Click(Form1->CheckBox1);
-  Click(Form1->Button3);
-  ASSERT_TRUE(Form2->isVisible());
-  Paste(Form2->Edit5, QString(20'000, u'A'));
-  Click(Form2->Button2);
+  Paste(Main()->generator_rows_[0], kLongRow);
+  Paste(Main()->generator_rows_[1], kLongRow2);
+  Paste(Main()->generator_rows_[2], kLongRow3);
+  Click(Main()->inject_errors_);
+  Click(Main()->periodic_errors_button_);
+  ASSERT_TRUE(PeriodicErrors()->isVisible());
+  Paste(PeriodicErrors()->source_word_, QString(20'000, u'A'));
+  Click(PeriodicErrors()->go_button_);
   EXPECT_EQ(boxes_.requests(),
             std::vector<MessageBoxRequest>{EngineBox(DecoderTooLongMessage(16, 100'015))});
-  EXPECT_TRUE(Form2->Memo1->Lines().isEmpty());
+  EXPECT_TRUE(PeriodicErrors()->results_->Lines().isEmpty());
 }
 
 }  // namespace

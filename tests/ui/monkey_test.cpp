@@ -26,13 +26,18 @@
 #include "analyses/periodic_error_trial.h"
 #include "engine/engine_messages.h"
 #include "progress_recorder.h"
-#include "ui/TrellisForm.h"
 #include "ui/platform/edit.h"
 #include "ui/platform/up_down.h"
+#include "ui/trellis_window.h"
 #include "windows_fixture.h"
 
 namespace viterbi {
 namespace {
+
+using testing::FreeDistance;
+using testing::Main;
+using testing::PeriodicErrors;
+using testing::Trellis;
 
 using platform::Edit;
 using platform::MessageBoxRequest;
@@ -206,30 +211,48 @@ TEST_F(MonkeyTest, RandomInputKeepsTheWindowsWorking) {
   testing::ProgressRecorder progress([&](std::int64_t, std::int64_t) { return --shows_left < 0; });
 
   const std::vector<Field> fields = {
-      {Form1->Edit1, FieldKind::kSequence},     {Form1->Edit2, FieldKind::kSequence},
-      {Form1->Edit8, FieldKind::kSequence},     {Form1->Edit3, FieldKind::kSequence},
-      {Form1->Edit4, FieldKind::kText},         {Form1->Edit5, FieldKind::kGeneratorRow},
-      {Form1->Edit6, FieldKind::kGeneratorRow}, {Form1->Edit7, FieldKind::kGeneratorRow},
-      {Form1->Edit9, FieldKind::kPunctureRow},  {Form1->Edit10, FieldKind::kPunctureRow},
-      {Form1->Edit11, FieldKind::kPunctureRow}, {Form2->Edit1, FieldKind::kSmallNumber},
-      {Form2->Edit2, FieldKind::kSmallNumber},  {Form2->Edit3, FieldKind::kSmallNumber},
-      {Form2->Edit4, FieldKind::kSmallNumber},  {Form2->Edit5, FieldKind::kText},
-      {Form3->Edit5, FieldKind::kGeneratorRow}, {Form3->Edit6, FieldKind::kGeneratorRow},
-      {Form3->Edit7, FieldKind::kGeneratorRow}, {Form3->Edit1, FieldKind::kSmallNumber},
-      {Form3->Edit2, FieldKind::kPeriod},
+      {Main()->code_sequence_, FieldKind::kSequence},
+      {Main()->received_sequence_, FieldKind::kSequence},
+      {Main()->error_pattern_, FieldKind::kSequence},
+      {Main()->information_, FieldKind::kSequence},
+      {Main()->source_text_, FieldKind::kText},
+      {Main()->generator_rows_[0], FieldKind::kGeneratorRow},
+      {Main()->generator_rows_[1], FieldKind::kGeneratorRow},
+      {Main()->generator_rows_[2], FieldKind::kGeneratorRow},
+      {Main()->puncturing_rows_[0], FieldKind::kPunctureRow},
+      {Main()->puncturing_rows_[1], FieldKind::kPunctureRow},
+      {Main()->puncturing_rows_[2], FieldKind::kPunctureRow},
+      {PeriodicErrors()->period_factor_, FieldKind::kSmallNumber},
+      {PeriodicErrors()->first_errors_, FieldKind::kSmallNumber},
+      {PeriodicErrors()->last_errors_, FieldKind::kSmallNumber},
+      {PeriodicErrors()->trials_, FieldKind::kSmallNumber},
+      {PeriodicErrors()->source_word_, FieldKind::kText},
+      {FreeDistance()->generator_rows_[0], FieldKind::kGeneratorRow},
+      {FreeDistance()->generator_rows_[1], FieldKind::kGeneratorRow},
+      {FreeDistance()->generator_rows_[2], FieldKind::kGeneratorRow},
+      {FreeDistance()->threshold_, FieldKind::kSmallNumber},
+      {FreeDistance()->max_period_, FieldKind::kPeriod},
   };
   // Every button but "Quit", which would end the application.
   const std::vector<QAbstractButton*> buttons = {
-      Form1->Button1,   Form1->Button3,      Form1->Button4,      Form1->Button5,
-      Form1->Button6,   Form1->Button7,      Form1->Button8,      Form1->CheckBox1,
-      Form1->CheckBox2, Form1->RadioButton1, Form1->RadioButton2, Form2->Button1,
-      Form2->Button2,   Form3->Button1,      Form3->Button2,      Form1->Button9};
-  const std::vector<platform::UpDown*> steppers = {Form2->UpDown1, Form2->UpDown2, Form2->UpDown3,
-                                                   Form2->UpDown4, Form3->UpDown1, Form3->UpDown2};
+      Main()->about_button_,         Main()->periodic_errors_button_,
+      Main()->free_distance_button_, Main()->decode_button_,
+      Main()->bits_to_text_button_,  Main()->encode_button_,
+      Main()->text_to_bits_button_,  Main()->inject_errors_,
+      Main()->puncturing_,           Main()->received_mode_,
+      Main()->error_pattern_mode_,   PeriodicErrors()->close_button_,
+      PeriodicErrors()->go_button_,  FreeDistance()->close_button_,
+      FreeDistance()->go_button_,    Main()->trellis_button_};
+  const std::vector<platform::UpDown*> steppers = {
+      PeriodicErrors()->period_factor_stepper_, PeriodicErrors()->first_errors_stepper_,
+      PeriodicErrors()->last_errors_stepper_,   PeriodicErrors()->trials_stepper_,
+      FreeDistance()->threshold_stepper_,       FreeDistance()->max_period_stepper_};
   // Three rows of one length, as a user enters a whole matrix.
-  const std::vector<std::vector<Edit*>> matrices = {{Form1->Edit5, Form1->Edit6, Form1->Edit7},
-                                                    {Form1->Edit9, Form1->Edit10, Form1->Edit11},
-                                                    {Form3->Edit5, Form3->Edit6, Form3->Edit7}};
+  const std::vector<std::vector<Edit*>> matrices = {
+      {Main()->generator_rows_[0], Main()->generator_rows_[1], Main()->generator_rows_[2]},
+      {Main()->puncturing_rows_[0], Main()->puncturing_rows_[1], Main()->puncturing_rows_[2]},
+      {FreeDistance()->generator_rows_[0], FreeDistance()->generator_rows_[1],
+       FreeDistance()->generator_rows_[2]}};
 
   std::size_t boxes_seen = 0;
   int acted = 0;    // steps that reached a control
@@ -249,14 +272,15 @@ TEST_F(MonkeyTest, RandomInputKeepsTheWindowsWorking) {
         Enter(field.edit, text);
         ++acted;
         huge += text.size() >= 10'000;
-        if (field.edit != Form1->Edit1 && field.edit != Form1->Edit2 &&
-            field.edit != Form1->Edit8) {
+        if (field.edit != Main()->code_sequence_ && field.edit != Main()->received_sequence_ &&
+            field.edit != Main()->error_pattern_) {
           EXPECT_EQ(field.edit->text(), text) << "a field without change handler";
         }
       }
     } else if (action < 5) {
       const std::vector<Edit*>& rows = matrices[monkey.Below(static_cast<int>(matrices.size()))];
-      const int length = rows[0] == Form1->Edit9 ? 1 + monkey.Below(8) : 2 + monkey.Below(7);
+      const int length =
+          rows[0] == Main()->puncturing_rows_[0] ? 1 + monkey.Below(8) : 2 + monkey.Below(7);
       for (Edit* row : rows) {
         if (Reachable(row)) {
           Enter(row, monkey.Bits(length));
@@ -274,35 +298,36 @@ TEST_F(MonkeyTest, RandomInputKeepsTheWindowsWorking) {
       const auto* picked = monkey.PickReachable<QAbstractButton*, QAbstractButton>(
           buttons, [](QAbstractButton* const& b) { return b; });
       // "Close" less often, so that the analysis windows get some work.
-      const bool close =
-          picked != nullptr && (*picked == Form2->Button1 || *picked == Form3->Button1);
+      const bool close = picked != nullptr && (*picked == PeriodicErrors()->close_button_ ||
+                                               *picked == FreeDistance()->close_button_);
       if (picked != nullptr && !(close && monkey.Chance(0.8))) {
         QAbstractButton* button = *picked;
         testing::Click(button);
         ++acted;
-        decodes += button == Form1->Button5;
-        if (button == Form1->Button9 && TrellisForm != nullptr && TrellisForm->isVisible()) {
+        decodes += button == Main()->decode_button_;
+        if (button == Main()->trellis_button_ && Trellis() != nullptr && Trellis()->isVisible()) {
           // A few steps through the trellis, then "Close".
-          QAbstractButton* const trellis_buttons[] = {TrellisForm->Button1, TrellisForm->Button2,
-                                                      TrellisForm->Button3, TrellisForm->CheckBox1};
+          QAbstractButton* const trellis_buttons[] = {
+              Trellis()->step_back_button_, Trellis()->step_forward_button_, Trellis()->end_button_,
+              Trellis()->show_symbols_};
           for (int i = monkey.Below(6); i > 0; --i) {
             QAbstractButton* trellis_button = trellis_buttons[monkey.Below(4)];
             if (Reachable(trellis_button)) {
               testing::Click(trellis_button);
             }
           }
-          TrellisForm->View1->viewport()->grab();
-          testing::Click(TrellisForm->Button5);
+          Trellis()->view_->viewport()->grab();
+          testing::Click(Trellis()->close_button_);
           ++trellis_views;
         }
       }
     }
 
-    ASSERT_TRUE(Form1->isVisible()) << "the application ended";
-    ASSERT_EQ(platform::Application::Instance().MainForm(), Form1);
-    const bool analysis_shown = Form2->isVisible() || Form3->isVisible();
-    ASSERT_FALSE(Form2->isVisible() && Form3->isVisible());
-    ASSERT_EQ(Form1->isEnabled(), !analysis_shown);
+    ASSERT_TRUE(Main()->isVisible()) << "the application ended";
+    ASSERT_EQ(platform::Application::Instance().MainForm(), Main());
+    const bool analysis_shown = PeriodicErrors()->isVisible() || FreeDistance()->isVisible();
+    ASSERT_FALSE(PeriodicErrors()->isVisible() && FreeDistance()->isVisible());
+    ASSERT_EQ(Main()->isEnabled(), !analysis_shown);
     for (; boxes_seen < boxes_.requests().size(); ++boxes_seen) {
       const MessageBoxRequest& box = boxes_.requests()[boxes_seen];
       ASSERT_TRUE(Expected(box)) << "unexpected box \"" << box.text.left(300).toStdString()

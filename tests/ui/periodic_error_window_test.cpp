@@ -1,4 +1,4 @@
-#include "ui/Unit2.h"
+#include "ui/periodic_error_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,6 +24,9 @@
 
 namespace viterbi {
 namespace {
+
+using testing::Main;
+using testing::PeriodicErrors;
 
 using platform::Edit;
 using platform::MessageBoxRequest;
@@ -66,18 +69,18 @@ void TypeOver(Edit* edit, const QString& text) {
 
 class PeriodicErrorWindowTest : public testing::PeriodicErrorWindowFixture {
  protected:
-  void Go() { Click(Form2->Button2); }
+  void Go() { Click(PeriodicErrors()->go_button_); }
 
   // The lines the core gives for the window's current fields and the main
   // window's code, drawing from `generator`.
   static QStringList CoreLines(Random31Generator& generator) {
-    const TrialCode code{Form1->Edit5->Text(),          Form1->Edit6->Text(), Form1->Edit7->Text(),
-                         Form1->CheckBox2->isChecked(), Form1->Edit9->Text(), Form1->Edit10->Text(),
-                         Form1->Edit11->Text()};
+    const ConvolutionalCode code = Main()->Code();
     QStringList lines;
-    RunPeriodicErrorTrial(PrepareTrialSequences(Form2->Edit5->Text(), code), code,
-                          Form2->Edit1->text().toInt(), Form2->Edit2->text().toInt(),
-                          Form2->Edit3->text().toInt(), Form2->Edit4->text().toInt(), generator,
+    RunPeriodicErrorTrial(PrepareTrialSequences(PeriodicErrors()->source_word_->Text(), code), code,
+                          PeriodicErrors()->period_factor_->text().toInt(),
+                          PeriodicErrors()->first_errors_->text().toInt(),
+                          PeriodicErrors()->last_errors_->text().toInt(),
+                          PeriodicErrors()->trials_->text().toInt(), generator,
                           [&](const TrialResult& result) {
                             lines.append(QString::fromUtf8(FormatTrialResult(result)));
                             return true;
@@ -87,9 +90,9 @@ class PeriodicErrorWindowTest : public testing::PeriodicErrorWindowFixture {
 };
 
 TEST_F(PeriodicErrorWindowTest, FirstGoWithDefaultsGivesKnownPercentages) {
-  EXPECT_EQ(Form2->Memo1->Lines(), QStringList{QStringLiteral("Ergebnis:")});
+  EXPECT_EQ(PeriodicErrors()->results_->Lines(), QStringList{QStringLiteral("Ergebnis:")});
   Go();
-  EXPECT_EQ(Form2->Memo1->Lines(), kDefaultRun);
+  EXPECT_EQ(PeriodicErrors()->results_->Lines(), kDefaultRun);
   EXPECT_TRUE(boxes_.requests().empty());
 }
 
@@ -99,19 +102,19 @@ TEST_F(PeriodicErrorWindowTest, SecondGoContinuesTheRandomSequence) {
   const QStringList second = CoreLines(continued);
   Go();
   Go();
-  EXPECT_EQ(Form2->Memo1->Lines(), second);
+  EXPECT_EQ(PeriodicErrors()->results_->Lines(), second);
   EXPECT_NE(second, kDefaultRun);
   EXPECT_EQ(ProcessRandom31().state(), continued.state());
 }
 
 TEST_F(PeriodicErrorWindowTest, ResultsSurviveClosingAndReopening) {
-  TypeOver(Form2->Edit4, QStringLiteral("7"));
+  TypeOver(PeriodicErrors()->trials_, QStringLiteral("7"));
   Go();
-  const QStringList lines = Form2->Memo1->Lines();
-  Click(Form2->Button1);
-  Click(Form1->Button3);
-  EXPECT_EQ(Form2->Memo1->Lines(), lines);
-  EXPECT_EQ(Form2->Edit4->text(), QStringLiteral("7"));
+  const QStringList lines = PeriodicErrors()->results_->Lines();
+  Click(PeriodicErrors()->close_button_);
+  Click(Main()->periodic_errors_button_);
+  EXPECT_EQ(PeriodicErrors()->results_->Lines(), lines);
+  EXPECT_EQ(PeriodicErrors()->trials_->text(), QStringLiteral("7"));
 }
 
 // The main window's G, "Punktierung" and P as they are when "Go" runs.
@@ -143,20 +146,22 @@ class PeriodicErrorCodeTest : public PeriodicErrorWindowTest,
 
 TEST_P(PeriodicErrorCodeTest, GoUsesTheMainWindowsCodeAsItIsNow) {
   const CodeCase& c = GetParam();
-  Form1->CheckBox2->setChecked(c.punctured);  // Form1 is disabled while Form2 is open
-  const std::pair<Edit*, const char*> fields[] = {{Form1->Edit5, c.g1},  {Form1->Edit6, c.g2},
-                                                  {Form1->Edit7, c.g3},  {Form1->Edit9, c.p1},
-                                                  {Form1->Edit10, c.p2}, {Form1->Edit11, c.p3}};
+  Main()->puncturing_->setChecked(
+      c.punctured);  // Main() is disabled while PeriodicErrors() is open
+  const std::pair<Edit*, const char*> fields[] = {
+      {Main()->generator_rows_[0], c.g1},  {Main()->generator_rows_[1], c.g2},
+      {Main()->generator_rows_[2], c.g3},  {Main()->puncturing_rows_[0], c.p1},
+      {Main()->puncturing_rows_[1], c.p2}, {Main()->puncturing_rows_[2], c.p3}};
   for (const auto& [edit, text] : fields) {
     edit->setText(QString::fromLatin1(text));
   }
-  TypeOver(Form2->Edit3, QStringLiteral("4"));
-  TypeOver(Form2->Edit4, QStringLiteral("20"));
+  TypeOver(PeriodicErrors()->last_errors_, QStringLiteral("4"));
+  TypeOver(PeriodicErrors()->trials_, QStringLiteral("20"));
   Random31Generator fresh;
   const QStringList expected = CoreLines(fresh);
 
   Go();
-  const QStringList lines = Form2->Memo1->Lines();
+  const QStringList lines = PeriodicErrors()->results_->Lines();
   EXPECT_EQ(lines, expected);
   ASSERT_EQ(lines.size(), 5);
   EXPECT_TRUE(lines[4].contains(QStringLiteral(" je %1er Periode: ").arg(QLatin1String(c.period))))
@@ -208,19 +213,19 @@ class PeriodicErrorFieldTest : public PeriodicErrorWindowTest,
 
 TEST_P(PeriodicErrorFieldTest, RefusedRunLeavesMemoEmpty) {
   const FieldCase& c = GetParam();
-  TypeOver(Form2->Edit1, QString::fromUtf8(c.x));
-  TypeOver(Form2->Edit2, QString::fromUtf8(c.first));
-  TypeOver(Form2->Edit3, QString::fromUtf8(c.last));
-  TypeOver(Form2->Edit4, QString::fromUtf8(c.trials));
+  TypeOver(PeriodicErrors()->period_factor_, QString::fromUtf8(c.x));
+  TypeOver(PeriodicErrors()->first_errors_, QString::fromUtf8(c.first));
+  TypeOver(PeriodicErrors()->last_errors_, QString::fromUtf8(c.last));
+  TypeOver(PeriodicErrors()->trials_, QString::fromUtf8(c.trials));
   Go();
-  EXPECT_TRUE(Form2->Memo1->Lines().isEmpty());
+  EXPECT_TRUE(PeriodicErrors()->results_->Lines().isEmpty());
   if (c.message == nullptr) {
     EXPECT_TRUE(boxes_.requests().empty());
   } else {
     EXPECT_EQ(boxes_.requests(), std::vector<MessageBoxRequest>{ExceptionBox(c.message)});
   }
   EXPECT_EQ(ProcessRandom31().state(), Random31Generator().state());  // nothing drawn
-  EXPECT_TRUE(Form2->isVisible());
+  EXPECT_TRUE(PeriodicErrors()->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, PeriodicErrorFieldTest, ::testing::ValuesIn(kFieldCases),
@@ -231,35 +236,35 @@ INSTANTIATE_TEST_SUITE_P(Fields, PeriodicErrorFieldTest, ::testing::ValuesIn(kFi
 // Input the engine or the trial refuses: its one message, no line.
 
 TEST_F(PeriodicErrorWindowTest, UnequalRowsOfGGiveOneMessageAndNoLine) {
-  Form1->Edit6->setText(QStringLiteral("10101"));
+  Main()->generator_rows_[1]->setText(QStringLiteral("10101"));
   Go();
   EXPECT_EQ(boxes_.requests(), std::vector<MessageBoxRequest>{EngineBox(messages::kUnequalRows)});
-  EXPECT_TRUE(Form2->Memo1->Lines().isEmpty());
+  EXPECT_TRUE(PeriodicErrors()->results_->Lines().isEmpty());
 }
 
 TEST_F(PeriodicErrorWindowTest, EncodingMessageComesBeforeConversionError) {
-  Form1->Edit6->setText(QStringLiteral("10101"));
-  TypeOver(Form2->Edit2, QStringLiteral("?"));
+  Main()->generator_rows_[1]->setText(QStringLiteral("10101"));
+  TypeOver(PeriodicErrors()->first_errors_, QStringLiteral("?"));
   Go();
   EXPECT_EQ(boxes_.requests(),
             (std::vector<MessageBoxRequest>{EngineBox(messages::kUnequalRows),
                                             ExceptionBox("'?' ist kein gültiger Integerwert.")}));
-  EXPECT_TRUE(Form2->Memo1->Lines().isEmpty());
+  EXPECT_TRUE(PeriodicErrors()->results_->Lines().isEmpty());
 }
 
 TEST_F(PeriodicErrorWindowTest, SourceWordOutsideTheTextCodeGivesOneMessage) {
-  Form2->Edit5->setText(QStringLiteral("abc"));
+  PeriodicErrors()->source_word_->setText(QStringLiteral("abc"));
   Go();
   EXPECT_EQ(boxes_.requests(),
             std::vector<MessageBoxRequest>{EngineBox(messages::kInformationCharacters)});
-  EXPECT_TRUE(Form2->Memo1->Lines().isEmpty());
+  EXPECT_TRUE(PeriodicErrors()->results_->Lines().isEmpty());
 }
 
 TEST_F(PeriodicErrorWindowTest, MoreErrorsThanAPeriodHasBitsAreRefused) {
-  TypeOver(Form2->Edit3, QStringLiteral("31"));
+  TypeOver(PeriodicErrors()->last_errors_, QStringLiteral("31"));
   Go();
   EXPECT_EQ(boxes_.requests(), std::vector<MessageBoxRequest>{EngineBox(messages::kTooManyErrors)});
-  EXPECT_TRUE(Form2->Memo1->Lines().isEmpty());
+  EXPECT_TRUE(PeriodicErrors()->results_->Lines().isEmpty());
   EXPECT_EQ(ProcessRandom31().state(), Random31Generator().state());
 }
 
@@ -326,17 +331,17 @@ class PeriodicErrorLinesTest : public PeriodicErrorWindowTest,
 
 TEST_P(PeriodicErrorLinesTest, MemoHoldsOneLinePerErrorCount) {
   const LinesCase& c = GetParam();
-  TypeOver(Form2->Edit1, QString::fromUtf8(c.x));
-  TypeOver(Form2->Edit2, QString::fromUtf8(c.first));
-  TypeOver(Form2->Edit3, QString::fromUtf8(c.last));
-  TypeOver(Form2->Edit4, QString::fromUtf8(c.trials));
-  TypeOver(Form2->Edit5, QString::fromUtf8(c.word));
+  TypeOver(PeriodicErrors()->period_factor_, QString::fromUtf8(c.x));
+  TypeOver(PeriodicErrors()->first_errors_, QString::fromUtf8(c.first));
+  TypeOver(PeriodicErrors()->last_errors_, QString::fromUtf8(c.last));
+  TypeOver(PeriodicErrors()->trials_, QString::fromUtf8(c.trials));
+  TypeOver(PeriodicErrors()->source_word_, QString::fromUtf8(c.word));
   Go();
   QStringList expected;
   for (const char* line : c.lines) {
     expected.append(QString::fromUtf8(line));
   }
-  EXPECT_EQ(Form2->Memo1->Lines(), expected);
+  EXPECT_EQ(PeriodicErrors()->results_->Lines(), expected);
   EXPECT_TRUE(boxes_.requests().empty());
 }
 
@@ -352,16 +357,16 @@ TEST_F(PeriodicErrorWindowTest, LinesAppearWhileTheRunGoesOn) {
   testing::ProgressRecorder progress([&](std::int64_t done, std::int64_t total) {
     EXPECT_EQ(total, 14 * 100);
     if (done % 100 == 1) {
-      lines_seen.push_back(static_cast<int>(Form2->Memo1->Lines().size()));
+      lines_seen.push_back(static_cast<int>(PeriodicErrors()->results_->Lines().size()));
     }
     return false;
   });
   Go();
   EXPECT_EQ(lines_seen, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
-  EXPECT_EQ(Form2->Memo1->Lines(), kDefaultRun);  // the dialog changes no result
+  EXPECT_EQ(PeriodicErrors()->results_->Lines(), kDefaultRun);  // the dialog changes no result
   ASSERT_EQ(progress.runs().size(), 1u);
   const testing::ProgressRecorder::Run& run = progress.runs()[0];
-  EXPECT_EQ(run.request.owner, Form2);
+  EXPECT_EQ(run.request.owner, PeriodicErrors());
   EXPECT_EQ(run.last_done, 1400);
   EXPECT_TRUE(run.closed);
 }
@@ -371,24 +376,26 @@ TEST_F(PeriodicErrorWindowTest, CancelKeepsTheLinesWritten) {
   testing::ProgressRecorder progress(
       [](std::int64_t done, std::int64_t) { return done == 3 * 100 + 1; });
   Go();
-  EXPECT_EQ(Form2->Memo1->Lines(), kDefaultRun.mid(0, 3));
+  EXPECT_EQ(PeriodicErrors()->results_->Lines(), kDefaultRun.mid(0, 3));
   ASSERT_EQ(progress.runs().size(), 1u);
   EXPECT_TRUE(progress.runs()[0].cancelled);
   EXPECT_TRUE(progress.runs()[0].closed);
   EXPECT_TRUE(boxes_.requests().empty());
-  EXPECT_TRUE(Form2->isVisible());
+  EXPECT_TRUE(PeriodicErrors()->isVisible());
 }
 
 TEST_F(PeriodicErrorWindowTest, CancelStopsARunThatOnlyWritesLines) {
   // Negative trials run no trial; the run is measured by its lines.
-  testing::ProgressRecorder progress(
-      [](std::int64_t, std::int64_t) { return Form2->Memo1->Lines().size() >= 1000; });
-  TypeOver(Form2->Edit1, QStringLiteral("100"));  // no whole period: any error count runs
-  TypeOver(Form2->Edit2, QStringLiteral("-2000000000"));
-  TypeOver(Form2->Edit3, QStringLiteral("2000000000"));
-  TypeOver(Form2->Edit4, QStringLiteral("-1"));
+  testing::ProgressRecorder progress([](std::int64_t, std::int64_t) {
+    return PeriodicErrors()->results_->Lines().size() >= 1000;
+  });
+  TypeOver(PeriodicErrors()->period_factor_,
+           QStringLiteral("100"));  // no whole period: any error count runs
+  TypeOver(PeriodicErrors()->first_errors_, QStringLiteral("-2000000000"));
+  TypeOver(PeriodicErrors()->last_errors_, QStringLiteral("2000000000"));
+  TypeOver(PeriodicErrors()->trials_, QStringLiteral("-1"));
   Go();
-  EXPECT_EQ(Form2->Memo1->Lines().size(), 1000);
+  EXPECT_EQ(PeriodicErrors()->results_->Lines().size(), 1000);
   ASSERT_EQ(progress.runs().size(), 1u);
   EXPECT_EQ(progress.runs()[0].last_total, 0);
 }
@@ -396,13 +403,13 @@ TEST_F(PeriodicErrorWindowTest, CancelStopsARunThatOnlyWritesLines) {
 // The window itself.
 
 TEST_F(PeriodicErrorWindowTest, FrameAndCaption) {
-  EXPECT_EQ(Form2->windowTitle(),
+  EXPECT_EQ(PeriodicErrors()->windowTitle(),
             QStringLiteral("Periodische Fehler") + QString(8, u' ') +
                 QStringLiteral("(Verwendung von G und ggf. P aus dem Hauptfenster)"));
-  EXPECT_EQ(Form2->size(), QSize(584, 444));
-  EXPECT_EQ(Form2->font().pixelSize(), 11);
-  EXPECT_EQ(Form2->Button2->text(), QStringLiteral("Go"));
-  EXPECT_EQ(Form2->Button1->text(), QStringLiteral("Close"));
+  EXPECT_EQ(PeriodicErrors()->size(), QSize(584, 444));
+  EXPECT_EQ(PeriodicErrors()->font().pixelSize(), 11);
+  EXPECT_EQ(PeriodicErrors()->go_button_->text(), QStringLiteral("Go"));
+  EXPECT_EQ(PeriodicErrors()->close_button_->text(), QStringLiteral("Close"));
 }
 
 struct Placement {
@@ -416,18 +423,18 @@ std::ostream& operator<<(std::ostream& os, const Placement& p) {
 }
 
 const Placement kPlacements[] = {
-    {"Edit1", [] { return Form2->Edit1; }, QRect(92, 12, 33, 21)},
-    {"UpDown1", [] { return Form2->UpDown1; }, QRect(125, 12, 16, 21)},
-    {"Edit2", [] { return Form2->Edit2; }, QRect(16, 44, 33, 21)},
-    {"UpDown2", [] { return Form2->UpDown2; }, QRect(49, 44, 16, 21)},
-    {"Edit3", [] { return Form2->Edit3; }, QRect(96, 45, 33, 21)},
-    {"UpDown3", [] { return Form2->UpDown3; }, QRect(129, 45, 16, 21)},
-    {"Edit4", [] { return Form2->Edit4; }, QRect(123, 76, 33, 21)},
-    {"UpDown4", [] { return Form2->UpDown4; }, QRect(156, 76, 16, 21)},
-    {"Edit5", [] { return Form2->Edit5; }, QRect(72, 120, 137, 21)},
-    {"Button2", [] { return Form2->Button2; }, QRect(408, 32, 153, 49)},
-    {"Memo1", [] { return Form2->Memo1; }, QRect(16, 160, 553, 225)},
-    {"Button1", [] { return Form2->Button1; }, QRect(256, 408, 65, 25)},
+    {"Edit1", [] { return PeriodicErrors()->period_factor_; }, QRect(92, 12, 33, 21)},
+    {"UpDown1", [] { return PeriodicErrors()->period_factor_stepper_; }, QRect(125, 12, 16, 21)},
+    {"Edit2", [] { return PeriodicErrors()->first_errors_; }, QRect(16, 44, 33, 21)},
+    {"UpDown2", [] { return PeriodicErrors()->first_errors_stepper_; }, QRect(49, 44, 16, 21)},
+    {"Edit3", [] { return PeriodicErrors()->last_errors_; }, QRect(96, 45, 33, 21)},
+    {"UpDown3", [] { return PeriodicErrors()->last_errors_stepper_; }, QRect(129, 45, 16, 21)},
+    {"Edit4", [] { return PeriodicErrors()->trials_; }, QRect(123, 76, 33, 21)},
+    {"UpDown4", [] { return PeriodicErrors()->trials_stepper_; }, QRect(156, 76, 16, 21)},
+    {"Edit5", [] { return PeriodicErrors()->source_word_; }, QRect(72, 120, 137, 21)},
+    {"Button2", [] { return PeriodicErrors()->go_button_; }, QRect(408, 32, 153, 49)},
+    {"Memo1", [] { return PeriodicErrors()->results_; }, QRect(16, 160, 553, 225)},
+    {"Button1", [] { return PeriodicErrors()->close_button_; }, QRect(256, 408, 65, 25)},
 };
 
 class PeriodicErrorPlacementTest : public PeriodicErrorWindowTest,
@@ -450,13 +457,13 @@ TEST_F(PeriodicErrorWindowTest, LabelsLeaveGapsForTheFields) {
   };
   const QString s = QStringLiteral(" ");
   const LabelText labels[] = {
-      {Form2->Label1, QPoint(16, 16),
+      {PeriodicErrors()->period_label_, QPoint(16, 16),
        "In Periode von" + s.repeated(21) + "x K" + s.repeated(6) + "(K aus Spaltenzahl von G)"},
-      {Form2->Label3, QPoint(16, 48),
+      {PeriodicErrors()->errors_label_, QPoint(16, 48),
        s.repeated(19) + "bis" + s.repeated(24) + QStringLiteral("zufällige Fehler einbauen.")},
-      {Form2->Label2, QPoint(16, 80),
+      {PeriodicErrors()->trials_label_, QPoint(16, 80),
        "Pro Fehlerzahl jeweils" + s.repeated(21) + QStringLiteral("Versuche durchführen.")},
-      {Form2->Label4, QPoint(16, 124), QStringLiteral("Quellwort:")},
+      {PeriodicErrors()->source_word_label_, QPoint(16, 124), QStringLiteral("Quellwort:")},
   };
   for (const LabelText& l : labels) {
     EXPECT_EQ(l.label->text(), l.text);
@@ -472,13 +479,16 @@ TEST_F(PeriodicErrorWindowTest, LabelsLeaveGapsForTheFields) {
     QWidget* last;
   };
   const Gap gaps[] = {
-      {Form2->Label1, "In Periode von", "In Periode von" + s.repeated(21), Form2->Edit1,
-       Form2->UpDown1},
-      {Form2->Label3, QString(), s.repeated(19), Form2->Edit2, Form2->UpDown2},
-      {Form2->Label3, s.repeated(19) + "bis", s.repeated(19) + "bis" + s.repeated(24), Form2->Edit3,
-       Form2->UpDown3},
-      {Form2->Label2, "Pro Fehlerzahl jeweils", "Pro Fehlerzahl jeweils" + s.repeated(21),
-       Form2->Edit4, Form2->UpDown4},
+      {PeriodicErrors()->period_label_, "In Periode von", "In Periode von" + s.repeated(21),
+       PeriodicErrors()->period_factor_, PeriodicErrors()->period_factor_stepper_},
+      {PeriodicErrors()->errors_label_, QString(), s.repeated(19), PeriodicErrors()->first_errors_,
+       PeriodicErrors()->first_errors_stepper_},
+      {PeriodicErrors()->errors_label_, s.repeated(19) + "bis",
+       s.repeated(19) + "bis" + s.repeated(24), PeriodicErrors()->last_errors_,
+       PeriodicErrors()->last_errors_stepper_},
+      {PeriodicErrors()->trials_label_, "Pro Fehlerzahl jeweils",
+       "Pro Fehlerzahl jeweils" + s.repeated(21), PeriodicErrors()->trials_,
+       PeriodicErrors()->trials_stepper_},
   };
   for (const Gap& gap : gaps) {
     const QFontMetrics metrics(gap.label->font());
@@ -495,10 +505,11 @@ TEST_F(PeriodicErrorWindowTest, UpDownsStepWithinZeroToHundred) {
     Edit* field;
     int position;
   };
-  const Stepper steppers[] = {{Form2->UpDown1, Form2->Edit1, 5},
-                              {Form2->UpDown2, Form2->Edit2, 0},
-                              {Form2->UpDown3, Form2->Edit3, 13},
-                              {Form2->UpDown4, Form2->Edit4, 100}};
+  const Stepper steppers[] = {
+      {PeriodicErrors()->period_factor_stepper_, PeriodicErrors()->period_factor_, 5},
+      {PeriodicErrors()->first_errors_stepper_, PeriodicErrors()->first_errors_, 0},
+      {PeriodicErrors()->last_errors_stepper_, PeriodicErrors()->last_errors_, 13},
+      {PeriodicErrors()->trials_stepper_, PeriodicErrors()->trials_, 100}};
   for (const Stepper& s : steppers) {
     EXPECT_EQ(s.up_down->Associate(), s.field);
     EXPECT_EQ(s.up_down->Minimum(), 0);
@@ -507,26 +518,29 @@ TEST_F(PeriodicErrorWindowTest, UpDownsStepWithinZeroToHundred) {
     EXPECT_EQ(s.field->text(), QString::number(s.position));
   }
   // By the arrow keys in the field, without wrapping around.
-  QTest::keyClick(Form2->Edit1, Qt::Key_Up);
-  EXPECT_EQ(Form2->Edit1->text(), QStringLiteral("6"));
-  QTest::keyClick(Form2->Edit2, Qt::Key_Down);
-  EXPECT_EQ(Form2->Edit2->text(), QStringLiteral("0"));
-  QTest::keyClick(Form2->Edit4, Qt::Key_Up);
-  EXPECT_EQ(Form2->Edit4->text(), QStringLiteral("100"));
+  QTest::keyClick(PeriodicErrors()->period_factor_, Qt::Key_Up);
+  EXPECT_EQ(PeriodicErrors()->period_factor_->text(), QStringLiteral("6"));
+  QTest::keyClick(PeriodicErrors()->first_errors_, Qt::Key_Down);
+  EXPECT_EQ(PeriodicErrors()->first_errors_->text(), QStringLiteral("0"));
+  QTest::keyClick(PeriodicErrors()->trials_, Qt::Key_Up);
+  EXPECT_EQ(PeriodicErrors()->trials_->text(), QStringLiteral("100"));
   // Typed text is kept; the range binds only the stepping.
-  TypeOver(Form2->Edit3, QStringLiteral("250"));
-  EXPECT_EQ(Form2->Edit3->text(), QStringLiteral("250"));
-  QTest::keyClick(Form2->Edit3, Qt::Key_Down);
-  EXPECT_EQ(Form2->Edit3->text(), QStringLiteral("99"));
+  TypeOver(PeriodicErrors()->last_errors_, QStringLiteral("250"));
+  EXPECT_EQ(PeriodicErrors()->last_errors_->text(), QStringLiteral("250"));
+  QTest::keyClick(PeriodicErrors()->last_errors_, Qt::Key_Down);
+  EXPECT_EQ(PeriodicErrors()->last_errors_->text(), QStringLiteral("99"));
 }
 
 TEST_F(PeriodicErrorWindowTest, TabOrder) {
-  Form2->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(Form2));
+  PeriodicErrors()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(PeriodicErrors()));
   // The up-down buttons take no focus; Tab passes over them.
   const std::vector<QWidget*> expected = {
-      Form2->Edit1,   Form2->Edit2, Form2->Edit3, Form2->Edit4,   Form2->Button1,
-      Form2->Button2, Form2->Memo1, Form2->Edit5, Form2->Button3, Form2->Edit1};
+      PeriodicErrors()->period_factor_, PeriodicErrors()->first_errors_,
+      PeriodicErrors()->last_errors_,   PeriodicErrors()->trials_,
+      PeriodicErrors()->close_button_,  PeriodicErrors()->go_button_,
+      PeriodicErrors()->results_,       PeriodicErrors()->source_word_,
+      PeriodicErrors()->chart_button_,  PeriodicErrors()->period_factor_};
   std::vector<QWidget*> chain = {QApplication::focusWidget()};
   for (std::size_t i = 1; i < expected.size(); ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -18,23 +18,19 @@
 #include <cstdio>
 #include <memory>
 
-#include "ui/TrellisForm.h"
-#include "ui/TrialChartForm.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
-#include "ui/Unit3.h"
+#include "ui/free_distance_window.h"
+#include "ui/main_window.h"
+#include "ui/periodic_error_window.h"
 #include "ui/platform/application.h"
 #include "ui/platform/edit.h"
 #include "ui/platform/fonts.h"
 #include "ui/platform/message_box.h"
 #include "ui/platform/progress_dialog.h"
 #include "ui/startup.h"
+#include "ui/trellis_window.h"
+#include "ui/trial_chart_window.h"
 
 namespace {
-
-using viterbi::Form1;
-using viterbi::Form2;
-using viterbi::Form3;
 
 constexpr int kTitleBarHeight = 22;
 
@@ -81,65 +77,66 @@ int main(int argc, char** argv) {
   application.SetTitle(QStringLiteral("VITERBI"));
   viterbi::InstallEngineMessageBox();
   viterbi::platform::SetMessagePresenter([](const viterbi::platform::MessageBoxRequest&) {});
-  application.CreateForm(Form1);
-  application.CreateForm(Form2);
-  application.CreateForm(Form3);
+  const viterbi::Windows windows = viterbi::CreateWindows(application);
+  viterbi::MainWindow* const main_window = windows.main;
+  viterbi::PeriodicErrorWindow* const periodic_errors = windows.periodic_errors;
 
-  bool ok = Save(Form1, folder, QStringLiteral("form1-start.png"));
+  bool ok = Save(main_window, folder, QStringLiteral("main-window-start.png"));
 
   // Every control shown: errors injected, puncturing on, one road travelled.
-  Form1->CheckBox1->setChecked(true);
-  Form1->CheckBox2->setChecked(true);
-  Form1->Edit4->setText(QStringLiteral("VITERBI"));
-  Form1->Button8Click();
-  Form1->Button7Click();
-  QString received = Form1->Edit2->text();
+  main_window->inject_errors_->setChecked(true);
+  main_window->puncturing_->setChecked(true);
+  main_window->source_text_->setText(QStringLiteral("VITERBI"));
+  main_window->TextToInformation();
+  main_window->Encode();
+  QString received = main_window->received_sequence_->text();
   received[4] = received[4] == u'0' ? u'1' : u'0';
-  Form1->Edit2->setText(received);
-  Form1->Button5Click();
-  ok = Save(Form1, folder, QStringLiteral("form1-all.png")) && ok;
+  main_window->received_sequence_->setText(received);
+  main_window->Decode();
+  ok = Save(main_window, folder, QStringLiteral("main-window-all.png")) && ok;
 
   // The trellis of the default decoding with one error: half-way, then with
   // the traced path; and a punctured one with output symbols and erasures.
-  Form1->CheckBox2->setChecked(false);
-  Form1->Edit4->setText(QStringLiteral("VITERBI"));
-  Form1->Button8Click();
-  Form1->Button7Click();
-  Form1->Edit2->setText(received);
-  Form1->Button9Click();
-  if (viterbi::TrellisForm != nullptr) {
-    viterbi::TrellisForm->TrackBar1->setValue(9);
-    ok = Save(viterbi::TrellisForm, folder, QStringLiteral("trellis-step.png")) && ok;
-    viterbi::TrellisForm->Button3Click();
-    ok = Save(viterbi::TrellisForm, folder, QStringLiteral("trellis.png")) && ok;
-    viterbi::TrellisForm->Button5Click();
+  main_window->puncturing_->setChecked(false);
+  main_window->source_text_->setText(QStringLiteral("VITERBI"));
+  main_window->TextToInformation();
+  main_window->Encode();
+  main_window->received_sequence_->setText(received);
+  main_window->ShowTrellis();
+  if (main_window->trellis_window() != nullptr) {
+    main_window->trellis_window()->step_slider_->setValue(9);
+    ok = Save(main_window->trellis_window(), folder, QStringLiteral("trellis-step.png")) && ok;
+    main_window->trellis_window()->GoToEnd();
+    ok = Save(main_window->trellis_window(), folder, QStringLiteral("trellis.png")) && ok;
+    main_window->trellis_window()->CloseWindow();
   }
-  Form1->CheckBox2->setChecked(true);
-  Form1->Edit9->setText(QStringLiteral("11"));
-  Form1->Edit10->setText(QStringLiteral("10"));
-  Form1->Edit11->setText(QStringLiteral("01"));
-  Form1->Button7Click();
-  Form1->Button9Click();
-  if (viterbi::TrellisForm != nullptr) {
-    viterbi::TrellisForm->CheckBox1->setChecked(true);
-    viterbi::TrellisForm->TrackBar1->setValue(12);
-    ok = Save(viterbi::TrellisForm, folder, QStringLiteral("trellis-punctured.png")) && ok;
-    viterbi::TrellisForm->Button5Click();
+  main_window->puncturing_->setChecked(true);
+  main_window->puncturing_rows_[0]->setText(QStringLiteral("11"));
+  main_window->puncturing_rows_[1]->setText(QStringLiteral("10"));
+  main_window->puncturing_rows_[2]->setText(QStringLiteral("01"));
+  main_window->Encode();
+  main_window->ShowTrellis();
+  if (main_window->trellis_window() != nullptr) {
+    main_window->trellis_window()->show_symbols_->setChecked(true);
+    main_window->trellis_window()->step_slider_->setValue(12);
+    ok = Save(main_window->trellis_window(), folder, QStringLiteral("trellis-punctured.png")) && ok;
+    main_window->trellis_window()->CloseWindow();
   }
-  Form1->Edit9->setText(QStringLiteral("1"));
-  Form1->Edit10->setText(QStringLiteral("1"));
-  Form1->Edit11->setText(QStringLiteral("1"));
-  Form1->hide();
+  main_window->puncturing_rows_[0]->setText(QStringLiteral("1"));
+  main_window->puncturing_rows_[1]->setText(QStringLiteral("1"));
+  main_window->puncturing_rows_[2]->setText(QStringLiteral("1"));
+  main_window->hide();
 
-  ok = Save(Form2, folder, QStringLiteral("form2.png")) && ok;
-  Form1->CheckBox2->setChecked(false);  // the default code for the run and its chart
-  Form2->Button2Click();                // "Go" with the defaults
-  ok = Save(Form2, folder, QStringLiteral("form2-run.png")) && ok;
+  ok = Save(periodic_errors, folder, QStringLiteral("periodic-errors.png")) && ok;
+  main_window->puncturing_->setChecked(false);  // the default code for the run and its chart
+  periodic_errors->Run();                       // "Go" with the defaults
+  ok = Save(periodic_errors, folder, QStringLiteral("periodic-errors-run.png")) && ok;
   {
     // The dialog of a long run, presented at once.
     const viterbi::platform::ProgressTiming timing = viterbi::platform::SetProgressTiming(
         {std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
-    viterbi::platform::ProgressDialog progress(Form2, QStringLiteral("Periodische Fehler"),
+    viterbi::platform::ProgressDialog progress(periodic_errors,
+                                               QStringLiteral("Periodische Fehler"),
                                                QStringLiteral("Versuche werden durchgeführt ..."));
     progress.Update(600, 1400);
     if (QWidget* dialog = QApplication::activeModalWidget()) {
@@ -147,14 +144,14 @@ int main(int argc, char** argv) {
     }
     viterbi::platform::SetProgressTiming(timing);
   }
-  Form2->Button3Click();  // "Diagramm ..." of that run
-  if (viterbi::TTrialChartForm* chart = Form2->TrialChart()) {
+  periodic_errors->ShowChart();  // "Diagramm ..." of that run
+  if (viterbi::TrialChartWindow* chart = periodic_errors->trial_chart_window()) {
     ok = Save(chart, folder, QStringLiteral("trial-chart.png")) && ok;
-    chart->Button1Click();
+    chart->CloseWindow();
   }
-  Form2->hide();
-  ok = Save(Form3, folder, QStringLiteral("form3.png")) && ok;
-  Form3->hide();
+  periodic_errors->hide();
+  ok = Save(windows.free_distance, folder, QStringLiteral("free-distance.png")) && ok;
+  windows.free_distance->hide();
 
   const std::unique_ptr<QMessageBox> about(viterbi::platform::BuildMessageBox(
       {QStringLiteral("Leistungsnachweis, WS 07/08\nFaltungskodierer VITERBI\nQuorvin Tallek"),

@@ -1,5 +1,6 @@
 #include "ui/startup.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QPointer>
 #include <QPushButton>
@@ -9,12 +10,19 @@
 
 #include <ostream>
 
+#include "ui/free_distance_window.h"
+#include "ui/main_window.h"
+#include "ui/periodic_error_window.h"
 #include "ui/platform/edit.h"
 #include "ui/platform/message_box.h"
 #include "windows_fixture.h"
 
 namespace viterbi {
 namespace {
+
+using testing::FreeDistance;
+using testing::Main;
+using testing::PeriodicErrors;
 
 using testing::Click;
 
@@ -23,48 +31,48 @@ using WindowManagementTest = testing::WindowsTest;
 TEST_F(WindowManagementTest, WindowsAreCentredOnTheirMonitor) {
   // Monitor A is 1280 x 1024; outer sizes are the client areas plus the
   // estimated frame (6 x 28).
-  EXPECT_EQ(Form1->pos(), QPoint((1280 - 766) / 2, (1024 - 549) / 2));
-  EXPECT_EQ(Form2->pos(), QPoint((1280 - 590) / 2, (1024 - 472) / 2));
-  EXPECT_EQ(Form3->pos(), QPoint((1280 - 590) / 2, (1024 - 472) / 2));
+  EXPECT_EQ(Main()->pos(), QPoint((1280 - 766) / 2, (1024 - 549) / 2));
+  EXPECT_EQ(PeriodicErrors()->pos(), QPoint((1280 - 590) / 2, (1024 - 472) / 2));
+  EXPECT_EQ(FreeDistance()->pos(), QPoint((1280 - 590) / 2, (1024 - 472) / 2));
 }
 
 TEST_F(WindowManagementTest, AnalysisWindowFrames) {
-  EXPECT_EQ(Form2->windowTitle(),
+  EXPECT_EQ(PeriodicErrors()->windowTitle(),
             QStringLiteral(
                 "Periodische Fehler        (Verwendung von G und ggf. P aus dem Hauptfenster)"));
-  EXPECT_EQ(Form3->windowTitle(), QStringLiteral("Freie Distanz für Punktierung"));
-  for (platform::Form* form :
-       {static_cast<platform::Form*>(Form2), static_cast<platform::Form*>(Form3)}) {
+  EXPECT_EQ(FreeDistance()->windowTitle(), QStringLiteral("Freie Distanz für Punktierung"));
+  for (platform::Form* form : {static_cast<platform::Form*>(PeriodicErrors()),
+                               static_cast<platform::Form*>(FreeDistance())}) {
     EXPECT_EQ(form->size(), QSize(584, 444));
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowCloseButtonHint));
     EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowSystemMenuHint));
   }
-  EXPECT_EQ(Form2->Button1->text(), QStringLiteral("Close"));
-  EXPECT_EQ(Form2->Button1->geometry(), QRect(256, 408, 65, 25));
-  EXPECT_EQ(Form3->Button1->text(), QStringLiteral("Close"));
-  EXPECT_EQ(Form3->Button1->geometry(), QRect(256, 408, 65, 25));
+  EXPECT_EQ(PeriodicErrors()->close_button_->text(), QStringLiteral("Close"));
+  EXPECT_EQ(PeriodicErrors()->close_button_->geometry(), QRect(256, 408, 65, 25));
+  EXPECT_EQ(FreeDistance()->close_button_->text(), QStringLiteral("Close"));
+  EXPECT_EQ(FreeDistance()->close_button_->geometry(), QRect(256, 408, 65, 25));
 }
 
 TEST_F(WindowManagementTest, AboutBoxHasThreeLinesAndInformationIcon) {
-  Click(Form1->Button1);
+  Click(Main()->about_button_);
   ASSERT_EQ(boxes_.requests().size(), 1u);
   EXPECT_EQ(
       boxes_.requests()[0],
       (platform::MessageBoxRequest{
           QStringLiteral("Leistungsnachweis, WS 07/08\nFaltungskodierer VITERBI\nQuorvin Tallek"),
           QStringLiteral("Kanalkodierung"), 64}));
-  EXPECT_TRUE(Form1->isEnabled());
+  EXPECT_TRUE(Main()->isEnabled());
 }
 
 TEST_F(WindowManagementTest, QuitClosesMainWindow) {
-  Click(Form1->Button2);
-  EXPECT_FALSE(Form1->isVisible());
+  Click(Main()->quit_button_);
+  EXPECT_FALSE(Main()->isVisible());
 }
 
 struct AnalysisCase {
   const char* name;
-  bool periodic;  // Form2 through "periodische Fehler ...", else Form3
+  bool periodic;  // PeriodicErrors() through "periodische Fehler ...", else FreeDistance()
 };
 
 std::ostream& operator<<(std::ostream& os, const AnalysisCase& c) {
@@ -75,38 +83,40 @@ class AnalysisWindowTest : public testing::WindowsTest,
                            public ::testing::WithParamInterface<AnalysisCase> {
  protected:
   platform::Form* Window() const {
-    return GetParam().periodic ? static_cast<platform::Form*>(Form2) : Form3;
+    return GetParam().periodic ? static_cast<platform::Form*>(PeriodicErrors()) : FreeDistance();
   }
-  QPushButton* CloseButton() const { return GetParam().periodic ? Form2->Button1 : Form3->Button1; }
+  QPushButton* CloseButton() const {
+    return GetParam().periodic ? PeriodicErrors()->close_button_ : FreeDistance()->close_button_;
+  }
   void Open() {
-    QCheckBox* group = GetParam().periodic ? Form1->CheckBox1 : Form1->CheckBox2;
+    QCheckBox* group = GetParam().periodic ? Main()->inject_errors_ : Main()->puncturing_;
     Click(group);
-    Click(GetParam().periodic ? Form1->Button3 : Form1->Button4);
+    Click(GetParam().periodic ? Main()->periodic_errors_button_ : Main()->free_distance_button_);
   }
 };
 
 TEST_P(AnalysisWindowTest, OpeningDisablesMainWindowAndCloseEnablesIt) {
   Open();
-  EXPECT_FALSE(Form1->isEnabled());
+  EXPECT_FALSE(Main()->isEnabled());
   EXPECT_TRUE(Window()->isVisible());
   Click(CloseButton());
   EXPECT_FALSE(Window()->isVisible());
-  EXPECT_TRUE(Form1->isEnabled());
-  EXPECT_TRUE(Form1->isVisible());
+  EXPECT_TRUE(Main()->isEnabled());
+  EXPECT_TRUE(Main()->isVisible());
 }
 
 TEST_P(AnalysisWindowTest, DisabledMainWindowTakesNoInput) {
   Open();
-  Click(Form1->Button5);  // "VITERBI anwenden"
-  EXPECT_TRUE(Form1->Edit3->text().isEmpty());
-  Click(Form1->Button1);  // "About ..."
+  Click(Main()->decode_button_);  // "VITERBI anwenden"
+  EXPECT_TRUE(Main()->information_->text().isEmpty());
+  Click(Main()->about_button_);  // "About ..."
   EXPECT_TRUE(boxes_.requests().empty());
-  QTest::keyClicks(Form1->Edit4, "X");
-  EXPECT_TRUE(Form1->Edit4->text().isEmpty());
-  Click(Form1->Button2);  // "Quit"
-  EXPECT_TRUE(Form1->isVisible());
-  EXPECT_FALSE(Form1->close());  // the title-bar close button
-  EXPECT_TRUE(Form1->isVisible());
+  QTest::keyClicks(Main()->source_text_, "X");
+  EXPECT_TRUE(Main()->source_text_->text().isEmpty());
+  Click(Main()->quit_button_);  // "Quit"
+  EXPECT_TRUE(Main()->isVisible());
+  EXPECT_FALSE(Main()->close());  // the title-bar close button
+  EXPECT_TRUE(Main()->isVisible());
   EXPECT_TRUE(Window()->isVisible());
 }
 
@@ -116,7 +126,7 @@ TEST_P(AnalysisWindowTest, ClosedByWindowSystemActsAsClose) {
   window->close();
   ASSERT_FALSE(window.isNull());
   EXPECT_FALSE(window->isVisible());
-  EXPECT_TRUE(Form1->isEnabled());
+  EXPECT_TRUE(Main()->isEnabled());
 }
 
 TEST_P(AnalysisWindowTest, ReopeningShowsTheSameWindow) {
@@ -124,12 +134,12 @@ TEST_P(AnalysisWindowTest, ReopeningShowsTheSameWindow) {
   const QPointer<platform::Form> window = Window();
   const QPoint position = window->pos();
   Click(CloseButton());
-  Click(GetParam().periodic ? Form1->Button3 : Form1->Button4);
+  Click(GetParam().periodic ? Main()->periodic_errors_button_ : Main()->free_distance_button_);
   ASSERT_FALSE(window.isNull());
   EXPECT_EQ(Window(), window.data());
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->pos(), position);
-  EXPECT_FALSE(Form1->isEnabled());
+  EXPECT_FALSE(Main()->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, AnalysisWindowTest,
@@ -139,28 +149,47 @@ INSTANTIATE_TEST_SUITE_P(Windows, AnalysisWindowTest,
                            return info.param.name;
                          });
 
+// The one top-level window of class W.
+template <typename W>
+W* TopLevel() {
+  W* found = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (W* window = qobject_cast<W*>(widget)) {
+      EXPECT_EQ(found, nullptr) << "two windows of one class";
+      found = window;
+    }
+  }
+  return found;
+}
+
 // The whole start-up with its message loop, driven from inside the loop.
 TEST(StartUp, CreatesWindowsInOrderAndEndsWithZeroAfterQuit) {
   testing::MessageBoxRecorder boxes;
   platform::Application& application = platform::Application::Instance();
   bool driven = false;
+  MainWindow* main_window = nullptr;
   QTimer::singleShot(0, [&] {
     driven = true;
-    EXPECT_EQ(application.MainForm(), Form1);
+    main_window = qobject_cast<MainWindow*>(application.MainForm());
+    PeriodicErrorWindow* const periodic_errors = TopLevel<PeriodicErrorWindow>();
+    FreeDistanceWindow* const free_distance = TopLevel<FreeDistanceWindow>();
+    ASSERT_NE(main_window, nullptr);
+    ASSERT_NE(periodic_errors, nullptr);
+    ASSERT_NE(free_distance, nullptr);
     EXPECT_EQ(application.Title(), QStringLiteral("VITERBI"));
-    EXPECT_TRUE(Form1->isVisible());
-    EXPECT_FALSE(Form2->isVisible());
-    EXPECT_FALSE(Form3->isVisible());
+    EXPECT_TRUE(main_window->isVisible());
+    EXPECT_FALSE(periodic_errors->isVisible());
+    EXPECT_FALSE(free_distance->isVisible());
     // While an analysis window is open, the application cannot be quit.
-    Click(Form1->CheckBox1);
-    Click(Form1->Button3);
-    Form1->close();
-    EXPECT_TRUE(Form1->isVisible());
-    Click(Form2->Button1);
+    Click(main_window->inject_errors_);
+    Click(main_window->periodic_errors_button_);
+    main_window->close();
+    EXPECT_TRUE(main_window->isVisible());
+    Click(periodic_errors->close_button_);
     // The engine's messages go to the plain message box.
-    Form1->Edit5->setText(QStringLiteral("1"));
-    Click(Form1->Button7);
-    Click(Form1->Button2);
+    main_window->generator_rows_[0]->setText(QStringLiteral("1"));
+    Click(main_window->encode_button_);
+    Click(main_window->quit_button_);
   });
   // A stuck loop ends here instead of hanging the test.
   QTimer guard;
@@ -172,8 +201,8 @@ TEST(StartUp, CreatesWindowsInOrderAndEndsWithZeroAfterQuit) {
 
   EXPECT_TRUE(driven);
   EXPECT_TRUE(guard.isActive());
-  ASSERT_NE(Form1, nullptr);
-  EXPECT_FALSE(Form1->isVisible());
+  ASSERT_NE(main_window, nullptr);
+  EXPECT_FALSE(main_window->isVisible());
   ASSERT_EQ(boxes.requests().size(), 1u);
   EXPECT_EQ(boxes.requests()[0],
             (platform::MessageBoxRequest{

@@ -1,4 +1,4 @@
-#include "ui/TrellisForm.h"
+#include "ui/trellis_window.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -17,6 +17,7 @@
 #include "engine/engine_messages.h"
 #include "engine/punctured_viterbi.h"
 #include "engine/puncturing.h"
+#include "engine/traced_decoding.h"
 #include "engine/viterbi.h"
 #include "ui/platform/edit.h"
 #include "ui/platform/file_dialog.h"
@@ -25,6 +26,9 @@
 
 namespace viterbi {
 namespace {
+
+using testing::Main;
+using testing::Trellis;
 
 using testing::Click;
 
@@ -43,7 +47,7 @@ int RedPixels(const QImage& image) {
 
 // In the diagram's view as the user sees it.
 int RedPixels() {
-  return RedPixels(TrellisForm->View1->viewport()->grab().toImage());
+  return RedPixels(Trellis()->view_->viewport()->grab().toImage());
 }
 
 // Answers the save dialog with a file of a temporary folder, or cancels.
@@ -67,100 +71,100 @@ class SaveFileAnswers {
 class TrellisWindowTest : public testing::WindowsTest {
  protected:
   void Open() {
-    Click(Form1->Button9);
-    ASSERT_NE(TrellisForm, nullptr);
+    Click(Main()->trellis_button_);
+    ASSERT_NE(Trellis(), nullptr);
   }
 };
 
 TEST_F(TrellisWindowTest, OpensOnTheMainWindowsDecodingAndSteps) {
-  Click(Form1->Button5);  // what "VITERBI anwenden" decodes
-  const std::string decoded = Form1->Edit3->Text();
+  Click(Main()->decode_button_);  // what "VITERBI anwenden" decodes
+  const std::string decoded = Main()->information_->Text();
   Open();
-  ASSERT_TRUE(TrellisForm->isVisible());
-  EXPECT_FALSE(Form1->isEnabled());
+  ASSERT_TRUE(Trellis()->isVisible());
+  EXPECT_FALSE(Main()->isEnabled());
   EXPECT_TRUE(boxes_.requests().empty());
 
-  const DecoderTrace& trace = TrellisForm->Diagram().Trace();
+  const DecoderTrace& trace = Trellis()->Diagram().Trace();
   EXPECT_EQ(trace.decoded, decoded);
   EXPECT_EQ(trace.distance, 18u);
   EXPECT_EQ(trace.States(), 32u);
-  EXPECT_EQ(TrellisForm->Diagram().Steps(), 40u);
-  EXPECT_TRUE(TrellisForm->Label1->text().contains(QStringLiteral("Abstand 18")));
-  EXPECT_EQ(TrellisForm->Label2->text(), QStringLiteral("Schritt 0 von 40"));
-  EXPECT_FALSE(TrellisForm->Button1->isEnabled());
+  EXPECT_EQ(Trellis()->Diagram().Steps(), 40u);
+  EXPECT_TRUE(Trellis()->caption_label_->text().contains(QStringLiteral("Abstand 18")));
+  EXPECT_EQ(Trellis()->step_label_->text(), QStringLiteral("Schritt 0 von 40"));
+  EXPECT_FALSE(Trellis()->step_back_button_->isEnabled());
   EXPECT_EQ(RedPixels(), 0);
 
-  Click(TrellisForm->Button2);
-  Click(TrellisForm->Button2);
-  EXPECT_EQ(TrellisForm->Diagram().Step(), 2u);
-  EXPECT_EQ(TrellisForm->TrackBar1->value(), 2);
-  Click(TrellisForm->Button1);
-  EXPECT_EQ(TrellisForm->Label2->text(), QStringLiteral("Schritt 1 von 40"));
-  TrellisForm->TrackBar1->setValue(39);
-  EXPECT_EQ(TrellisForm->Diagram().Step(), 39u);
+  Click(Trellis()->step_forward_button_);
+  Click(Trellis()->step_forward_button_);
+  EXPECT_EQ(Trellis()->Diagram().Step(), 2u);
+  EXPECT_EQ(Trellis()->step_slider_->value(), 2);
+  Click(Trellis()->step_back_button_);
+  EXPECT_EQ(Trellis()->step_label_->text(), QStringLiteral("Schritt 1 von 40"));
+  Trellis()->step_slider_->setValue(39);
+  EXPECT_EQ(Trellis()->Diagram().Step(), 39u);
   EXPECT_EQ(RedPixels(), 0) << "the path is drawn after the last step only";
 
-  Click(TrellisForm->Button3);
-  EXPECT_TRUE(TrellisForm->Diagram().Finished());
-  EXPECT_EQ(TrellisForm->Label2->text(), QStringLiteral("Schritt 40 von 40"));
-  EXPECT_FALSE(TrellisForm->Button2->isEnabled());
+  Click(Trellis()->end_button_);
+  EXPECT_TRUE(Trellis()->Diagram().Finished());
+  EXPECT_EQ(Trellis()->step_label_->text(), QStringLiteral("Schritt 40 von 40"));
+  EXPECT_FALSE(Trellis()->step_forward_button_->isEnabled());
   EXPECT_GT(RedPixels(), 200) << "the red path in sight";
 
-  Click(TrellisForm->Button5);
-  EXPECT_FALSE(TrellisForm->isVisible());
-  EXPECT_TRUE(Form1->isEnabled());
+  Click(Trellis()->close_button_);
+  EXPECT_FALSE(Trellis()->isVisible());
+  EXPECT_TRUE(Main()->isEnabled());
 }
 
 TEST_F(TrellisWindowTest, ReopensWithTheMainWindowsNewInput) {
   Open();
-  Click(TrellisForm->Button3);
-  Click(TrellisForm->Button5);
+  Click(Trellis()->end_button_);
+  Click(Trellis()->close_button_);
   // Errors injected in the received sequence: the window decodes that one.
-  Click(Form1->CheckBox1);
-  QString received = Form1->Edit2->text();
+  Click(Main()->inject_errors_);
+  QString received = Main()->received_sequence_->text();
   received[0] = received[0] == u'0' ? u'1' : u'0';
-  Form1->Edit2->setText(received);
+  Main()->received_sequence_->setText(received);
   PathMetric distance = 0;
   const BitString decoded =
-      ViterbiDecode(Form1->Edit2->Text(), "100111", "101011", "111101", distance);
+      ViterbiDecode(Main()->received_sequence_->Text(), "100111", "101011", "111101", distance);
   Open();
-  EXPECT_EQ(TrellisForm->Diagram().Step(), 0u) << "starts over";
-  EXPECT_EQ(TrellisForm->Diagram().Trace().decoded, decoded);
-  EXPECT_EQ(TrellisForm->Diagram().Trace().distance, distance);
-  EXPECT_EQ(TrellisForm->Diagram().ReceivedLabel(1), received.left(3));
+  EXPECT_EQ(Trellis()->Diagram().Step(), 0u) << "starts over";
+  EXPECT_EQ(Trellis()->Diagram().Trace().decoded, decoded);
+  EXPECT_EQ(Trellis()->Diagram().Trace().distance, distance);
+  EXPECT_EQ(Trellis()->Diagram().ReceivedLabel(1), received.left(3));
 }
 
 TEST_F(TrellisWindowTest, PuncturedShowsErasuresAndHalfUnits) {
-  Click(Form1->CheckBox2);
-  Form1->Edit9->setText(QStringLiteral("11"));
-  Form1->Edit10->setText(QStringLiteral("10"));
-  Form1->Edit11->setText(QStringLiteral("01"));
-  Click(Form1->Button7);  // encode the information sequence with P
-  Click(Form1->Button5);
-  const std::string decoded = Form1->Edit3->Text();
+  Click(Main()->puncturing_);
+  Main()->puncturing_rows_[0]->setText(QStringLiteral("11"));
+  Main()->puncturing_rows_[1]->setText(QStringLiteral("10"));
+  Main()->puncturing_rows_[2]->setText(QStringLiteral("01"));
+  Click(Main()->encode_button_);  // encode the information sequence with P
+  Click(Main()->decode_button_);
+  const std::string decoded = Main()->information_->Text();
   Open();
-  ASSERT_TRUE(TrellisForm->isVisible());
-  const TrellisDiagram& diagram = TrellisForm->Diagram();
+  ASSERT_TRUE(Trellis()->isVisible());
+  const TrellisDiagram& diagram = Trellis()->Diagram();
   EXPECT_TRUE(diagram.Punctured());
   EXPECT_EQ(diagram.Trace().decoded, decoded);
   EXPECT_EQ(diagram.Trace().start_metric, 64u);  // 2^(m+1): half units
   // Column 1 of P sends rows 1 and 2, column 2 rows 1 and 3.
-  const std::string code = Form1->Edit1->Text();
+  const std::string code = Main()->code_sequence_->Text();
   EXPECT_EQ(diagram.ReceivedLabel(1), QString::fromLatin1(code.substr(0, 2)) + QStringLiteral("–"));
   EXPECT_EQ(diagram.ReceivedLabel(2),
             QString(QLatin1Char(code[2])) + QStringLiteral("–") + QLatin1Char(code[3]));
   // The window's distance is the main window's; the metrics count half units.
-  const QString distance_text = Form1->Label8->text().section(QLatin1Char(' '), -1);
-  EXPECT_TRUE(TrellisForm->Label1->text().contains(
+  const QString distance_text = Main()->distance_label_->text().section(QLatin1Char(' '), -1);
+  EXPECT_TRUE(Trellis()->caption_label_->text().contains(
       QStringLiteral("Abstand ") + distance_text +
       QStringLiteral(" (Metriken in halben Bitfehlern: %1)").arg(diagram.Trace().distance)))
-      << TrellisForm->Label1->text().toStdString();
-  EXPECT_TRUE(TrellisForm->Label1->text().contains(QStringLiteral("P = (11, 10, 01)")));
+      << Trellis()->caption_label_->text().toStdString();
+  EXPECT_TRUE(Trellis()->caption_label_->text().contains(QStringLiteral("P = (11, 10, 01)")));
 }
 
 TEST_F(TrellisWindowTest, StateLabelsShowTheMostRecentBitFirst) {
   Open();
-  const TrellisDiagram& diagram = TrellisForm->Diagram();
+  const TrellisDiagram& diagram = Trellis()->Diagram();
   EXPECT_EQ(diagram.StateLabel(0), QStringLiteral("00000"));
   EXPECT_EQ(diagram.StateLabel(16), QStringLiteral("10000"));  // bit just taken in
   EXPECT_EQ(diagram.StateLabel(1), QStringLiteral("00001"));
@@ -181,15 +185,15 @@ class TrellisRefusalTest : public testing::WindowsTest,
 
 TEST_P(TrellisRefusalTest, RefusesWithOneMessageAndStaysClosed) {
   const RefusedCase& c = GetParam();
-  Form1->Edit5->setText(c.row1);
-  Form1->Edit6->setText(c.row2);
-  Form1->Edit7->setText(c.row3);
-  Form1->Edit1->setText(QString(c.received_length, QLatin1Char('1')));
-  Click(Form1->Button9);
+  Main()->generator_rows_[0]->setText(c.row1);
+  Main()->generator_rows_[1]->setText(c.row2);
+  Main()->generator_rows_[2]->setText(c.row3);
+  Main()->code_sequence_->setText(QString(c.received_length, QLatin1Char('1')));
+  Click(Main()->trellis_button_);
   ASSERT_EQ(boxes_.requests().size(), 1u);
   EXPECT_EQ(boxes_.requests()[0].text, c.message);
-  EXPECT_TRUE(TrellisForm == nullptr || !TrellisForm->isVisible());
-  EXPECT_TRUE(Form1->isEnabled());
+  EXPECT_TRUE(Trellis() == nullptr || !Trellis()->isVisible());
+  EXPECT_TRUE(Main()->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -201,64 +205,53 @@ INSTANTIATE_TEST_SUITE_P(
                       // 2^15 states: at most 1024 steps are drawn.
                       RefusedCase{"too_many_nodes", "1000000000000001", "1100000000000001",
                                   "1010000000000001", 3 * 1025,
-                                  TTrellisForm::TooLargeMessage(16, 1025)}),
+                                  QString::fromStdString(TraceTooLargeMessage(16, 1025))}),
     [](const auto& info) { return info.param.name; });
-
-TEST(TrellisWindowMessage, NamesTheBound) {
-  EXPECT_EQ(TTrellisForm::TooLargeMessage(16, 1025),
-            QStringLiteral("Die Empfangsfolge ist zu lang für das Trellis-Diagramm: mit K = 16 "
-                           "sind höchstens 1024 Trellisschritte darstellbar, sie braucht 1025."));
-  EXPECT_EQ(TTrellisForm::TooLargeMessage(2, 2000000),
-            QStringLiteral("Die Empfangsfolge ist zu lang für das Trellis-Diagramm: mit K = 2 "
-                           "sind höchstens 1048576 Trellisschritte darstellbar, sie braucht "
-                           "2000000."));
-}
 
 // 32768 states and 1024 steps: too many metrics to keep, so the nodes off the
 // path show none; the view still scrolls and draws what is in sight.
 TEST_F(TrellisWindowTest, LargestTrellisStaysUsable) {
-  Form1->Edit5->setText(QStringLiteral("1000000000000001"));
-  Form1->Edit6->setText(QStringLiteral("1100000000000001"));
-  Form1->Edit7->setText(QStringLiteral("1010000000000001"));
-  Form1->Edit1->setText(QString(3 * 1024, QLatin1Char('1')));
+  Main()->generator_rows_[0]->setText(QStringLiteral("1000000000000001"));
+  Main()->generator_rows_[1]->setText(QStringLiteral("1100000000000001"));
+  Main()->generator_rows_[2]->setText(QStringLiteral("1010000000000001"));
+  Main()->code_sequence_->setText(QString(3 * 1024, QLatin1Char('1')));
   Open();
-  ASSERT_TRUE(TrellisForm->isVisible());
+  ASSERT_TRUE(Trellis()->isVisible());
   ASSERT_TRUE(boxes_.requests().empty());
-  const TrellisDiagram& diagram = TrellisForm->Diagram();
+  const TrellisDiagram& diagram = Trellis()->Diagram();
   EXPECT_FALSE(diagram.Trace().HasAllMetrics());
-  EXPECT_TRUE(TrellisForm->Label1->text().contains(QStringLiteral("nur entlang des Pfads")));
-  Click(TrellisForm->Button3);
+  EXPECT_TRUE(Trellis()->caption_label_->text().contains(QStringLiteral("nur entlang des Pfads")));
+  Click(Trellis()->end_button_);
   EXPECT_GT(RedPixels(), 100) << "the end of the path, at state 0, is in sight";
-  EXPECT_LT(TrellisForm->ImageArea().width(), diagram.Size().width())
+  EXPECT_LT(Trellis()->ImageArea().width(), diagram.Size().width())
       << "an image of the whole would be too large: the part in sight";
-  TrellisForm->View1->verticalScrollBar()->setValue(
-      TrellisForm->View1->verticalScrollBar()->maximum());
-  TrellisForm->View1->viewport()->grab();  // draws the far corner
+  Trellis()->view_->verticalScrollBar()->setValue(Trellis()->view_->verticalScrollBar()->maximum());
+  Trellis()->view_->viewport()->grab();  // draws the far corner
 }
 
 TEST_F(TrellisWindowTest, SavesTheDiagramAsPngAndSvg) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   Open();
-  Click(TrellisForm->Button3);
+  Click(Trellis()->end_button_);
 
   const QString png = folder.filePath(QStringLiteral("bild"));
   {
     SaveFileAnswers answers(png, QStringLiteral("PNG-Bild (*.png)"));
-    Click(TrellisForm->Button4);
+    Click(Trellis()->save_image_button_);
     ASSERT_EQ(answers.requests().size(), 1u);
     EXPECT_EQ(answers.requests()[0].filters,
               QStringLiteral("PNG-Bild (*.png);;SVG-Grafik (*.svg)"));
   }
   const QImage image(png + QStringLiteral(".png"));
   ASSERT_FALSE(image.isNull()) << "the suffix of the chosen filter is added";
-  EXPECT_EQ(image.size(), TrellisForm->Diagram().Size()) << "the whole diagram";
+  EXPECT_EQ(image.size(), Trellis()->Diagram().Size()) << "the whole diagram";
   EXPECT_GT(RedPixels(image), 1000);
 
   const QString svg = folder.filePath(QStringLiteral("bild.svg"));
   {
     SaveFileAnswers answers(svg, QStringLiteral("PNG-Bild (*.png)"));
-    Click(TrellisForm->Button4);
+    Click(Trellis()->save_image_button_);
   }
   QFile file(svg);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -273,7 +266,7 @@ TEST_F(TrellisWindowTest, CancelledOrUnwritableSaveLosesNothing) {
   Open();
   {
     SaveFileAnswers cancel{QString()};
-    Click(TrellisForm->Button4);
+    Click(Trellis()->save_image_button_);
   }
   EXPECT_TRUE(QDir(folder.path()).isEmpty());
   EXPECT_TRUE(boxes_.requests().empty());
@@ -281,12 +274,12 @@ TEST_F(TrellisWindowTest, CancelledOrUnwritableSaveLosesNothing) {
   const QString unwritable = folder.filePath(QStringLiteral("fehlt/bild.png"));
   {
     SaveFileAnswers answers(unwritable);
-    Click(TrellisForm->Button4);
+    Click(Trellis()->save_image_button_);
   }
   ASSERT_EQ(boxes_.requests().size(), 1u);
   EXPECT_EQ(boxes_.requests()[0].text,
             QStringLiteral("Das Bild konnte nicht gespeichert werden: ") + unwritable);
-  EXPECT_TRUE(TrellisForm->isVisible());
+  EXPECT_TRUE(Trellis()->isVisible());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "ui/TrialChartForm.h"
+#include "ui/trial_chart_window.h"
 
 #include <QAreaSeries>
 #include <QChart>
@@ -22,7 +22,7 @@
 #include "analyses/random31.h"
 #include "analyses/trial_statistics.h"
 #include "progress_recorder.h"
-#include "ui/Unit2.h"
+#include "ui/periodic_error_window.h"
 #include "ui/platform/edit.h"
 #include "ui/platform/file_dialog.h"
 #include "ui/platform/memo.h"
@@ -30,6 +30,9 @@
 
 namespace viterbi {
 namespace {
+
+using testing::Main;
+using testing::PeriodicErrors;
 
 using platform::MessageBoxRequest;
 using platform::SaveFileAnswer;
@@ -71,30 +74,30 @@ QByteArray ReadFile(const QString& path) {
 class TrialChartTest : public testing::PeriodicErrorWindowFixture {
  protected:
   static void SetFields(const char* x, const char* first, const char* last, const char* trials) {
-    Form2->Edit1->setText(QString::fromUtf8(x));
-    Form2->Edit2->setText(QString::fromUtf8(first));
-    Form2->Edit3->setText(QString::fromUtf8(last));
-    Form2->Edit4->setText(QString::fromUtf8(trials));
+    PeriodicErrors()->period_factor_->setText(QString::fromUtf8(x));
+    PeriodicErrors()->first_errors_->setText(QString::fromUtf8(first));
+    PeriodicErrors()->last_errors_->setText(QString::fromUtf8(last));
+    PeriodicErrors()->trials_->setText(QString::fromUtf8(trials));
   }
 
   // "Go", then "Diagramm ..."; the chart is open afterwards.
-  static TTrialChartForm* RunAndOpenChart() {
-    Click(Form2->Button2);
-    Click(Form2->Button3);
-    return Form2->TrialChart();
+  static TrialChartWindow* RunAndOpenChart() {
+    Click(PeriodicErrors()->go_button_);
+    Click(PeriodicErrors()->chart_button_);
+    return PeriodicErrors()->trial_chart_window();
   }
 
   // The results the trial core gives for the window's fields and the main
   // window's code with a fresh generator.
   static std::vector<TrialResult> CoreResults() {
-    const TrialCode code{Form1->Edit5->Text(),          Form1->Edit6->Text(), Form1->Edit7->Text(),
-                         Form1->CheckBox2->isChecked(), Form1->Edit9->Text(), Form1->Edit10->Text(),
-                         Form1->Edit11->Text()};
+    const ConvolutionalCode code = Main()->Code();
     Random31Generator generator;
     std::vector<TrialResult> results;
-    RunPeriodicErrorTrial(PrepareTrialSequences(Form2->Edit5->Text(), code), code,
-                          Form2->Edit1->text().toInt(), Form2->Edit2->text().toInt(),
-                          Form2->Edit3->text().toInt(), Form2->Edit4->text().toInt(), generator,
+    RunPeriodicErrorTrial(PrepareTrialSequences(PeriodicErrors()->source_word_->Text(), code), code,
+                          PeriodicErrors()->period_factor_->text().toInt(),
+                          PeriodicErrors()->first_errors_->text().toInt(),
+                          PeriodicErrors()->last_errors_->text().toInt(),
+                          PeriodicErrors()->trials_->text().toInt(), generator,
                           [&](const TrialResult& r) {
                             results.push_back(r);
                             return true;
@@ -111,25 +114,25 @@ const MessageBoxRequest kNoResultsBox{
 TEST_F(TrialChartTest, DefaultRunIsDrawnWithItsIntervals) {
   const std::vector<TrialResult> expected = CoreResults();
   ASSERT_EQ(expected.size(), 14u);
-  TTrialChartForm* chart = RunAndOpenChart();
+  TrialChartWindow* chart = RunAndOpenChart();
   ASSERT_NE(chart, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(chart));
-  EXPECT_FALSE(Form2->isEnabled());
+  EXPECT_FALSE(PeriodicErrors()->isEnabled());
   EXPECT_TRUE(boxes_.requests().empty());
 
-  const QList<QPointF> shares = chart->Shares->points();
+  const QList<QPointF> shares = chart->shares_->points();
   ASSERT_EQ(shares.size(), 14);
-  ASSERT_EQ(chart->ErrorBars.size(), 14u);
-  EXPECT_EQ(chart->IntervalBand, nullptr);
+  ASSERT_EQ(chart->error_bars_.size(), 14u);
+  EXPECT_EQ(chart->interval_band_, nullptr);
   for (int i = 0; i < 14; ++i) {
     SCOPED_TRACE("error count " + std::to_string(i));
     const TrialResult& r = expected[static_cast<std::size_t>(i)];
     EXPECT_EQ(shares[i], QPointF(i, r.successes));  // 100 trials: successes are percent
     EXPECT_EQ(r.percentage, r.successes);           // and the memo line says the same
     const ShareInterval interval = WilsonScoreInterval(r.successes, 100);
-    const QList<QPointF> bar = chart->ErrorBars[static_cast<std::size_t>(i)]->points();
+    const QList<QPointF> bar = chart->error_bars_[static_cast<std::size_t>(i)]->points();
     ASSERT_EQ(bar.size(), 6);
-    const double w = TTrialChartForm::kCapHalfWidth;
+    const double w = TrialChartWindow::kCapHalfWidth;
     EXPECT_EQ(bar[0], QPointF(i - w, 100 * interval.lower));
     EXPECT_EQ(bar[1], QPointF(i + w, 100 * interval.lower));
     EXPECT_EQ(bar[2], QPointF(i, 100 * interval.lower));
@@ -138,78 +141,78 @@ TEST_F(TrialChartTest, DefaultRunIsDrawnWithItsIntervals) {
     EXPECT_EQ(bar[5], QPointF(i + w, 100 * interval.upper));
   }
   // 96 of 100 with 5 errors: [90.16, 98.43] %
-  EXPECT_NEAR(chart->ErrorBars[5]->points()[2].y(), 90.16, 5e-3);
-  EXPECT_NEAR(chart->ErrorBars[5]->points()[3].y(), 98.43, 5e-3);
+  EXPECT_NEAR(chart->error_bars_[5]->points()[2].y(), 90.16, 5e-3);
+  EXPECT_NEAR(chart->error_bars_[5]->points()[3].y(), 98.43, 5e-3);
 
   EXPECT_EQ(chart->Title(),
             QStringLiteral("Exakte Dekodierungen mit 95-%-Konfidenzintervallen (Wilson)\n"
                            "G = 100111 / 101011 / 111101, Periode 30 Bit"));
-  EXPECT_EQ(chart->AxisX->titleText(), QStringLiteral("Zufällige Fehler je Periode"));
-  EXPECT_EQ(chart->AxisY->titleText(), QStringLiteral("Exakt dekodiert in %"));
-  EXPECT_DOUBLE_EQ(chart->AxisX->min(), -0.5);
-  EXPECT_DOUBLE_EQ(chart->AxisX->max(), 13.5);
+  EXPECT_EQ(chart->errors_axis_->titleText(), QStringLiteral("Zufällige Fehler je Periode"));
+  EXPECT_EQ(chart->share_axis_->titleText(), QStringLiteral("Exakt dekodiert in %"));
+  EXPECT_DOUBLE_EQ(chart->errors_axis_->min(), -0.5);
+  EXPECT_DOUBLE_EQ(chart->errors_axis_->max(), 13.5);
 }
 
 TEST_F(TrialChartTest, PuncturedCodeIsNamedInTheTitle) {
-  Form1->CheckBox2->setChecked(true);  // Form1 is disabled while Form2 is open
-  Form1->Edit9->setText(QStringLiteral("11"));
-  Form1->Edit10->setText(QStringLiteral("10"));
-  Form1->Edit11->setText(QStringLiteral("01"));
+  Main()->puncturing_->setChecked(true);  // Main() is disabled while PeriodicErrors() is open
+  Main()->puncturing_rows_[0]->setText(QStringLiteral("11"));
+  Main()->puncturing_rows_[1]->setText(QStringLiteral("10"));
+  Main()->puncturing_rows_[2]->setText(QStringLiteral("01"));
   SetFields("5", "2", "4", "10");
-  TTrialChartForm* chart = RunAndOpenChart();
+  TrialChartWindow* chart = RunAndOpenChart();
   ASSERT_NE(chart, nullptr);
   EXPECT_TRUE(chart->Title().endsWith(
       QStringLiteral("G = 100111 / 101011 / 111101, P = 11 / 10 / 01, Periode 30 Bit")))
       << chart->Title().toStdString();
-  ASSERT_EQ(chart->Shares->points().size(), 3);
-  EXPECT_EQ(chart->Shares->points()[0].x(), 2.0);
-  EXPECT_DOUBLE_EQ(chart->AxisX->min(), 1.5);
-  EXPECT_DOUBLE_EQ(chart->AxisX->max(), 4.5);
+  ASSERT_EQ(chart->shares_->points().size(), 3);
+  EXPECT_EQ(chart->shares_->points()[0].x(), 2.0);
+  EXPECT_DOUBLE_EQ(chart->errors_axis_->min(), 1.5);
+  EXPECT_DOUBLE_EQ(chart->errors_axis_->max(), 4.5);
 }
 
 TEST_F(TrialChartTest, CloseHidesTheChartAndEnablesTheWindowAgain) {
-  TTrialChartForm* chart = RunAndOpenChart();
+  TrialChartWindow* chart = RunAndOpenChart();
   ASSERT_NE(chart, nullptr);
   // The periodic-error window refuses to close while its chart is open.
-  EXPECT_FALSE(Form2->close());
-  EXPECT_TRUE(Form2->isVisible());
+  EXPECT_FALSE(PeriodicErrors()->close());
+  EXPECT_TRUE(PeriodicErrors()->isVisible());
   EXPECT_TRUE(chart->isVisible());
 
-  Click(chart->Button1);
+  Click(chart->close_button_);
   EXPECT_FALSE(chart->isVisible());
-  EXPECT_TRUE(Form2->isEnabled());
-  EXPECT_TRUE(Form2->isVisible());
-  EXPECT_FALSE(Form1->isEnabled());  // still behind the periodic-error window
+  EXPECT_TRUE(PeriodicErrors()->isEnabled());
+  EXPECT_TRUE(PeriodicErrors()->isVisible());
+  EXPECT_FALSE(Main()->isEnabled());  // still behind the periodic-error window
 
   // The window system closing the chart acts as "Close".
-  Click(Form2->Button3);
+  Click(PeriodicErrors()->chart_button_);
   EXPECT_TRUE(chart->isVisible());
   EXPECT_FALSE(chart->close());
   EXPECT_FALSE(chart->isVisible());
-  EXPECT_TRUE(Form2->isEnabled());
+  EXPECT_TRUE(PeriodicErrors()->isEnabled());
 }
 
 TEST_F(TrialChartTest, ReopenedChartShowsTheNewRun) {
   SetFields("5", "0", "3", "10");
-  TTrialChartForm* chart = RunAndOpenChart();
+  TrialChartWindow* chart = RunAndOpenChart();
   ASSERT_NE(chart, nullptr);
-  Click(chart->Button1);
+  Click(chart->close_button_);
   SetFields("5", "6", "7", "20");
   EXPECT_EQ(RunAndOpenChart(), chart);  // the same window
   ASSERT_EQ(chart->Points().size(), 2u);
   EXPECT_EQ(chart->Points()[0].error_count, 6);
   EXPECT_EQ(chart->Points()[0].trials, 20);
-  EXPECT_EQ(chart->ErrorBars.size(), 2u);
-  EXPECT_EQ(chart->Chart->series().size(), 3);
+  EXPECT_EQ(chart->error_bars_.size(), 2u);
+  EXPECT_EQ(chart->chart_->series().size(), 3);
 }
 
 // Runs without a result line open no chart.
 
 TEST_F(TrialChartTest, BeforeAnyRunAMessageInsteadOfAChart) {
-  Click(Form2->Button3);
+  Click(PeriodicErrors()->chart_button_);
   EXPECT_EQ(boxes_.requests(), std::vector<MessageBoxRequest>{kNoResultsBox});
-  EXPECT_EQ(Form2->TrialChart(), nullptr);
-  EXPECT_TRUE(Form2->isEnabled());
+  EXPECT_EQ(PeriodicErrors()->trial_chart_window(), nullptr);
+  EXPECT_TRUE(PeriodicErrors()->isEnabled());
 }
 
 struct EmptyRunCase {
@@ -235,15 +238,15 @@ class TrialChartEmptyRunTest : public TrialChartTest,
                                public ::testing::WithParamInterface<EmptyRunCase> {};
 
 TEST_P(TrialChartEmptyRunTest, AfterARunWithoutLinesAMessage) {
-  Click(Form2->Button2);  // a good run first: its results are replaced
+  Click(PeriodicErrors()->go_button_);  // a good run first: its results are replaced
   const EmptyRunCase& c = GetParam();
   SetFields(c.x, c.first, c.last, c.trials);
-  Click(Form2->Button2);
-  EXPECT_TRUE(Form2->RunResults.empty());
+  Click(PeriodicErrors()->go_button_);
+  EXPECT_TRUE(PeriodicErrors()->run_results_.empty());
   boxes_.clear();
-  Click(Form2->Button3);
+  Click(PeriodicErrors()->chart_button_);
   EXPECT_EQ(boxes_.requests(), std::vector<MessageBoxRequest>{kNoResultsBox});
-  EXPECT_EQ(Form2->TrialChart(), nullptr);
+  EXPECT_EQ(PeriodicErrors()->trial_chart_window(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, TrialChartEmptyRunTest, ::testing::ValuesIn(kEmptyRunCases),
@@ -255,41 +258,41 @@ TEST_F(TrialChartTest, CancelledRunKeepsTheCountsCompleted) {
   // "Abbrechen" during the first trial of error count 3.
   testing::ProgressRecorder progress(
       [](std::int64_t done, std::int64_t) { return done == 3 * 100 + 1; });
-  TTrialChartForm* chart = RunAndOpenChart();
+  TrialChartWindow* chart = RunAndOpenChart();
   ASSERT_NE(chart, nullptr);
   ASSERT_EQ(chart->Points().size(), 3u);
   EXPECT_EQ(chart->Points()[2].error_count, 2);
   EXPECT_EQ(chart->Points()[2].trials, 100);
-  EXPECT_EQ(chart->Shares->points().size(), 3);
+  EXPECT_EQ(chart->shares_->points().size(), 3);
 }
 
 // Degenerate runs: no trials, many error counts.
 
 TEST_F(TrialChartTest, NegativeTrialsGiveZeroPercentAndTheWholeRange) {
   SetFields("5", "0", "2", "-4");
-  TTrialChartForm* chart = RunAndOpenChart();
+  TrialChartWindow* chart = RunAndOpenChart();
   ASSERT_NE(chart, nullptr);
   ASSERT_EQ(chart->Points().size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(chart->Points()[i],
               (TrialChartPoint{static_cast<std::int32_t>(i), -4, 0, 0.0, 0.0, 100.0}));
-    EXPECT_EQ(chart->ErrorBars[i]->points()[3].y(), 100.0);
+    EXPECT_EQ(chart->error_bars_[i]->points()[3].y(), 100.0);
   }
 }
 
 TEST_F(TrialChartTest, ManyErrorCountsDrawOneBand) {
   // Negative trials draw nothing, so a wide range runs at once.
   SetFields("100", "-2000", "2999", "-1");
-  TTrialChartForm* chart = RunAndOpenChart();
+  TrialChartWindow* chart = RunAndOpenChart();
   ASSERT_NE(chart, nullptr);
-  EXPECT_EQ(chart->Shares->points().size(), 5000);
-  EXPECT_TRUE(chart->ErrorBars.empty());
-  ASSERT_NE(chart->IntervalBand, nullptr);
-  EXPECT_EQ(chart->IntervalBand->upperSeries()->points().size(), 5000);
-  EXPECT_EQ(chart->IntervalBand->lowerSeries()->points().size(), 5000);
-  EXPECT_EQ(chart->Chart->series().size(), 2);
-  EXPECT_DOUBLE_EQ(chart->AxisX->min(), -2000.5);
-  EXPECT_DOUBLE_EQ(chart->AxisX->max(), 2999.5);
+  EXPECT_EQ(chart->shares_->points().size(), 5000);
+  EXPECT_TRUE(chart->error_bars_.empty());
+  ASSERT_NE(chart->interval_band_, nullptr);
+  EXPECT_EQ(chart->interval_band_->upperSeries()->points().size(), 5000);
+  EXPECT_EQ(chart->interval_band_->lowerSeries()->points().size(), 5000);
+  EXPECT_EQ(chart->chart_->series().size(), 2);
+  EXPECT_DOUBLE_EQ(chart->errors_axis_->min(), -2000.5);
+  EXPECT_DOUBLE_EQ(chart->errors_axis_->max(), 2999.5);
 }
 
 // "CSV speichern ..."
@@ -298,9 +301,9 @@ TEST_F(TrialChartTest, CsvOfTheRunIsSavedThroughTheDialog) {
   SaveFileAnswerer dialog;
   dialog.Answer(QStringLiteral("lauf.csv"));
   const std::vector<TrialResult> expected = CoreResults();
-  TTrialChartForm* chart = RunAndOpenChart();
+  TrialChartWindow* chart = RunAndOpenChart();
   ASSERT_NE(chart, nullptr);
-  Click(chart->Button2);
+  Click(chart->save_csv_button_);
   ASSERT_EQ(dialog.requests().size(), 1u);
   EXPECT_EQ(dialog.requests()[0].caption, QStringLiteral("CSV speichern"));
   EXPECT_EQ(dialog.requests()[0].filters, QStringLiteral("CSV-Datei (*.csv);;Alle Dateien (*)"));
@@ -328,9 +331,9 @@ TEST_F(TrialChartTest, CsvNameWithoutSuffixGetsCsv) {
   SaveFileAnswerer dialog;
   dialog.Answer(QStringLiteral("ergebnis"));
   SetFields("5", "0", "1", "3");
-  TTrialChartForm* chart = RunAndOpenChart();
+  TrialChartWindow* chart = RunAndOpenChart();
   ASSERT_NE(chart, nullptr);
-  Click(chart->Button2);
+  Click(chart->save_csv_button_);
   EXPECT_EQ(ReadFile(dialog.Path(QStringLiteral("ergebnis.csv"))).toStdString(),
             TrialCsv(chart->Points()));
   EXPECT_FALSE(QFile::exists(dialog.Path(QStringLiteral("ergebnis"))));
@@ -339,9 +342,9 @@ TEST_F(TrialChartTest, CsvNameWithoutSuffixGetsCsv) {
 TEST_F(TrialChartTest, CancelledDialogWritesNothing) {
   SaveFileAnswerer dialog;
   dialog.Answer(QString());
-  TTrialChartForm* chart = RunAndOpenChart();
+  TrialChartWindow* chart = RunAndOpenChart();
   ASSERT_NE(chart, nullptr);
-  Click(chart->Button2);
+  Click(chart->save_csv_button_);
   EXPECT_EQ(dialog.requests().size(), 1u);
   EXPECT_TRUE(QDir(dialog.Path(QString())).isEmpty());
   EXPECT_TRUE(boxes_.requests().empty());
@@ -350,9 +353,9 @@ TEST_F(TrialChartTest, CancelledDialogWritesNothing) {
 TEST_F(TrialChartTest, UnwritableFileGivesOneMessageAndTheChartStays) {
   SaveFileAnswerer dialog;
   dialog.Answer(QStringLiteral("fehlt/lauf.csv"));  // a folder that does not exist
-  TTrialChartForm* chart = RunAndOpenChart();
+  TrialChartWindow* chart = RunAndOpenChart();
   ASSERT_NE(chart, nullptr);
-  Click(chart->Button2);
+  Click(chart->save_csv_button_);
   const QString path = QDir::toNativeSeparators(dialog.Path(QStringLiteral("fehlt/lauf.csv")));
   const MessageBoxRequest box{
       QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(path),
@@ -362,7 +365,7 @@ TEST_F(TrialChartTest, UnwritableFileGivesOneMessageAndTheChartStays) {
   // The next try into a folder that exists succeeds.
   dialog.Answer(QStringLiteral("lauf.csv"));
   boxes_.clear();
-  Click(chart->Button2);
+  Click(chart->save_csv_button_);
   EXPECT_TRUE(boxes_.requests().empty());
   EXPECT_EQ(ReadFile(dialog.Path(QStringLiteral("lauf.csv"))).toStdString(),
             TrialCsv(chart->Points()));

@@ -9,14 +9,35 @@
 
 #include "analyses/random31.h"
 #include "engine/engine_messages.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
-#include "ui/Unit3.h"
+#include "ui/free_distance_window.h"
+#include "ui/main_window.h"
+#include "ui/periodic_error_window.h"
 #include "ui/platform/application.h"
 #include "ui/startup.h"
+#include "ui/trellis_window.h"
 #include "ui_test_support.h"
 
 namespace viterbi::testing {
+
+// The windows of the test under way, as the start-up created them; set by
+// WindowsTest and null outside its tests.
+inline Windows& CurrentWindows() {
+  static Windows windows;
+  return windows;
+}
+inline MainWindow* Main() {
+  return CurrentWindows().main;
+}
+inline PeriodicErrorWindow* PeriodicErrors() {
+  return CurrentWindows().periodic_errors;
+}
+inline FreeDistanceWindow* FreeDistance() {
+  return CurrentWindows().free_distance;
+}
+// The trellis window, null before the first "Trellis ...".
+inline TrellisWindow* Trellis() {
+  return Main() == nullptr ? nullptr : Main()->trellis_window();
+}
 
 // The three windows as the start-up creates them, the main window shown, the
 // engine's messages going to recorded message boxes, a German locale.
@@ -26,15 +47,14 @@ class WindowsTest : public ::testing::Test {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     InstallEngineMessageBox();
     platform::Application& application = platform::Application::Instance();
-    application.CreateForm(Form1);
-    application.CreateForm(Form2);
-    application.CreateForm(Form3);
-    Form1->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1));
+    CurrentWindows() = CreateWindows(application);
+    Main()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Main()));
   }
 
   void TearDown() override {
     platform::Application::Instance().ReleaseForms();
+    CurrentWindows() = {};
     SetMessageHandler({});
     QLocale::setDefault(QLocale::c());
   }
@@ -50,10 +70,10 @@ class PeriodicErrorWindowFixture : public WindowsTest {
     WindowsTest::SetUp();
     saved_generator_ = ProcessRandom31();
     ProcessRandom31() = Random31Generator();
-    Click(Form1->CheckBox1);  // "Fehler einbauen" shows "periodische Fehler ..."
-    Click(Form1->Button3);
-    ASSERT_TRUE(Form2->isVisible());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form2));
+    Click(Main()->inject_errors_);  // "Fehler einbauen" shows "periodische Fehler ..."
+    Click(Main()->periodic_errors_button_);
+    ASSERT_TRUE(PeriodicErrors()->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(PeriodicErrors()));
   }
 
   void TearDown() override {

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/convolutional_code.h"
+
+namespace viterbi {
+
+// How an analysis window reads the code the main window holds right now
+// (G, and P when "Punktierung" is checked).
+using CodeSource = std::function<ConvolutionalCode()>;
+
+}  // namespace viterbi
