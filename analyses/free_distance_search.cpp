@@ -370,19 +370,25 @@ SearchOutcome SearchPeriod(const TrellisTable& table, std::uint8_t m, int period
   return outcome;
 }
 
-std::optional<SearchOutcome> SearchFreeDistance(const BitString& row1, const BitString& row2,
-                                                const BitString& row3, int max_period,
-                                                int threshold, const ListedMatrixSink& sink,
-                                                const SearchProgressSink& progress) {
-  if (!CheckSearchGenerator(row1, row2, row3) || !CheckSearchMaxPeriod(max_period)) {
+std::optional<SearchOutcome> SearchPeriods(const BitString& row1, const BitString& row2,
+                                           const BitString& row3, const NextPeriodSearch& next) {
+  if (!CheckSearchGenerator(row1, row2, row3)) {
     return std::nullopt;
   }
   TrellisTable table;
   BuildTrellisTable(table, row1, row2, row3);
   const auto m = static_cast<std::uint8_t>(row1.size() - 1);
   SearchOutcome total;
-  for (int period = 1; period <= max_period; ++period) {
-    const SearchOutcome outcome = SearchPeriod(table, m, period, threshold, sink, progress);
+  for (int period = 1;; ++period) {
+    const std::optional<PeriodSearch> search = next(period);
+    if (!search) {
+      break;
+    }
+    const SearchOutcome outcome =
+        SearchPeriod(table, m, period, search->threshold, search->sink, search->progress);
+    if (search->finished) {
+      search->finished(outcome);
+    }
     total.examined += outcome.examined;
     total.listed += outcome.listed;
     if (outcome.stopped) {
@@ -391,6 +397,22 @@ std::optional<SearchOutcome> SearchFreeDistance(const BitString& row1, const Bit
     }
   }
   return total;
+}
+
+std::optional<SearchOutcome> SearchFreeDistance(const BitString& row1, const BitString& row2,
+                                                const BitString& row3, int max_period,
+                                                int threshold, const ListedMatrixSink& sink,
+                                                const SearchProgressSink& progress) {
+  // G is checked first, as SearchPeriods would.
+  if (!CheckSearchGenerator(row1, row2, row3) || !CheckSearchMaxPeriod(max_period)) {
+    return std::nullopt;
+  }
+  return SearchPeriods(row1, row2, row3, [&](int period) -> std::optional<PeriodSearch> {
+    if (period > max_period) {
+      return std::nullopt;
+    }
+    return PeriodSearch{threshold, sink, progress, {}};
+  });
 }
 
 }  // namespace viterbi

@@ -15,19 +15,14 @@ namespace viterbi {
 // periods 1 .. N for a generator matrix G and lists each matrix whose free
 // distance d reaches a threshold T, with d and the rate of the punctured code.
 //
-// Usage (what the "Go" handler of the free-distance window does):
+// Usage (what the "Go" handler of the free-distance window does): the caller
+// decides each period right before it, reading its fields anew:
 //
-//   if (!CheckSearchGenerator(g1, g2, g3)) return;          // message reported
-//   TrellisTable table;
-//   BuildTrellisTable(table, g1, g2, g3);
-//   const auto m = static_cast<std::uint8_t>(g1.size() - 1);
-//   for (int i = 1;; ++i) {
-//     const int n = ToInt(maximum_period_text);              // anew before each period
-//     if (i == 1 && !CheckSearchMaxPeriod(n)) return;       // message reported
-//     if (i > n) break;
-//     const int t = ToInt(threshold_text);                   // see SearchPeriod
-//     if (SearchPeriod(table, m, i, t, sink, progress).stopped) break;
-//   }
+//   SearchPeriods(g1, g2, g3, [&](int i) -> std::optional<PeriodSearch> {
+//     const int n = ToInt(maximum_period_text);
+//     if ((i == 1 && !CheckSearchMaxPeriod(n)) || i > n) return std::nullopt;
+//     return PeriodSearch{ToInt(threshold_text), sink, progress};
+//   });
 //
 // SearchFreeDistance does the same in one call for callers without fields.
 
@@ -169,6 +164,24 @@ struct SearchOutcome {
 // called on the calling thread. The result does not depend on the thread count.
 SearchOutcome SearchPeriod(const TrellisTable& table, std::uint8_t m, int period, int threshold,
                            const ListedMatrixSink& sink, const SearchProgressSink& progress = {});
+
+// One period of a run as the caller decides it right before the period.
+struct PeriodSearch {
+  int threshold = 0;
+  ListedMatrixSink sink{};  // empty: the matrices reaching the threshold are only counted
+  SearchProgressSink progress{};
+  // Called with the period's outcome once it is searched, also when stopped.
+  std::function<void(const SearchOutcome& outcome)> finished{};
+};
+// Called before each period i = 1, 2, ...; nothing ends the run before i.
+using NextPeriodSearch = std::function<std::optional<PeriodSearch>(int period)>;
+
+// CheckSearchGenerator, then SearchPeriod with the table of G for each period
+// `next` asks for, until it asks for none or a period is stopped. Returns the
+// totals, or nothing when G was refused (one message reported). An exception
+// from `next` passes between two periods, with no search under way.
+std::optional<SearchOutcome> SearchPeriods(const BitString& row1, const BitString& row2,
+                                           const BitString& row3, const NextPeriodSearch& next);
 
 // The whole search in one call: CheckSearchGenerator, CheckSearchMaxPeriod,
 // then SearchPeriod for periods 1 .. max_period with the table of G. Returns

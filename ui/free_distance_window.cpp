@@ -1,19 +1,16 @@
 #include "ui/free_distance_window.h"
 
 #include <QCloseEvent>
-#include <QLatin1StringView>
 #include <QLocale>
 #include <QPushButton>
-#include <QTextCursor>
-#include <QTextDocument>
 
 #include <cstddef>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "analyses/free_distance_search.h"
 #include "engine/bit_string.h"
-#include "engine/trellis_table.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/conversions.h"
 #include "ui/platform/edit.h"
@@ -57,22 +54,12 @@ QFont CaptionFont() {
 // The progress bar's resolution.
 constexpr std::int64_t kShareSteps = 1'000'000;
 
-// The blocks of a run go into the memo in chunks of many blocks: adding some
-// hundred thousand lines one by one through the widget would take minutes.
-// The memo's document also pays some microseconds for every paragraph but next
-// to nothing for a line inside one, so the lines are ended by line separators
-// and only every 16th block starts a new paragraph; the memo shows and
-// returns the lines alike. Beyond `limit` blocks only the count goes on.
+// The blocks of a run, written to the memo in chunks (platform::MemoWriter).
+// Beyond `limit` blocks only the count goes on.
 class Listing {
  public:
   // Appends to `memo`, which the caller has cleared.
-  Listing(platform::Memo* memo, std::uint64_t limit)
-      : memo_(memo), end_(memo->document()), limit_(limit) {
-    memo_->setUndoRedoEnabled(false);
-  }
-  ~Listing() { memo_->setUndoRedoEnabled(true); }
-  Listing(const Listing&) = delete;
-  Listing& operator=(const Listing&) = delete;
+  Listing(platform::Memo* memo, std::uint64_t limit) : writer_(memo), limit_(limit) {}
 
   // Adds the block of `matrix` while below the limit. Returns true when a
   // chunk has just been written to the memo.
@@ -81,46 +68,16 @@ class Listing {
     if (reached_ > limit_) {
       return false;
     }
-    // The line feed that ends a block's empty fourth line is written before
+    // The line feed that ends a block's empty fourth line separates it from
     // the next block, so the memo's last line is that of the last block.
-    if (reached_ > 1) {
-      chunk_ += (reached_ - 1) % kBlocksPerParagraph == 0 ? QChar(u'\n') : QChar::LineSeparator;
-    }
     block_.clear();
     AppendSearchBlock(block_, matrix);
     block_.pop_back();
-    const qsizetype start = chunk_.size();
-    chunk_.append(QLatin1StringView(block_.data(), static_cast<qsizetype>(block_.size())));
-    QChar* const text = chunk_.data() + start;
-    for (std::size_t k = 0; k < block_.size(); ++k) {
-      if (block_[k] == '\n') {
-        text[k] = QChar::LineSeparator;
-      }
-    }
-    if (++chunk_blocks_ < kChunkBlocks) {
-      return false;
-    }
-    Flush();
-    return true;
+    return writer_.Add(block_);
   }
 
-  // Writes the blocks not yet in the memo.
-  void Flush() {
-    if (!chunk_.isEmpty()) {
-      end_.movePosition(QTextCursor::End);
-      end_.insertText(chunk_);
-      chunk_.clear();
-      chunk_blocks_ = 0;
-    }
-  }
-
-  // Writes the rest and moves the memo's cursor after the last line, where
-  // adding lines leaves it. (Moving it with every chunk would lay out the
-  // memo's last paragraph every time.)
-  void Finish() {
-    Flush();
-    memo_->moveCursor(QTextCursor::End);
-  }
+  // Writes the rest and moves the memo's cursor after the last line.
+  void Finish() { writer_.Finish(); }
 
   // Counts matrices that reached the threshold after the listing was full.
   void CountBeyondLimit(std::uint64_t matrices) { reached_ += matrices; }
@@ -131,17 +88,10 @@ class Listing {
   bool Truncated() const { return reached_ > limit_; }
 
  private:
-  static constexpr std::uint64_t kBlocksPerParagraph = 16;
-  // Some tens of milliseconds of the document's work per chunk.
-  static constexpr int kChunkBlocks = 4096;
-
-  platform::Memo* memo_;
-  QTextCursor end_;
+  platform::MemoWriter writer_;
   std::uint64_t limit_;
   std::uint64_t reached_ = 0;
   std::string block_;
-  QString chunk_;
-  int chunk_blocks_ = 0;
 };
 
 // "1.234.567": counts in the German messages are grouped as German text is.
@@ -229,68 +179,64 @@ void FreeDistanceWindow::CloseWindow() {
 }
 
 void FreeDistanceWindow::Run() {
-  const BitString g1 = generator_rows_[0]->Text();
-  const BitString g2 = generator_rows_[1]->Text();
-  const BitString g3 = generator_rows_[2]->Text();
   results_->Clear();
-  if (!CheckSearchGenerator(g1, g2, g3)) {
-    return;
-  }
-  TrellisTable table;
-  BuildTrellisTable(table, g1, g2, g3);
-  const auto m = static_cast<std::uint8_t>(g1.size() - 1);
-
   Listing listing(results_, max_listed_blocks_);
   int threshold = 0;
   bool cancelled = false;
+  // A dialog for each period, so that it can name the period; the bar shows
+  // the share of all matrices of the run. Only a period that takes long shows
+  // it, in practice the last one or two.
+  std::optional<platform::ProgressDialog> progress;
   try {
-    for (int i = 1;; ++i) {
-      const int n = platform::StrToInt(max_period_->text());
-      if ((i == 1 && !CheckSearchMaxPeriod(n)) || i > n) {
-        break;
-      }
-      // One conversion stands for all matrices of the period: the text cannot
-      // change while the period is searched.
-      threshold = platform::StrToInt(threshold_->text());
-
-      // A dialog for each period, so that it can name the period; the bar
-      // shows the share of all matrices of the run. Only a period that takes
-      // long shows it, in practice the last one or two.
-      platform::ProgressDialog progress(
-          this, windowTitle(),
-          QStringLiteral("Periode %1 von %2: Punktierungsmatrizen werden geprüft ...")
-              .arg(i)
-              .arg(n));
-      const auto report = [&progress, n](const SearchProgress& p) {
-        return progress.Update(static_cast<std::int64_t>(SearchShareDone(p, n) * kShareSteps),
-                               kShareSteps);
-      };
-      if (!report({i, 0, PuncturingMatrixCount(i)})) {
-        cancelled = true;
-        break;
-      }
-      // A chunk written to the memo is progress too: the dialog repaints the
-      // memo and takes "Abbrechen" meanwhile. Once the listing is full, the
-      // search only counts, which spares it forming every matrix.
-      ListedMatrixSink sink;
-      if (!listing.Full()) {
-        sink = [&listing, &progress](const ListedMatrix& matrix) {
-          return !listing.Add(matrix) || progress.Poll();
-        };
-      }
-      const SearchOutcome outcome = SearchPeriod(table, m, i, threshold, sink, report);
-      if (!sink) {
-        listing.CountBeyondLimit(outcome.listed);
-      }
-      if (outcome.stopped) {
-        cancelled = true;
-        break;
-      }
-    }
+    SearchPeriods(
+        generator_rows_[0]->Text(), generator_rows_[1]->Text(), generator_rows_[2]->Text(),
+        [&](int i) -> std::optional<PeriodSearch> {
+          progress.reset();
+          const int n = platform::StrToInt(max_period_->text());
+          if ((i == 1 && !CheckSearchMaxPeriod(n)) || i > n) {
+            return std::nullopt;
+          }
+          // One conversion stands for all matrices of the period: the text
+          // cannot change while the period is searched.
+          threshold = platform::StrToInt(threshold_->text());
+          progress.emplace(
+              this, windowTitle(),
+              QStringLiteral("Periode %1 von %2: Punktierungsmatrizen werden geprüft ...")
+                  .arg(i)
+                  .arg(n));
+          PeriodSearch search;
+          search.threshold = threshold;
+          search.progress = [&progress, n](const SearchProgress& p) {
+            return progress->Update(static_cast<std::int64_t>(SearchShareDone(p, n) * kShareSteps),
+                                    kShareSteps);
+          };
+          if (!search.progress({i, 0, PuncturingMatrixCount(i)})) {
+            cancelled = true;
+            return std::nullopt;
+          }
+          // A chunk written to the memo is progress too: the dialog repaints
+          // the memo and takes "Abbrechen" meanwhile. Once the listing is
+          // full, the search only counts, which spares it forming every matrix.
+          if (!listing.Full()) {
+            search.sink = [&listing, &progress](const ListedMatrix& matrix) {
+              return !listing.Add(matrix) || progress->Poll();
+            };
+          }
+          const bool counting = !search.sink;
+          search.finished = [&listing, &cancelled, counting](const SearchOutcome& outcome) {
+            if (counting) {
+              listing.CountBeyondLimit(outcome.listed);
+            }
+            cancelled = cancelled || outcome.stopped;
+          };
+          return search;
+        });
   } catch (...) {
+    progress.reset();
     listing.Finish();  // the blocks listed before the error stay
     throw;
   }
+  progress.reset();
   listing.Finish();
   if (listing.Truncated()) {
     platform::ShowMessage(TruncationMessage(listing, threshold, cancelled));

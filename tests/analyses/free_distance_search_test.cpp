@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ostream>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -345,6 +346,102 @@ TEST(SearchFreeDistance, DefaultListingHas2324Lines) {
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2324);
   EXPECT_EQ(per_period, (std::vector<int>{0, 7, 63, 511}));
   EXPECT_EQ(text.substr(0, 41), "    |1|                                1\n");
+}
+
+// --- Period by period, as the caller decides ---
+
+// Each period gets the threshold the caller reads right before it; a period
+// with an empty sink only counts, and `finished` sees every period's outcome.
+TEST(SearchPeriods, AsksBeforeEachPeriodAndReportsEachOutcome) {
+  const std::vector<int> thresholds = {0, 8, 5};  // periods 1, 2, 3
+  std::vector<int> asked;
+  std::vector<SearchOutcome> finished;
+  std::vector<int> listed_periods;
+  const std::optional<SearchOutcome> total = SearchPeriods(
+      kDefaultG.row1, kDefaultG.row2, kDefaultG.row3, [&](int i) -> std::optional<PeriodSearch> {
+        asked.push_back(i);
+        if (i > 3) {
+          return std::nullopt;
+        }
+        PeriodSearch search;
+        search.threshold = thresholds[static_cast<std::size_t>(i - 1)];
+        if (i != 2) {
+          search.sink = [&](const ListedMatrix& m) {
+            listed_periods.push_back(m.period);
+            return true;
+          };
+        }
+        search.finished = [&](const SearchOutcome& outcome) { finished.push_back(outcome); };
+        return search;
+      });
+  ASSERT_TRUE(total.has_value());
+  EXPECT_EQ(asked, (std::vector<int>{1, 2, 3, 4}));
+  ASSERT_EQ(finished.size(), 3u);
+  std::uint64_t examined = 0;
+  std::uint64_t listed = 0;
+  for (int i = 1; i <= 3; ++i) {
+    const SearchOutcome& outcome = finished[static_cast<std::size_t>(i - 1)];
+    const int threshold = thresholds[static_cast<std::size_t>(i - 1)];
+    std::uint64_t expected = 0;
+    SearchFreeDistance(kDefaultG.row1, kDefaultG.row2, kDefaultG.row3, i, threshold,
+                       [&](const ListedMatrix& m) {
+                         expected += m.period == i;
+                         return true;
+                       });
+    EXPECT_EQ(outcome.listed, expected) << "period " << i;
+    EXPECT_EQ(outcome.examined, (std::uint64_t{1} << (3 * i)) - 1);
+    examined += outcome.examined;
+    listed += outcome.listed;
+    // the counted period listed nothing through a sink
+    EXPECT_EQ(
+        static_cast<std::uint64_t>(std::count(listed_periods.begin(), listed_periods.end(), i)),
+        i == 2 ? 0 : expected);
+  }
+  EXPECT_EQ(total->examined, examined);
+  EXPECT_EQ(total->listed, listed);
+  EXPECT_FALSE(total->stopped);
+}
+
+TEST(SearchPeriods, StopsAfterTheStoppedPeriod) {
+  std::vector<int> asked;
+  const std::optional<SearchOutcome> total = SearchPeriods(
+      kDefaultG.row1, kDefaultG.row2, kDefaultG.row3, [&](int i) -> std::optional<PeriodSearch> {
+        asked.push_back(i);
+        return PeriodSearch{0, [](const ListedMatrix& m) { return m.period < 2; }, {}, {}};
+      });
+  ASSERT_TRUE(total.has_value());
+  EXPECT_TRUE(total->stopped);
+  EXPECT_EQ(asked, (std::vector<int>{1, 2}));
+}
+
+TEST(SearchPeriods, RefusedGAsksForNoPeriod) {
+  MessageRecorder recorder;
+  bool asked = false;
+  EXPECT_FALSE(SearchPeriods("1011", "101", "1111", [&](int) -> std::optional<PeriodSearch> {
+                 asked = true;
+                 return std::nullopt;
+               }).has_value());
+  EXPECT_FALSE(asked);
+  EXPECT_EQ(recorder.messages(), std::vector<std::string>{messages::kUnequalRows});
+}
+
+TEST(SearchPeriods, AnExceptionOfTheCallerPassesBetweenPeriods) {
+  int listed = 0;
+  EXPECT_THROW(SearchPeriods(kDefaultG.row1, kDefaultG.row2, kDefaultG.row3,
+                             [&](int i) -> std::optional<PeriodSearch> {
+                               if (i == 2) {
+                                 throw std::runtime_error("kein gültiger Integerwert");
+                               }
+                               return PeriodSearch{0,
+                                                   [&](const ListedMatrix&) {
+                                                     ++listed;
+                                                     return true;
+                                                   },
+                                                   {},
+                                                   {}};
+                             }),
+               std::runtime_error);
+  EXPECT_EQ(listed, 7);
 }
 
 // --- Refusals ---

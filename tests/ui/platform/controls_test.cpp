@@ -1,6 +1,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QTest>
+#include <QTextDocument>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -180,6 +181,42 @@ TEST(Memo, AddsAndClearsLines) {
   memo.AddLine(QString());
   EXPECT_EQ(memo.Lines(),
             (QStringList{QStringLiteral("    |1|"), QStringLiteral("P = |0|"), QString()}));
+}
+
+// Entries of one to three lines, across chunk and paragraph boundaries: the
+// memo returns exactly the lines added, in few paragraphs, cursor at the end.
+TEST(MemoWriter, WritesEntriesAsLinesInChunks) {
+  QWidget window;
+  Memo memo(&window, QRect(16, 160, 553, 225), {QStringLiteral("Ergebnis:")});
+  memo.Clear();
+  QStringList expected;
+  int chunks = 0;
+  {
+    MemoWriter writer(&memo);
+    EXPECT_FALSE(memo.isUndoRedoEnabled());
+    const int entries = MemoWriter::kChunkEntries + 20;
+    for (int i = 0; i < entries; ++i) {
+      std::string entry = "Eintrag " + std::to_string(i);
+      expected.append(QString::fromStdString(entry));
+      for (int line = 0; line < i % 3; ++line) {
+        entry += "\n  Zeile " + std::to_string(line);
+        expected.append(QStringLiteral("  Zeile %1").arg(line));
+      }
+      chunks += writer.Add(entry);
+      if (i == MemoWriter::kChunkEntries - 2) {
+        EXPECT_EQ(chunks, 0);
+        EXPECT_TRUE(memo.Lines().isEmpty());  // nothing written before the first chunk
+      }
+    }
+    EXPECT_EQ(chunks, 1);
+    writer.Finish();
+  }
+  EXPECT_TRUE(memo.isUndoRedoEnabled());
+  EXPECT_EQ(memo.Lines(), expected);
+  EXPECT_EQ(memo.document()->blockCount(),
+            (MemoWriter::kChunkEntries + 20 + MemoWriter::kEntriesPerParagraph - 1) /
+                MemoWriter::kEntriesPerParagraph);
+  EXPECT_EQ(memo.textCursor().position(), memo.document()->characterCount() - 1);
 }
 
 TEST(Fonts, StandInsAreInstalledWithWholePixelAdvances) {
