@@ -23,7 +23,9 @@ closure=$( (printf '%s\n' $listed
   sed 's/:.*//' | sort -u)
 
 # Prints every file under /usr that the build in $1 loaded or uses. A library found by path
-# but never linked (an optional part of a find module) does not count.
+# but never linked (an optional part of a find module) does not count, nor do the
+# toolchain's own programs (CMAKE_AR and the like): CMake takes whichever of several
+# equivalent tools it finds (llvm-ar where LLVM is installed, else binutils' ar).
 found_files() {
   local cache=$1/CMakeCache.txt dir config file
   local rules=("$1/build.ninja" "$1/CMakeFiles/rules.ninja")
@@ -34,7 +36,8 @@ found_files() {
   done < <(sed -n 's/^[A-Za-z0-9_.+-]*_DIR:PATH=//p' "$cache" | grep '^/usr/' | sort -u)
   while read -r file; do
     if [ -f "$file" ] && grep -qsF "$file" "${rules[@]}"; then echo "$file"; fi
-  done < <(sed -n 's/^[A-Za-z0-9_.+-]*:FILEPATH=//p' "$cache" | grep '^/usr/' | sort -u)
+  done < <(grep -v '^CMAKE_' "$cache" | sed -n 's/^[A-Za-z0-9_.+-]*:FILEPATH=//p' |
+    grep '^/usr/' | sort -u)
 }
 
 # Prints "FILE PACKAGE" for each FILE on standard input that a Debian package owns,

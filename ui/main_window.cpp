@@ -41,7 +41,8 @@ const char kDefaultCodeSequence[] =
     "001000100000000100001111000010";
 
 // Sequence fields span the window below each other, so their bits stand in
-// columns; the radio buttons stand to the left of Edit2 and Edit8.
+// columns; the radio buttons stand to the left of the received sequence and
+// the error pattern.
 constexpr int kSequenceLeft = 24;
 constexpr int kSequenceWidth = 728;
 

@@ -75,19 +75,16 @@ QString TrellisDiagram::ReceivedLabel(std::size_t l) const {
   return label;
 }
 
-void TrellisDiagram::Paint(QPainter& painter, const QRect& area) const {
-  painter.save();
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.fillRect(area, Qt::white);
-  if (!trace_.filled) {
-    painter.restore();
-    return;
-  }
+// The columns l and rows s a picture of `area` draws: those in sight and one
+// more on each side for lines leaving it; nodes and branches only up to the
+// current step.
+struct TrellisDiagram::Range {
+  std::size_t first_l, last_l, first_s, last_s, drawn_l;
+};
+
+TrellisDiagram::Range TrellisDiagram::RangeOf(const QRect& area) const {
   const std::size_t steps = Steps();
   const std::size_t states = trace_.States();
-  const bool finished = Finished();
-
-  // The columns and rows in sight, one more on each side for lines leaving it.
   const auto column_of = [&](int x) {
     return std::clamp<long long>((static_cast<long long>(x) - NodeX(0)) / kColumn, 0,
                                  static_cast<long long>(steps));
@@ -96,32 +93,55 @@ void TrellisDiagram::Paint(QPainter& painter, const QRect& area) const {
     return std::clamp<long long>((static_cast<long long>(y) - kHeader) / kRow, 0,
                                  static_cast<long long>(states - 1));
   };
-  const std::size_t first_l =
-      static_cast<std::size_t>(std::max<long long>(0, column_of(area.left()) - 1));
-  const std::size_t last_l = static_cast<std::size_t>(
+  Range range{};
+  range.first_l = static_cast<std::size_t>(std::max<long long>(0, column_of(area.left()) - 1));
+  range.last_l = static_cast<std::size_t>(
       std::min<long long>(static_cast<long long>(steps), column_of(area.right()) + 1));
-  const std::size_t first_s =
-      static_cast<std::size_t>(std::max<long long>(0, row_of(area.top()) - 1));
-  const std::size_t last_s = static_cast<std::size_t>(
+  range.first_s = static_cast<std::size_t>(std::max<long long>(0, row_of(area.top()) - 1));
+  range.last_s = static_cast<std::size_t>(
       std::min<long long>(static_cast<long long>(states - 1), row_of(area.bottom()) + 1));
-  const std::size_t drawn_l = std::min(last_l, step_);
+  range.drawn_l = std::min(range.last_l, step_);
+  return range;
+}
 
-  const QFont small = platform::WindowFont(10);
-  const QFont bits = platform::FixedPitchFont(11);
-  const QFont bold = platform::WindowFont(10, true);
+void TrellisDiagram::Paint(QPainter& painter, const QRect& area) const {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.fillRect(area, Qt::white);
+  if (trace_.filled) {
+    // Back to front; the labels at the edges cover what scrolls under them.
+    const Range range = RangeOf(area);
+    PaintGrid(painter, area, range);
+    PaintBranches(painter, range);
+    if (Finished()) {
+      PaintPath(painter, range);
+    }
+    PaintNodes(painter, range);
+    PaintStateLabels(painter, area, range);
+    PaintHeader(painter, area, range);
+    if (Finished()) {
+      PaintFooter(painter, area, range);
+    }
+  }
+  painter.restore();
+}
 
-  // The current step's column and the rows' guide lines.
+// The current step's column and the rows' guide lines.
+void TrellisDiagram::PaintGrid(QPainter& painter, const QRect& area, const Range& r) const {
   painter.fillRect(QRect(NodeX(step_) - kColumn / 2 + 4, area.top(), kColumn - 8, area.height()),
                    kCursor);
   painter.setPen(QPen(kGrid, 1));
-  for (std::size_t s = first_s; s <= last_s; ++s) {
-    painter.drawLine(NodeX(first_l), NodeY(s), NodeX(last_l), NodeY(s));
+  for (std::size_t s = r.first_s; s <= r.last_s; ++s) {
+    painter.drawLine(NodeX(r.first_l), NodeY(s), NodeX(r.last_l), NodeY(s));
   }
+}
 
-  // Survivor branches into every node in sight, with their output symbols on demand.
+// Survivor branches into every node in sight, with their output symbols on demand.
+void TrellisDiagram::PaintBranches(QPainter& painter, const Range& r) const {
+  const QFont small = platform::WindowFont(10);
   painter.setFont(small);
-  for (std::size_t l = std::max<std::size_t>(1, first_l); l <= drawn_l; ++l) {
-    for (std::size_t s = first_s; s <= last_s; ++s) {
+  for (std::size_t l = std::max<std::size_t>(1, r.first_l); l <= r.drawn_l; ++l) {
+    for (std::size_t s = r.first_s; s <= r.last_s; ++s) {
       const std::uint32_t from = trace_.SurvivorPredecessor(l, s);
       const QPointF a(NodeX(l - 1), NodeY(from));
       const QPointF b(NodeX(l), NodeY(s));
@@ -135,19 +155,24 @@ void TrellisDiagram::Paint(QPainter& painter, const QRect& area) const {
       }
     }
   }
+}
 
-  // The traced-back path once the last step is done.
-  if (finished) {
-    painter.setPen(QPen(kPath, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    for (std::size_t l = std::max<std::size_t>(1, first_l); l <= last_l; ++l) {
-      painter.drawLine(QPointF(NodeX(l - 1), NodeY(trace_.path[l - 1])),
-                       QPointF(NodeX(l), NodeY(trace_.path[l])));
-    }
+// The traced-back path once the last step is done.
+void TrellisDiagram::PaintPath(QPainter& painter, const Range& r) const {
+  painter.setPen(QPen(kPath, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  for (std::size_t l = std::max<std::size_t>(1, r.first_l); l <= r.last_l; ++l) {
+    painter.drawLine(QPointF(NodeX(l - 1), NodeY(trace_.path[l - 1])),
+                     QPointF(NodeX(l), NodeY(trace_.path[l])));
   }
+}
 
-  // Nodes with their path metrics; beyond the kept metrics only the path's.
-  for (std::size_t l = first_l; l <= drawn_l; ++l) {
-    for (std::size_t s = first_s; s <= last_s; ++s) {
+// Nodes with their path metrics; beyond the kept metrics only the path's.
+void TrellisDiagram::PaintNodes(QPainter& painter, const Range& r) const {
+  const bool finished = Finished();
+  const QFont small = platform::WindowFont(10);
+  const QFont bold = platform::WindowFont(10, true);
+  for (std::size_t l = r.first_l; l <= r.drawn_l; ++l) {
+    for (std::size_t s = r.first_s; s <= r.last_s; ++s) {
       const bool on_path = finished && trace_.path[l] == s;
       painter.setPen(Qt::NoPen);
       painter.setBrush(on_path ? kPath : kNode);
@@ -167,23 +192,31 @@ void TrellisDiagram::Paint(QPainter& painter, const QRect& area) const {
     }
   }
   painter.setBrush(Qt::NoBrush);
+}
 
-  // State labels at the left edge of the area.
+// State labels at the left edge of the area.
+void TrellisDiagram::PaintStateLabels(QPainter& painter, const QRect& area, const Range& r) const {
+  const QFont bits = platform::FixedPitchFont(11);
   const int label_width = LabelWidth();
   painter.fillRect(QRect(area.left(), area.top(), label_width, area.height()), Qt::white);
   painter.setFont(bits);
   painter.setPen(Qt::black);
-  for (std::size_t s = first_s; s <= last_s; ++s) {
+  for (std::size_t s = r.first_s; s <= r.last_s; ++s) {
     painter.drawText(QRect(area.left() + 4, NodeY(s) - kRow / 2, label_width - 8, kRow),
                      Qt::AlignRight | Qt::AlignVCenter, StateLabel(s));
   }
+}
 
-  // Header at the top edge: step numbers and received symbols, each between
-  // the columns of the step it leads into.
+// Header at the top edge: step numbers and received symbols, each between the
+// columns of the step it leads into.
+void TrellisDiagram::PaintHeader(QPainter& painter, const QRect& area, const Range& r) const {
+  const QFont small = platform::WindowFont(10);
+  const QFont bits = platform::FixedPitchFont(11);
+  const int label_width = LabelWidth();
   painter.fillRect(QRect(area.left(), area.top(), area.width(), kHeader), Qt::white);
   painter.setPen(QPen(kGrid, 1));
   painter.drawLine(area.left(), area.top() + kHeader - 1, area.right(), area.top() + kHeader - 1);
-  for (std::size_t l = std::max<std::size_t>(1, first_l); l <= last_l; ++l) {
+  for (std::size_t l = std::max<std::size_t>(1, r.first_l); l <= r.last_l; ++l) {
     const QRect cell(NodeX(l - 1), area.top(), kColumn, kHeader / 2);
     painter.setFont(small);
     painter.setPen(kTail);
@@ -201,33 +234,35 @@ void TrellisDiagram::Paint(QPainter& painter, const QRect& area) const {
   painter.drawText(
       QRect(area.left() + 2, area.top() + kHeader / 2 - 4, label_width + 20, kHeader / 2),
       Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Empfangen"));
+}
 
-  // Footer at the bottom edge: the decoded bits under their steps, the tail marked.
-  if (finished) {
-    const int top = area.bottom() + 1 - kFooter;
-    painter.fillRect(QRect(area.left(), top, area.width(), kFooter), Qt::white);
-    painter.setPen(QPen(kGrid, 1));
-    painter.drawLine(area.left(), top, area.right(), top);
-    const std::size_t kept = trace_.decoded.size();
-    for (std::size_t l = std::max<std::size_t>(1, first_l); l <= last_l; ++l) {
-      const QRect cell(NodeX(l - 1), top + 2, kColumn, kFooter / 2);
-      const bool tail = l > kept;
-      painter.setFont(bits);
-      painter.setPen(tail ? kTail : kPath);
-      painter.drawText(cell, Qt::AlignCenter, QString::number(trace_.InputBit(trace_.path[l])));
-      if (tail) {
-        painter.setFont(small);
-        painter.drawText(cell.translated(0, kFooter / 2 - 4), Qt::AlignCenter,
-                         QStringLiteral("Tail"));
-      }
+// Footer at the bottom edge: the decoded bits under their steps, the tail marked.
+void TrellisDiagram::PaintFooter(QPainter& painter, const QRect& area, const Range& r) const {
+  const QFont small = platform::WindowFont(10);
+  const QFont bits = platform::FixedPitchFont(11);
+  const int label_width = LabelWidth();
+  const int top = area.bottom() + 1 - kFooter;
+  painter.fillRect(QRect(area.left(), top, area.width(), kFooter), Qt::white);
+  painter.setPen(QPen(kGrid, 1));
+  painter.drawLine(area.left(), top, area.right(), top);
+  const std::size_t kept = trace_.decoded.size();
+  for (std::size_t l = std::max<std::size_t>(1, r.first_l); l <= r.last_l; ++l) {
+    const QRect cell(NodeX(l - 1), top + 2, kColumn, kFooter / 2);
+    const bool tail = l > kept;
+    painter.setFont(bits);
+    painter.setPen(tail ? kTail : kPath);
+    painter.drawText(cell, Qt::AlignCenter, QString::number(trace_.InputBit(trace_.path[l])));
+    if (tail) {
+      painter.setFont(small);
+      painter.drawText(cell.translated(0, kFooter / 2 - 4), Qt::AlignCenter,
+                       QStringLiteral("Tail"));
     }
-    painter.fillRect(QRect(area.left(), top + 1, label_width, kFooter - 1), Qt::white);
-    painter.setFont(small);
-    painter.setPen(Qt::black);
-    painter.drawText(QRect(area.left() + 2, top + 2, label_width - 4, kFooter / 2),
-                     Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Dekodiert"));
   }
-  painter.restore();
+  painter.fillRect(QRect(area.left(), top + 1, label_width, kFooter - 1), Qt::white);
+  painter.setFont(small);
+  painter.setPen(Qt::black);
+  painter.drawText(QRect(area.left() + 2, top + 2, label_width - 4, kFooter / 2),
+                   Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Dekodiert"));
 }
 
 TrellisView::TrellisView(QWidget* parent, const QRect& geometry, const TrellisDiagram* diagram)

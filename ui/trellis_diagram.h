@@ -66,6 +66,17 @@ class TrellisDiagram {
   void Paint(QPainter& painter, const QRect& area) const;
 
  private:
+  struct Range;
+  Range RangeOf(const QRect& area) const;
+  // The layers of Paint, back to front.
+  void PaintGrid(QPainter& painter, const QRect& area, const Range& r) const;
+  void PaintBranches(QPainter& painter, const Range& r) const;
+  void PaintPath(QPainter& painter, const Range& r) const;
+  void PaintNodes(QPainter& painter, const Range& r) const;
+  void PaintStateLabels(QPainter& painter, const QRect& area, const Range& r) const;
+  void PaintHeader(QPainter& painter, const QRect& area, const Range& r) const;
+  void PaintFooter(QPainter& painter, const QRect& area, const Range& r) const;
+
   DecoderTrace trace_;
   BitString received_;
   bool punctured_ = false;

@@ -102,23 +102,23 @@ TEST_F(FreeDistanceWindowTest, Controls) {
     QRect geometry;
   };
   const Placed placed[] = {
-      {"Edit5", FreeDistance()->generator_rows_[0], QRect(56, 56, 81, 21)},
-      {"Edit6", FreeDistance()->generator_rows_[1], QRect(56, 80, 81, 21)},
-      {"Edit7", FreeDistance()->generator_rows_[2], QRect(56, 104, 81, 21)},
-      {"Edit2", FreeDistance()->max_period_, QRect(360, 45, 25, 21)},
-      {"UpDown2", FreeDistance()->max_period_stepper_, QRect(385, 45, 16, 21)},
-      {"Edit1", FreeDistance()->threshold_, QRect(320, 118, 25, 21)},
-      {"UpDown1", FreeDistance()->threshold_stepper_, QRect(345, 118, 16, 21)},
-      {"Button2", FreeDistance()->go_button_, QRect(440, 56, 129, 49)},
-      {"Memo1", FreeDistance()->results_, QRect(16, 160, 553, 225)},
-      {"Button1", FreeDistance()->close_button_, QRect(256, 408, 65, 25)},
+      {"generator_row_1", FreeDistance()->generator_rows_[0], QRect(56, 56, 81, 21)},
+      {"generator_row_2", FreeDistance()->generator_rows_[1], QRect(56, 80, 81, 21)},
+      {"generator_row_3", FreeDistance()->generator_rows_[2], QRect(56, 104, 81, 21)},
+      {"max_period", FreeDistance()->max_period_, QRect(360, 45, 25, 21)},
+      {"max_period_stepper", FreeDistance()->max_period_stepper_, QRect(385, 45, 16, 21)},
+      {"threshold", FreeDistance()->threshold_, QRect(320, 118, 25, 21)},
+      {"threshold_stepper", FreeDistance()->threshold_stepper_, QRect(345, 118, 16, 21)},
+      {"go_button", FreeDistance()->go_button_, QRect(440, 56, 129, 49)},
+      {"results", FreeDistance()->results_, QRect(16, 160, 553, 225)},
+      {"close_button", FreeDistance()->close_button_, QRect(256, 408, 65, 25)},
       // The brackets around G.
-      {"Panel1", FreeDistance()->generator_brackets_[0], QRect(48, 48, 1, 85)},
-      {"Panel3", FreeDistance()->generator_brackets_[1], QRect(49, 48, 7, 1)},
-      {"Panel5", FreeDistance()->generator_brackets_[2], QRect(49, 132, 7, 1)},
-      {"Panel7", FreeDistance()->generator_brackets_[3], QRect(144, 48, 1, 85)},
-      {"Panel9", FreeDistance()->generator_brackets_[4], QRect(137, 48, 7, 1)},
-      {"Panel11", FreeDistance()->generator_brackets_[5], QRect(137, 132, 7, 1)},
+      {"generator_bracket_1", FreeDistance()->generator_brackets_[0], QRect(48, 48, 1, 85)},
+      {"generator_bracket_2", FreeDistance()->generator_brackets_[1], QRect(49, 48, 7, 1)},
+      {"generator_bracket_3", FreeDistance()->generator_brackets_[2], QRect(49, 132, 7, 1)},
+      {"generator_bracket_4", FreeDistance()->generator_brackets_[3], QRect(144, 48, 1, 85)},
+      {"generator_bracket_5", FreeDistance()->generator_brackets_[4], QRect(137, 48, 7, 1)},
+      {"generator_bracket_6", FreeDistance()->generator_brackets_[5], QRect(137, 132, 7, 1)},
   };
   for (const Placed& p : placed) {
     EXPECT_EQ(p.widget->geometry(), p.geometry) << p.name;
@@ -260,7 +260,7 @@ class ListingTest : public FreeDistanceWindowTest,
                     public ::testing::WithParamInterface<SearchCase> {};
 
 // The memo holds the blocks of the search of the window's own G, rows in the
-// order Edit5, Edit6, Edit7.
+// order generator_row_1, generator_row_2, generator_row_3.
 TEST_P(ListingTest, MatchesTheSearch) {
   const SearchCase& c = GetParam();
   Type(FreeDistance()->generator_rows_[0], QString::fromLatin1(c.g1));

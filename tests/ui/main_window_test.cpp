@@ -94,17 +94,17 @@ TEST_F(MainWindowTest, StartsWithDefaults) {
   };
   const QString sequence = QString::fromLatin1(kDefaultSequence);
   const FieldDefault fields[] = {
-      {"Edit1", Main()->code_sequence_, sequence, true, true},
-      {"Edit2", Main()->received_sequence_, sequence, false, true},
-      {"Edit8", Main()->error_pattern_, QString(), false, false},
-      {"Edit5", Main()->generator_rows_[0], QStringLiteral("100111"), true, true},
-      {"Edit6", Main()->generator_rows_[1], QStringLiteral("101011"), true, true},
-      {"Edit7", Main()->generator_rows_[2], QStringLiteral("111101"), true, true},
-      {"Edit9", Main()->puncturing_rows_[0], QStringLiteral("1"), false, true},
-      {"Edit10", Main()->puncturing_rows_[1], QStringLiteral("1"), false, true},
-      {"Edit11", Main()->puncturing_rows_[2], QStringLiteral("1"), false, true},
-      {"Edit3", Main()->information_, QString(), true, true},
-      {"Edit4", Main()->source_text_, QString(), true, true},
+      {"code_sequence", Main()->code_sequence_, sequence, true, true},
+      {"received_sequence", Main()->received_sequence_, sequence, false, true},
+      {"error_pattern", Main()->error_pattern_, QString(), false, false},
+      {"generator_row_1", Main()->generator_rows_[0], QStringLiteral("100111"), true, true},
+      {"generator_row_2", Main()->generator_rows_[1], QStringLiteral("101011"), true, true},
+      {"generator_row_3", Main()->generator_rows_[2], QStringLiteral("111101"), true, true},
+      {"puncturing_row_1", Main()->puncturing_rows_[0], QStringLiteral("1"), false, true},
+      {"puncturing_row_2", Main()->puncturing_rows_[1], QStringLiteral("1"), false, true},
+      {"puncturing_row_3", Main()->puncturing_rows_[2], QStringLiteral("1"), false, true},
+      {"information", Main()->information_, QString(), true, true},
+      {"source_text", Main()->source_text_, QString(), true, true},
   };
   for (const FieldDefault& field : fields) {
     EXPECT_EQ(field.edit->text(), field.text) << field.name;
@@ -308,7 +308,7 @@ TEST_F(MainWindowTest, FirstErrorPatternCharacterRightAfterStart) {
   Click(Main()->error_pattern_mode_);
   EXPECT_TRUE(Main()->error_pattern_->text().isEmpty());
   QTest::keyClicks(Main()->error_pattern_, "1");
-  // The complement of the first character of Edit1, "1".
+  // The complement of the first character of code_sequence, "1".
   EXPECT_EQ(Main()->received_sequence_->Text(), "0");
 }
 
@@ -325,7 +325,7 @@ TEST_F(MainWindowTest, SwitchingModeRecomputesNothing) {
 }
 
 TEST_F(MainWindowTest, EncodingIntoUnchangedReceivedSequenceKeepsErrorPattern) {
-  // Edit2 already holds the new code sequence: its change handler does not run.
+  // received_sequence already holds the new code sequence: its change handler does not run.
   Click(Main()->inject_errors_);
   QTest::keyClicks(Main()->information_, "1011");
   const std::string code = EncodeSequence("1011", "100111", "101011", "111101");
@@ -461,7 +461,8 @@ TEST_F(MainWindowTest, PunktierungShowsAndHidesPKeepingTexts) {
 }
 
 TEST_F(MainWindowTest, HiddenFieldsKeepCoupling) {
-  // "Fehler einbauen" unchecked: Edit2 and Edit8 are hidden yet follow Edit1.
+  // "Fehler einbauen" unchecked: received_sequence and error_pattern are hidden yet follow
+  // code_sequence.
   QTest::keyClicks(Main()->information_, "1");
   Click(Main()->encode_button_);
   const std::string code = EncodeSequence("1", "100111", "101011", "111101");

@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, PeriodicErrorCodeTest, ::testing::ValuesIn(kCode
 
 struct FieldCase {
   const char* name;
-  const char* x;  // Edit1
+  const char* x;  // period_factor
   const char* first;
   const char* last;
   const char* trials;
@@ -423,18 +423,21 @@ std::ostream& operator<<(std::ostream& os, const Placement& p) {
 }
 
 const Placement kPlacements[] = {
-    {"Edit1", [] { return PeriodicErrors()->period_factor_; }, QRect(92, 12, 33, 21)},
-    {"UpDown1", [] { return PeriodicErrors()->period_factor_stepper_; }, QRect(125, 12, 16, 21)},
-    {"Edit2", [] { return PeriodicErrors()->first_errors_; }, QRect(16, 44, 33, 21)},
-    {"UpDown2", [] { return PeriodicErrors()->first_errors_stepper_; }, QRect(49, 44, 16, 21)},
-    {"Edit3", [] { return PeriodicErrors()->last_errors_; }, QRect(96, 45, 33, 21)},
-    {"UpDown3", [] { return PeriodicErrors()->last_errors_stepper_; }, QRect(129, 45, 16, 21)},
-    {"Edit4", [] { return PeriodicErrors()->trials_; }, QRect(123, 76, 33, 21)},
-    {"UpDown4", [] { return PeriodicErrors()->trials_stepper_; }, QRect(156, 76, 16, 21)},
-    {"Edit5", [] { return PeriodicErrors()->source_word_; }, QRect(72, 120, 137, 21)},
-    {"Button2", [] { return PeriodicErrors()->go_button_; }, QRect(408, 32, 153, 49)},
-    {"Memo1", [] { return PeriodicErrors()->results_; }, QRect(16, 160, 553, 225)},
-    {"Button1", [] { return PeriodicErrors()->close_button_; }, QRect(256, 408, 65, 25)},
+    {"period_factor", [] { return PeriodicErrors()->period_factor_; }, QRect(92, 12, 33, 21)},
+    {"period_factor_stepper", [] { return PeriodicErrors()->period_factor_stepper_; },
+     QRect(125, 12, 16, 21)},
+    {"first_errors", [] { return PeriodicErrors()->first_errors_; }, QRect(16, 44, 33, 21)},
+    {"first_errors_stepper", [] { return PeriodicErrors()->first_errors_stepper_; },
+     QRect(49, 44, 16, 21)},
+    {"last_errors", [] { return PeriodicErrors()->last_errors_; }, QRect(96, 45, 33, 21)},
+    {"last_errors_stepper", [] { return PeriodicErrors()->last_errors_stepper_; },
+     QRect(129, 45, 16, 21)},
+    {"trials", [] { return PeriodicErrors()->trials_; }, QRect(123, 76, 33, 21)},
+    {"trials_stepper", [] { return PeriodicErrors()->trials_stepper_; }, QRect(156, 76, 16, 21)},
+    {"source_word", [] { return PeriodicErrors()->source_word_; }, QRect(72, 120, 137, 21)},
+    {"go_button", [] { return PeriodicErrors()->go_button_; }, QRect(408, 32, 153, 49)},
+    {"results", [] { return PeriodicErrors()->results_; }, QRect(16, 160, 553, 225)},
+    {"close_button", [] { return PeriodicErrors()->close_button_; }, QRect(256, 408, 65, 25)},
 };
 
 class PeriodicErrorPlacementTest : public PeriodicErrorWindowTest,

@@ -15,7 +15,7 @@ namespace viterbi::platform {
 // really changes (setting the same text again sends nothing). It comes also
 // while the field is hidden, disabled or read-only, and for every edit the user
 // types. Connect a handler with ConnectHandler (handler.h):
-//   ConnectHandler(Edit1, &Edit::textChanged, this, &TForm1::Edit1Change);
+//   ConnectHandler(code_sequence_, &Edit::textChanged, this, &MainWindow::CodeSequenceChanged);
 class Edit : public QLineEdit {
   Q_OBJECT
 

@@ -17,7 +17,7 @@ void RunHandler(const std::function<void()>& handler) noexcept;
 // Connects `signal` of `sender` to the member function `handler` of `receiver`
 // (a handler takes nothing and returns nothing; the signal's arguments are
 // dropped) and runs it through RunHandler. Example:
-//   ConnectHandler(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
+//   ConnectHandler(decode_button_, &QPushButton::clicked, this, &MainWindow::Decode);
 template <typename Sender, typename Signal, typename Receiver>
 QMetaObject::Connection ConnectHandler(Sender* sender, Signal signal, Receiver* receiver,
                                        void (Receiver::*handler)()) {

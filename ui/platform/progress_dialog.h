@@ -23,7 +23,7 @@ namespace viterbi::platform {
 //
 // Usage in a handler (the run calls back after every unit of work):
 //   ProgressDialog progress(this, QStringLiteral("Caption"), QStringLiteral("Text ..."));
-//   Run(..., [&](const Result& r) { Memo1->AddLine(...); return progress.Poll(); },
+//   Run(..., [&](const Result& r) { results_->AddLine(...); return progress.Poll(); },
 //            [&](std::int64_t done, std::int64_t total) { return progress.Update(done, total); });
 //   // the destructor closes the dialog; lines written before a cancel stay
 //
