@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <algorithm>
 #include <cstddef>
 #include <initializer_list>
 
@@ -15,7 +14,6 @@
 #include "engine/text_code.h"
 #include "ui/platform/application.h"
 #include "ui/platform/controls.h"
-#include "ui/platform/conversions.h"
 #include "ui/platform/edit.h"
 #include "ui/platform/fonts.h"
 #include "ui/platform/handler.h"

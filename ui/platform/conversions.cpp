@@ -1,18 +1,6 @@
 #include "ui/platform/conversions.h"
 
-#include <QLocale>
-
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-
 namespace viterbi::platform {
-
-namespace {
-
-constexpr int kGeneralPrecision = 15;
-
-}  // namespace
 
 std::optional<std::int32_t> TryStrToInt(const QString& text) {
   qsizetype i = 0;
@@ -52,65 +40,5 @@ std::int32_t StrToInt(const QString& text) {
   }
   throw ConvertError(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(text).toStdString());
 }
-
-QString FloatToStr(double value) {
-  if (std::isnan(value)) {
-    return QStringLiteral("NAN");
-  }
-  if (std::isinf(value)) {
-    return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-  }
-  if (value == 0) {
-    return QStringLiteral("0");
-  }
-  // d.dddddddddddddde±x: 15 significant digits, correctly rounded.
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.*e", kGeneralPrecision - 1, value);
-  const char* p = buffer;
-  const bool negative = *p == '-';
-  if (negative) {
-    ++p;
-  }
-  QString digits;
-  for (; *p != 'e'; ++p) {
-    if (*p != '.') {
-      digits.append(QLatin1Char(*p));
-    }
-  }
-  const int exponent = std::atoi(p + 1);
-  while (digits.size() > 1 && digits.back() == u'0') {
-    digits.chop(1);
-  }
-
-  const QString separator = QLocale().decimalPoint();
-  const int integer_digits = exponent + 1;
-  QString text = negative ? QStringLiteral("-") : QString();
-  if (integer_digits > kGeneralPrecision || integer_digits < -3) {
-    text += digits.front();
-    if (digits.size() > 1) {
-      text += separator + digits.mid(1);
-    }
-    text += QStringLiteral("E%1").arg(exponent);
-  } else if (integer_digits <= 0) {
-    text += QStringLiteral("0") + separator + QString(-integer_digits, u'0') + digits;
-  } else if (digits.size() <= integer_digits) {
-    text += digits + QString(integer_digits - digits.size(), u'0');
-  } else {
-    text += digits.left(integer_digits) + separator + digits.mid(integer_digits);
-  }
-  return text;
-}
-
-namespace detail {
-
-void ThrowDivisionByZero() {
-  throw DivisionByZero("Division durch Null");
-}
-
-void ThrowIntegerOverflow() {
-  throw IntegerOverflow("Integerüberlauf");
-}
-
-}  // namespace detail
 
 }  // namespace viterbi::platform

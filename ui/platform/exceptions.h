@@ -20,17 +20,4 @@ class ConvertError : public Exception {
   using Exception::Exception;
 };
 
-// An integer division or remainder by zero ("Division durch Null").
-class DivisionByZero : public Exception {
- public:
-  using Exception::Exception;
-};
-
-// A signed integer division whose quotient does not fit its type
-// (INT_MIN / -1): "Integerüberlauf".
-class IntegerOverflow : public Exception {
- public:
-  using Exception::Exception;
-};
-
 }  // namespace viterbi::platform
