@@ -67,7 +67,7 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
   CLI::App app{
       "The rate-1/3 convolutional code of VITERBI from the shell: trellis table, encoder, "
       "hard-decision Viterbi decoder with puncturing, the text code, the periodic-error trial "
-      "and the free-distance search.",
+      "the free-distance search, the free distance and spectrum of a code, and known codes.",
       kProgram};
   Describe(app);
   CommandRun selected;
@@ -78,6 +78,8 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
   AddBitsToTextCommand(app, selected);
   AddTrialCommand(app, selected);
   AddSearchCommand(app, selected);
+  AddSpectrumCommand(app, selected);
+  AddCodesCommand(app, selected);
 
   try {
     app.parse(argc, argv);

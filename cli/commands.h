@@ -24,6 +24,8 @@ void AddTextToBitsCommand(CLI::App& app, CommandRun& selected);
 void AddBitsToTextCommand(CLI::App& app, CommandRun& selected);
 void AddTrialCommand(CLI::App& app, CommandRun& selected);
 void AddSearchCommand(CLI::App& app, CommandRun& selected);
+void AddSpectrumCommand(CLI::App& app, CommandRun& selected);
+void AddCodesCommand(CLI::App& app, CommandRun& selected);
 
 // Options shared by the commands.
 void AddGeneratorOption(CLI::App& command, std::string& generator);

@@ -692,6 +692,74 @@ INSTANTIATE_TEST_SUITE_P(
                                       581}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The K = 7 code (171, 133) with row 3 never sent.
+const char kIndustryG[] = "1111001,1011011,1110101";
+
+INSTANTIATE_TEST_SUITE_P(
+    Properties, CliOutputTest,
+    ::testing::Values(
+        CliCase{"spectrum_default_g",
+                {"spectrum", "--terms", "2"},
+                {},
+                0,
+                "d_free: 13\ncatastrophic: no\nd a_d c_d\n13 1 1\n14 3 8\n",
+                ""},
+        CliCase{"spectrum_rate_one_half",
+                {"spectrum", "-g", kIndustryG, "-p", "1,1,0", "--terms", "5"},
+                {},
+                0,
+                "d_free: 10\ncatastrophic: no\nperiod: 1\nd a_d c_d a_d/T c_d/T\n"
+                "10 11 36 11 36\n11 0 0 0 0\n12 38 211 38 211\n13 0 0 0 0\n"
+                "14 193 1404 193 1404\n",
+                ""},
+        CliCase{"spectrum_rate_two_thirds_per_column",
+                {"spectrum", "-g", kIndustryG, "-p", "10,11,00", "--terms", "2", "--json"},
+                {},
+                0,
+                "{\"d_free\":6,\"catastrophic\":false,\"period\":2,\"spectrum\":[{\"d\":6,"
+                "\"paths\":1,\"information_weight\":3,\"paths_per_column\":0.5,"
+                "\"information_per_column\":1.5},{\"d\":7,\"paths\":16,"
+                "\"information_weight\":70,\"paths_per_column\":8.0,"
+                "\"information_per_column\":35.0}]}\n",
+                ""},
+        CliCase{"spectrum_catastrophic",
+                {"spectrum", "-g", "110,101,111", "-p", "1,1,0"},
+                {},
+                0,
+                "d_free: 4\ncatastrophic: yes\nperiod: 1\n",
+                ""},
+        CliCase{"spectrum_catastrophic_json",
+                {"spectrum", "-g", "11,11,11", "--json"},
+                {},
+                0,
+                "{\"d_free\":6,\"catastrophic\":true,\"period\":1,\"spectrum\":[]}\n",
+                ""},
+        CliCase{"spectrum_refused_g",
+                {"spectrum", "-g", "1,1,1"},
+                {},
+                1,
+                "",
+                "viterbi-cli: Bitte Matrix G mit 2 bis 16 Spalten eingeben.\n"},
+        CliCase{"spectrum_refused_p",
+                {"spectrum", "-p", "00,00,00"},
+                {},
+                1,
+                "",
+                "viterbi-cli: Bitte Matrix P überprüfen: sie muss mindestens eine 1 enthalten.\n"},
+        CliCase{"spectrum_refused_terms",
+                {"spectrum", "--terms", "51"},
+                {},
+                1,
+                "",
+                "viterbi-cli: Bitte zwischen 1 und 50 Terme des Distanzspektrums wählen.\n"},
+        CliCase{"spectrum_bad_character",
+                {"spectrum", "-g", "10a111,101011,111101"},
+                {},
+                1,
+                "",
+                "viterbi-cli: -g row 1: 'a' at position 3; only 0 and 1 are allowed\n"}),
+    CaseName);
+
 TEST(SearchTest, FirstBlockOfTheDefaultsAndAPeriodFourBlock) {
   const std::string first =
       "    |1|                                1\n"
@@ -770,6 +838,25 @@ std::vector<std::string> Words(const std::string& line) {
   return words;
 }
 
+// Every entry of the library, one line each; the first and the last.
+TEST(CodesTest, ListsTheLibrary) {
+  const CliResult result = RunViterbiCli({"codes"});
+  ASSERT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  const std::vector<std::string> lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), 17u);
+  EXPECT_EQ(lines.front(), "K = 3, Rate 1/3 (5, 7, 7): -g 101,111,111, d_free 8");
+  EXPECT_EQ(lines.back(),
+            "K = 7, Rate 7/8 punktiert (171, 133): -g 1111001,1011011,1110101 -p "
+            "1000101,1111010,0000000, d_free 3");
+  const CliResult json = RunViterbiCli({"codes", "--json"});
+  ASSERT_EQ(json.status, 0);
+  EXPECT_EQ(json.out.rfind("{\"codes\":[{\"name\":\"K = 3, Rate 1/3 (5, 7, 7)\",\"g\":[\"101\","
+                           "\"111\",\"111\"],\"p\":null,\"d_free\":8},",
+                           0),
+            0u);
+}
+
 TEST_P(HelpTest, ShowsUsageAndExamplesThatHold) {
   const std::string command = GetParam();
   std::vector<std::string> args;
@@ -808,7 +895,7 @@ TEST_P(HelpTest, ShowsUsageAndExamplesThatHold) {
 
 INSTANTIATE_TEST_SUITE_P(Commands, HelpTest,
                          ::testing::Values("", "table", "encode", "decode", "text2bits",
-                                           "bits2text", "trial", "search"),
+                                           "bits2text", "trial", "search", "spectrum"),
                          [](const auto& info) {
                            return std::string(*info.param ? info.param : "tool");
                          });
