@@ -50,6 +50,17 @@ enum class PropertiesOutcome {
   kCatastrophic,  // the spectrum of a catastrophic code is not finite; d_free is given
 };
 
+// The code rate as a reduced fraction: 1/3 for a plain code; T / (ones in
+// columns 0 .. T - 1 of P) for a punctured one, e.g. 2/3 for P = (10, 11, 00).
+// 0/1 when P sends nothing.
+struct CodeRate {
+  std::uint64_t numerator = 0;
+  std::uint64_t denominator = 1;
+
+  friend bool operator==(const CodeRate&, const CodeRate&) = default;
+};
+CodeRate RateOf(const ConvolutionalCode& code);
+
 // The checks every function here makes first, each refusal with one message:
 // G (CheckGeneratorMatrix); when punctured P (CheckPuncturingMatrix) and a P
 // that sends some bit (messages::kPuncturingWithoutOne); the node bound.

@@ -12,6 +12,7 @@
 
 #include "engine/error_coupling.h"
 #include "engine/text_code.h"
+#include "ui/code_properties_window.h"
 #include "ui/platform/application.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/edit.h"
@@ -170,6 +171,8 @@ MainWindow::MainWindow()
 
   about_button_ = NewButton(this, QRect(600, 480, 73, 25), QStringLiteral("About ..."));
   quit_button_ = NewButton(this, QRect(680, 480, 73, 25), QStringLiteral("Quit"));
+  code_properties_button_ =
+      NewButton(this, QRect(kSequenceLeft, 480, 140, 25), QStringLiteral("Code-Eigenschaften ..."));
 
   SetVisible({periodic_errors_button_, received_mode_, received_sequence_, error_pattern_mode_,
               error_pattern_},
@@ -183,14 +186,15 @@ MainWindow::MainWindow()
   error_pattern_->setEnabled(false);
 
   QWidget* const tab_order[] = {
-      about_button_,         quit_button_,         code_sequence_,
-      inject_errors_,        received_sequence_,   decode_button_,
-      information_,          source_text_,         generator_rows_[0],
-      generator_rows_[1],    generator_rows_[2],   bits_to_text_button_,
-      encode_button_,        text_to_bits_button_, periodic_errors_button_,
-      error_pattern_,        received_mode_,       error_pattern_mode_,
-      free_distance_button_, puncturing_,          puncturing_rows_[0],
-      puncturing_rows_[1],   puncturing_rows_[2],  trellis_button_};
+      about_button_,          quit_button_,         code_sequence_,
+      inject_errors_,         received_sequence_,   decode_button_,
+      information_,           source_text_,         generator_rows_[0],
+      generator_rows_[1],     generator_rows_[2],   bits_to_text_button_,
+      encode_button_,         text_to_bits_button_, periodic_errors_button_,
+      error_pattern_,         received_mode_,       error_pattern_mode_,
+      free_distance_button_,  puncturing_,          puncturing_rows_[0],
+      puncturing_rows_[1],    puncturing_rows_[2],  trellis_button_,
+      code_properties_button_};
   for (std::size_t i = 1; i < std::size(tab_order); ++i) {
     setTabOrder(tab_order[i - 1], tab_order[i]);
   }
@@ -207,6 +211,8 @@ MainWindow::MainWindow()
   ConnectHandler(encode_button_, &QPushButton::clicked, this, &MainWindow::Encode);
   ConnectHandler(text_to_bits_button_, &QPushButton::clicked, this, &MainWindow::TextToInformation);
   ConnectHandler(trellis_button_, &QPushButton::clicked, this, &MainWindow::ShowTrellis);
+  ConnectHandler(code_properties_button_, &QPushButton::clicked, this,
+                 &MainWindow::ShowCodeProperties);
   ConnectHandler(inject_errors_, &QCheckBox::toggled, this, &MainWindow::InjectErrorsToggled);
   ConnectHandler(puncturing_, &QCheckBox::toggled, this, &MainWindow::PuncturingToggled);
   ConnectHandler(code_sequence_, &Edit::textChanged, this, &MainWindow::CodeSequenceChanged);
@@ -236,6 +242,19 @@ ConvolutionalCode MainWindow::Code() const {
     code.puncturing = RowsOf(puncturing_rows_);
   }
   return code;
+}
+
+void MainWindow::SetCode(const ConvolutionalCode& code) {
+  const MatrixRows& g = code.generator;
+  generator_rows_[0]->SetText(g.row1);
+  generator_rows_[1]->SetText(g.row2);
+  generator_rows_[2]->SetText(g.row3);
+  puncturing_->setChecked(code.Punctured());
+  if (const std::optional<MatrixRows>& p = code.puncturing) {
+    puncturing_rows_[0]->SetText(p->row1);
+    puncturing_rows_[1]->SetText(p->row2);
+    puncturing_rows_[2]->SetText(p->row3);
+  }
 }
 
 BitString MainWindow::ReceivedSequence() const {
@@ -282,6 +301,17 @@ void MainWindow::ShowTrellis() {
     return;
   }
   platform::ShowOver(this, trellis_window_);
+}
+
+void MainWindow::ShowCodeProperties() {
+  if (code_properties_window_ == nullptr) {
+    code_properties_window_ = &platform::Application::Instance().CreateForm<CodePropertiesWindow>(
+        this, [this](const ConvolutionalCode& code) { SetCode(code); });
+  }
+  if (!code_properties_window_->ShowCode(Code())) {
+    return;
+  }
+  platform::ShowOver(this, code_properties_window_);
 }
 
 void MainWindow::InformationToText() {

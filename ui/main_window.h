@@ -17,6 +17,7 @@ class Label;
 class LinePanel;
 }  // namespace platform
 
+class CodePropertiesWindow;
 class TrellisWindow;
 
 // The main window: generator matrix G and puncturing matrix P, the
@@ -25,8 +26,8 @@ class TrellisWindow;
 // handler reads the fields it needs and writes its results back.
 //
 // The two analysis windows belong to the start-up, which hands them over with
-// SetAnalysisWindows; the trellis window belongs to this window and is created
-// at its first use.
+// SetAnalysisWindows; the trellis window and the code-properties window belong
+// to this window and are created at their first use.
 class MainWindow : public platform::Form {
   Q_OBJECT
 
@@ -38,6 +39,9 @@ class MainWindow : public platform::Form {
 
   // G as typed, and P as typed when "Punktierung" is checked.
   ConvolutionalCode Code() const;
+  // Writes G into its fields and, with P, P into its fields with
+  // "Punktierung" checked (unchecked without), as typing would.
+  void SetCode(const ConvolutionalCode& code);
 
   // Centres the window.
   void FormCreate() override;
@@ -59,6 +63,10 @@ class MainWindow : public platform::Form {
   // "Trellis ...": the decoding Decode would run, drawn step by step in the
   // trellis window; disables this window while it is shown.
   void ShowTrellis();
+  // "Code-Eigenschaften ...": free distance, spectrum and known codes of the
+  // current code in the code-properties window; disables this window while it
+  // is shown.
+  void ShowCodeProperties();
   // "Informationsfolge -> Quelltext": source text := BitsToText(information).
   void InformationToText();
   // "Kodieren": encodes the information sequence (punctured when
@@ -86,6 +94,8 @@ class MainWindow : public platform::Form {
 
   // The trellis window, nullptr before the first "Trellis ...".
   TrellisWindow* trellis_window() const { return trellis_window_; }
+  // The code-properties window, nullptr before the first "Code-Eigenschaften ...".
+  CodePropertiesWindow* code_properties_window() const { return code_properties_window_; }
 
   // The distance label's text before the number.
   static const QString kDistancePrefix;
@@ -112,6 +122,7 @@ class MainWindow : public platform::Form {
   QPushButton* about_button_;
   QPushButton* quit_button_;
   QPushButton* trellis_button_;
+  QPushButton* code_properties_button_;
 
   platform::Label* puncturing_label_;  // "P ="
   // The brackets around P: a vertical line and two strokes on each side.
@@ -124,6 +135,7 @@ class MainWindow : public platform::Form {
   QWidget* periodic_errors_window_ = nullptr;
   QWidget* free_distance_window_ = nullptr;
   TrellisWindow* trellis_window_ = nullptr;
+  CodePropertiesWindow* code_properties_window_ = nullptr;
 };
 
 }  // namespace viterbi

@@ -302,6 +302,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "Bitte zwischen 1 und 50 Terme des Distanzspektrums wählen."}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(RateOf, ReducedFractionOfInformationToSentBits) {
+  EXPECT_EQ(RateOf({testing::kDefaultG}), (CodeRate{1, 3}));
+  EXPECT_EQ(RateOf(Industry("1", "1")), (CodeRate{1, 2}));
+  EXPECT_EQ(RateOf(Industry("10", "11")), (CodeRate{2, 3}));
+  EXPECT_EQ(RateOf(Industry("101", "110")), (CodeRate{3, 4}));
+  EXPECT_EQ(RateOf(Industry("1000101", "1111010")), (CodeRate{7, 8}));
+  // only columns 0 .. T - 1 count, T from row 1
+  EXPECT_EQ(RateOf({testing::kDefaultG, MatrixRows{"11", "101", "0111"}}), (CodeRate{1, 2}));
+  EXPECT_EQ(RateOf({testing::kDefaultG, MatrixRows{"111", "111", "111"}}), (CodeRate{1, 3}));
+  EXPECT_EQ(RateOf({testing::kDefaultG, MatrixRows{"0", "0", "0"}}), (CodeRate{0, 1}));
+}
+
 TEST(PropertiesTooLargeMessage, NamesTheBound) {
   EXPECT_EQ(PropertiesTooLargeMessage(32768, 100),
             "Der Code ist zu groß für die Code-Eigenschaften: 32768 Zustände mal Periode 100 "

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFont>
 #include <QImage>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "ui/code_properties_window.h"
 #include "ui/free_distance_window.h"
 #include "ui/main_window.h"
 #include "ui/periodic_error_window.h"
@@ -152,6 +154,20 @@ int main(int argc, char** argv) {
   periodic_errors->hide();
   ok = Save(windows.free_distance, folder, QStringLiteral("free-distance.png")) && ok;
   windows.free_distance->hide();
+
+  // The code properties of the K = 7 code punctured to rate 3/4, chosen from the library.
+  main_window->ShowCodeProperties();
+  if (viterbi::CodePropertiesWindow* properties = main_window->code_properties_window()) {
+    for (int i = 0; i < properties->known_codes_->count(); ++i) {
+      if (properties->known_codes_->item(i)->text().contains(QStringLiteral("Rate 3/4"))) {
+        properties->known_codes_->setCurrentRow(i);
+      }
+    }
+    properties->ApplyKnownCode();
+    ok = Save(properties, folder, QStringLiteral("code-properties.png")) && ok;
+    properties->CloseWindow();
+  }
+  main_window->hide();
 
   const std::unique_ptr<QMessageBox> about(viterbi::platform::BuildMessageBox(
       {QStringLiteral("Leistungsnachweis, WS 07/08\nFaltungskodierer VITERBI\nQuorvin Tallek"),

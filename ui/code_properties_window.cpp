@@ -1,0 +1,201 @@
+#include "ui/code_properties_window.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QStringList>
+#include <QTableWidget>
+
+#include <cstdint>
+#include <iterator>
+#include <utility>
+
+#include "analyses/known_codes.h"
+#include "ui/platform/controls.h"
+#include "ui/platform/handler.h"
+#include "ui/platform/label.h"
+#include "ui/platform/message_box.h"
+#include "ui/platform/progress_dialog.h"
+
+namespace viterbi {
+
+namespace {
+
+// The progress bar's resolution.
+constexpr std::int64_t kShareSteps = 1'000'000;
+
+QString Text(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+QString RowsText(const MatrixRows& rows) {
+  return Text(rows.row1) + QStringLiteral(", ") + Text(rows.row2) + QStringLiteral(", ") +
+         Text(rows.row3);
+}
+
+QString CodeText(const ConvolutionalCode& code) {
+  const MatrixRows& g = code.generator;
+  const std::size_t k = g.row1.size();
+  const CodeRate rate = RateOf(code);
+  QString text = QStringLiteral("G = %1   (oktal %2, %3, %4)\n")
+                     .arg(RowsText(g), Text(OctalFromRow(g.row1)), Text(OctalFromRow(g.row2)),
+                          Text(OctalFromRow(g.row3)));
+  text += code.puncturing ? QStringLiteral("P = %1, Periode %2\n")
+                                .arg(RowsText(*code.puncturing))
+                                .arg(code.puncturing->row1.size())
+                          : QStringLiteral("Ohne Punktierung\n");
+  text += QStringLiteral("K = %1, Gedächtnis m = %2, %3 Zustände, Coderate R = %4/%5")
+              .arg(k)
+              .arg(k - 1)
+              .arg(std::uint64_t{1} << (k - 1))
+              .arg(rate.numerator)
+              .arg(rate.denominator);
+  return text;
+}
+
+QTableWidgetItem* Cell(const QString& text) {
+  auto* item = new QTableWidgetItem(text);
+  item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+  return item;
+}
+
+}  // namespace
+
+CodePropertiesWindow::CodePropertiesWindow(QWidget* owner, CodeSink apply)
+    : Form(QStringLiteral("Code-Eigenschaften"), QSize(640, 480), QPoint(200, 150),
+           platform::BorderIcons::kNone),
+      owner_(owner),
+      apply_(std::move(apply)) {
+  code_label_ = new platform::Label(this, QPoint(16, 12), QString());
+  free_distance_label_ = new platform::Label(this, QPoint(16, 64), QString());
+  catastrophic_label_ = new QLabel(this);
+  catastrophic_label_->setGeometry(16, 82, 608, 32);
+  catastrophic_label_->setWordWrap(true);
+  catastrophic_label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  spectrum_label_ = new platform::Label(this, QPoint(16, 122), QString());
+  spectrum_ = new QTableWidget(this);
+  spectrum_->setGeometry(16, 140, 380, 290);
+  spectrum_->verticalHeader()->hide();
+  spectrum_->verticalHeader()->setDefaultSectionSize(20);
+  spectrum_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  spectrum_->setTabKeyNavigation(false);
+
+  known_codes_label_ =
+      new platform::Label(this, QPoint(412, 122), QStringLiteral("Bekannte Codes:"));
+  known_codes_ = new QListWidget(this);
+  known_codes_->setGeometry(412, 140, 212, 254);
+  for (const KnownCode& known : KnownCodes()) {
+    known_codes_->addItem(Text(known.name));
+  }
+  apply_button_ = platform::NewButton(this, QRect(412, 402, 97, 25), QStringLiteral("Übernehmen"));
+  close_button_ = platform::NewButton(this, QRect(287, 444, 65, 25), QStringLiteral("Close"));
+
+  QWidget* const tab_order[] = {spectrum_, known_codes_, apply_button_, close_button_};
+  for (std::size_t i = 1; i < std::size(tab_order); ++i) {
+    setTabOrder(tab_order[i - 1], tab_order[i]);
+  }
+  close_button_->setFocus();
+
+  platform::ConnectHandler(apply_button_, &QPushButton::clicked, this,
+                           &CodePropertiesWindow::ApplyKnownCode);
+  platform::ConnectHandler(close_button_, &QPushButton::clicked, this,
+                           &CodePropertiesWindow::CloseWindow);
+}
+
+void CodePropertiesWindow::FormCreate() {
+  CenterOnMonitor();
+}
+
+bool CodePropertiesWindow::ShowCode(const ConvolutionalCode& code) {
+  if (!CheckPropertiesCode(code)) {
+    return false;
+  }
+  SpectrumResult result;
+  {
+    platform::ProgressDialog progress(this, windowTitle(),
+                                      QStringLiteral("Das Distanzspektrum wird berechnet ..."));
+    result = DistanceSpectrum(code, kTerms, [&progress](double share) {
+      return progress.Update(static_cast<std::int64_t>(share * kShareSteps), kShareSteps);
+    });
+  }
+  code_label_->SetCaption(CodeText(code));
+  if (result.outcome == PropertiesOutcome::kCancelled) {
+    free_distance_label_->SetCaption(QStringLiteral("Freie Distanz: –"));
+    catastrophic_label_->setText(QStringLiteral("Katastrophal: –"));
+    spectrum_label_->SetCaption(QStringLiteral("Die Berechnung wurde abgebrochen."));
+    ShowSpectrum({}, false);
+    return true;
+  }
+  free_distance_label_->SetCaption(QStringLiteral("Freie Distanz: d_free = %1").arg(result.d_free));
+  const bool catastrophic = result.outcome == PropertiesOutcome::kCatastrophic;
+  catastrophic_label_->setText(
+      catastrophic
+          ? QStringLiteral("Katastrophal: ja. Ein Zyklus mit Ausgangsgewicht 0 außerhalb des "
+                           "Nullzustands lässt wenige Kanalfehler unendlich viele "
+                           "Dekodierfehler verursachen.")
+          : QStringLiteral("Katastrophal: nein. Endlich viele Kanalfehler verursachen nur "
+                           "endlich viele Dekodierfehler."));
+  if (catastrophic) {
+    spectrum_label_->SetCaption(
+        QStringLiteral("Distanzspektrum: unendlich viele Pfade, der Code ist katastrophal."));
+  } else if (code.puncturing) {
+    spectrum_label_->SetCaption(
+        QStringLiteral("Distanzspektrum, über alle %1 Startspalten und je Spalte:")
+            .arg(result.period));
+  } else {
+    spectrum_label_->SetCaption(QStringLiteral("Distanzspektrum:"));
+  }
+  ShowSpectrum(result, code.Punctured());
+  return true;
+}
+
+void CodePropertiesWindow::ShowSpectrum(const SpectrumResult& result, bool punctured) {
+  QStringList headers = {QStringLiteral("d"), QStringLiteral("a_d"), QStringLiteral("c_d")};
+  if (punctured) {
+    headers << QStringLiteral("a_d / T") << QStringLiteral("c_d / T");
+  }
+  spectrum_->clear();
+  spectrum_->setColumnCount(static_cast<int>(headers.size()));
+  spectrum_->setHorizontalHeaderLabels(headers);
+  spectrum_->setRowCount(static_cast<int>(result.terms.size()));
+  // Averages as decimals of the user's locale, without digit grouping.
+  QLocale locale;
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  for (int row = 0; row < spectrum_->rowCount(); ++row) {
+    const SpectrumTerm& term = result.terms[static_cast<std::size_t>(row)];
+    spectrum_->setItem(row, 0, Cell(QString::number(term.d)));
+    spectrum_->setItem(row, 1, Cell(QString::number(term.paths)));
+    spectrum_->setItem(row, 2, Cell(QString::number(term.information_weight)));
+    if (punctured) {
+      spectrum_->setItem(row, 3, Cell(locale.toString(term.paths_per_column, 'g', 10)));
+      spectrum_->setItem(row, 4, Cell(locale.toString(term.information_per_column, 'g', 10)));
+    }
+  }
+  spectrum_->resizeColumnsToContents();
+}
+
+void CodePropertiesWindow::ApplyKnownCode() {
+  const int row = known_codes_->currentRow();
+  if (row < 0 || known_codes_->selectedItems().isEmpty()) {
+    platform::ShowMessage(QStringLiteral("Bitte zuerst einen Code aus der Liste wählen."));
+    return;
+  }
+  const ConvolutionalCode& code = KnownCodes()[static_cast<std::size_t>(row)].code;
+  apply_(code);
+  ShowCode(code);
+}
+
+void CodePropertiesWindow::CloseWindow() {
+  platform::HideBackTo(this, owner_);
+}
+
+void CodePropertiesWindow::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  platform::RunHandler([this] { CloseWindow(); });
+}
+
+}  // namespace viterbi
