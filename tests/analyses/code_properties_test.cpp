@@ -314,6 +314,22 @@ TEST(RateOf, ReducedFractionOfInformationToSentBits) {
   EXPECT_EQ(RateOf({testing::kDefaultG, MatrixRows{"0", "0", "0"}}), (CodeRate{0, 1}));
 }
 
+// The rate-7/8 code has so many light paths that c_19 passes 2^64 - 1: the
+// terms below stand, the rest is refused with one message.
+TEST(DistanceSpectrum, CountsBeyondSixtyFourBitsAreRefused) {
+  MessageRecorder recorder;
+  const SpectrumResult result = DistanceSpectrum(Industry("1000101", "1111010"), 50);
+  EXPECT_EQ(result.outcome, PropertiesOutcome::kRefused);
+  EXPECT_EQ(result.d_free, 3u);
+  ASSERT_EQ(result.terms.size(), 16u);
+  EXPECT_EQ(result.terms.back().d, 18u);
+  EXPECT_EQ(result.terms.back().information_weight, 891917720845246141u);
+  EXPECT_EQ(recorder.messages(),
+            std::vector<std::string>{
+                "Die Pfadzahlen des Distanzspektrums übersteigen ab d = 19 den Zahlbereich "
+                "(2^64 - 1); angegeben sind die Terme bis d = 18."});
+}
+
 TEST(PropertiesTooLargeMessage, NamesTheBound) {
   EXPECT_EQ(PropertiesTooLargeMessage(32768, 100),
             "Der Code ist zu groß für die Code-Eigenschaften: 32768 Zustände mal Periode 100 "
