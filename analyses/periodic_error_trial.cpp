@@ -14,6 +14,7 @@
 #include "engine/text_code.h"
 #include "engine/viterbi_batch.h"
 #include "engine/viterbi_workspace.h"
+#include "engine/windows1252.h"
 
 namespace viterbi {
 
@@ -183,10 +184,6 @@ class BatchedTrials {
   std::optional<bool> undisturbed_success_;
 };
 
-bool HoldsOnlyBits(const BitString& bits) {
-  return std::all_of(bits.begin(), bits.end(), [](char c) { return c == '0' || c == '1'; });
-}
-
 }  // namespace
 
 std::int32_t TrialPercentage(std::int32_t successes, std::int32_t trials) {
@@ -293,14 +290,38 @@ std::string FormatTrialResult(const TrialResult& result) {
          "% wieder richtig dekodiert.";
 }
 
+std::string SourceWordMessage(const BitString& word) {
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const auto c = static_cast<unsigned char>(word[i]);
+    if (c == ' ' || (c >= '@' && c <= '_')) {
+      continue;
+    }
+    std::string character;
+    const char32_t code_point = Windows1252CodePoint(c);
+    if (code_point < 0x80) {
+      character = static_cast<char>(code_point);
+    } else if (code_point < 0x800) {
+      character += static_cast<char>(0xC0 | (code_point >> 6));
+      character += static_cast<char>(0x80 | (code_point & 0x3F));
+    } else {
+      character += static_cast<char>(0xE0 | (code_point >> 12));
+      character += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+      character += static_cast<char>(0x80 | (code_point & 0x3F));
+    }
+    return "Das Quellwort darf nur Großbuchstaben A–Z, Leerzeichen und @ [ \\ ] ^ _ enthalten: '" +
+           character + "' an Stelle " + std::to_string(i + 1) + ".";
+  }
+  return {};
+}
+
 TrialSequences PrepareTrialSequences(const BitString& word, const ConvolutionalCode& code) {
   TrialSequences sequences;
   sequences.information = TextToBits(word);
   if (!CheckCode(code)) {
     return sequences;
   }
-  if (!HoldsOnlyBits(sequences.information)) {
-    ReportMessage(messages::kInformationCharacters);
+  if (const std::string message = SourceWordMessage(word); !message.empty()) {
+    ReportMessage(message);
     return sequences;
   }
   sequences.code_sequence = Encode(sequences.information, code);

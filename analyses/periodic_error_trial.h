@@ -145,10 +145,16 @@ struct TrialSequences {
 // I = TextToBits(word) (`word` in Windows-1252), and C = EncodeSequence(I, G),
 // or PuncturedEncode(I, G, P) when punctured. Refused, with one message and
 // accepted = false, in the encoder's order: G failing CheckGeneratorMatrix; P
-// failing CheckPuncturingMatrix (when punctured); I holding a character other
-// than "0"/"1" (a word with characters outside "@".."_" and space); C needing
+// failing CheckPuncturingMatrix (when punctured); a word with a character
+// outside "@".."_" and space (SourceWordMessage); C needing
 // more trellis steps than the decoder's bound allows (CheckDecodingFits).
 TrialSequences PrepareTrialSequences(const BitString& word, const ConvolutionalCode& code);
+
+// "Das Quellwort darf nur Großbuchstaben A–Z, Leerzeichen und @ [ \ ] ^ _
+// enthalten: 'x' an Stelle 2." for the first character of `word` (Windows-1252)
+// that the text code cannot carry, at its 1-based position; empty when every
+// character is a space or one of "@" .. "_".
+std::string SourceWordMessage(const BitString& word);
 
 // W = x * K modulo 2^32, K the length of row 1 of G: x = -1 with K = 6 gives
 // 4294967290.

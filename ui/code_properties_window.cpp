@@ -102,6 +102,7 @@ CodePropertiesWindow::CodePropertiesWindow(QWidget* owner, CodeSink apply)
 
   platform::ConnectHandler(apply_button_, &QPushButton::clicked, this,
                            &CodePropertiesWindow::ApplyKnownCode);
+  SetEscapeAction([this] { CloseWindow(); });
   platform::ConnectHandler(close_button_, &QPushButton::clicked, this,
                            &CodePropertiesWindow::CloseWindow);
 }

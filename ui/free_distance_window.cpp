@@ -166,6 +166,7 @@ FreeDistanceWindow::FreeDistanceWindow(QWidget* owner)
   }
   close_button_->setFocus();  // the first control in tab order has the focus at start
 
+  SetEscapeAction([this] { CloseWindow(); });
   ConnectHandler(close_button_, &QPushButton::clicked, this, &FreeDistanceWindow::CloseWindow);
   ConnectHandler(go_button_, &QPushButton::clicked, this, &FreeDistanceWindow::Run);
 }

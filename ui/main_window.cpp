@@ -10,7 +10,9 @@
 #include <cstddef>
 #include <initializer_list>
 
+#include "engine/engine_messages.h"
 #include "engine/error_coupling.h"
+#include "engine/puncturing.h"
 #include "engine/text_code.h"
 #include "ui/code_properties_window.h"
 #include "ui/platform/application.h"
@@ -154,7 +156,7 @@ MainWindow::MainWindow()
   // Decoding runs down from the received sequence, encoding up to it.
   decode_button_ = NewButton(this, QRect(232, 276, 129, 30), QStringLiteral("VITERBI anwenden"));
   encode_button_ = NewButton(this, QRect(400, 276, 129, 30), QStringLiteral("Kodieren"));
-  trellis_button_ = NewButton(this, QRect(120, 279, 97, 25), QStringLiteral("Trellis ..."));
+  trellis_button_ = NewButton(this, QRect(120, 276, 97, 30), QStringLiteral("Trellis ..."));
   NewArrow(this, 296, kArrowTop, kArrowBottom, ArrowHead::kDown);
   NewArrow(this, 464, kArrowTop, kArrowBottom, ArrowHead::kUp);
 
@@ -319,7 +321,18 @@ void MainWindow::InformationToText() {
 }
 
 void MainWindow::Encode() {
-  code_sequence_->SetText(viterbi::Encode(information_->Text(), Code()));
+  const ConvolutionalCode code = Code();
+  // A P that sends nothing would encode to nothing; say why, as decoding does,
+  // after the checks of G and of P's shape that come first.
+  if (const std::optional<MatrixRows>& p = code.puncturing;
+      p && !PuncturingSendsAnyBit(p->row1, p->row2, p->row3)) {
+    if (CheckCode(code)) {
+      ReportMessage(messages::kPuncturingWithoutOne);
+    }
+    code_sequence_->SetText(BitString());
+    return;
+  }
+  code_sequence_->SetText(viterbi::Encode(information_->Text(), code));
 }
 
 void MainWindow::TextToInformation() {

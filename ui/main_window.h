@@ -71,7 +71,8 @@ class MainWindow : public platform::Form {
   void InformationToText();
   // "Kodieren": encodes the information sequence (punctured when
   // "Punktierung" is checked) into the code sequence, which sets off the
-  // change handlers below.
+  // change handlers below. A P without a "1" empties the code sequence with
+  // the decoder's message.
   void Encode();
   // "Quelltext -> Informationsfolge": information := TextToBits(source text).
   void TextToInformation();

@@ -90,6 +90,7 @@ PeriodicErrorWindow::PeriodicErrorWindow(QWidget* owner, CodeSource code_source)
   }
   period_factor_->setFocus();  // the first control in tab order has the focus when shown
 
+  SetEscapeAction([this] { CloseWindow(); });
   platform::ConnectHandler(close_button_, &QPushButton::clicked, this,
                            &PeriodicErrorWindow::CloseWindow);
   platform::ConnectHandler(go_button_, &QPushButton::clicked, this, &PeriodicErrorWindow::Run);

@@ -76,6 +76,7 @@ TrellisWindow::TrellisWindow(QWidget* owner)
                            &TrellisWindow::ShowSymbolsToggled);
   platform::ConnectHandler(save_image_button_, &QPushButton::clicked, this,
                            &TrellisWindow::SaveImageAs);
+  SetEscapeAction([this] { CloseWindow(); });
   platform::ConnectHandler(close_button_, &QPushButton::clicked, this, &TrellisWindow::CloseWindow);
 }
 

@@ -106,6 +106,7 @@ TrialChartWindow::TrialChartWindow(QWidget* owner)
   close_button_ = platform::NewButton(this, QRect(307, 464, 65, 25), QStringLiteral("Close"));
   setTabOrder(save_csv_button_, close_button_);
 
+  SetEscapeAction([this] { CloseWindow(); });
   platform::ConnectHandler(close_button_, &QPushButton::clicked, this,
                            &TrialChartWindow::CloseWindow);
   platform::ConnectHandler(save_csv_button_, &QPushButton::clicked, this,

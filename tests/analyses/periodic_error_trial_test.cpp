@@ -572,7 +572,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   10,
                                   messages::kConstraintLength},
                       RefusalCase{"InformationNotBits", kDefaultCode, "example", 5, 0, 3, 10,
-                                  messages::kInformationCharacters},
+                                  "Das Quellwort darf nur Großbuchstaben A–Z, Leerzeichen und @ "
+                                  "[ \\ ] ^ _ enthalten: 'e' an Stelle 1."},
                       RefusalCase{"PuncturingShape",
                                   {{"100111", "101011", "111101"}, MatrixRows{"11", "1", "11"}},
                                   "EXAMPLE",

@@ -133,6 +133,8 @@ TEST_F(MainWindowTest, StartsWithDefaults) {
       {Main()->puncturing_, QStringLiteral("Punktierung"), true, false},
       {Main()->received_mode_, QString(), false, true},
       {Main()->error_pattern_mode_, QString(), false, false},
+      {Main()->trellis_button_, QStringLiteral("Trellis ..."), true, false},
+      {Main()->code_properties_button_, QStringLiteral("Code-Eigenschaften ..."), true, false},
   };
   for (const ButtonDefault& b : buttons) {
     EXPECT_EQ(b.button->text(), b.caption);
@@ -151,14 +153,15 @@ TEST_F(MainWindowTest, StartsWithDefaults) {
 
 TEST_F(MainWindowTest, TabOrder) {
   const std::vector<QWidget*> expected = {
-      Main()->about_button_,         Main()->quit_button_,         Main()->code_sequence_,
-      Main()->inject_errors_,        Main()->received_sequence_,   Main()->decode_button_,
-      Main()->information_,          Main()->source_text_,         Main()->generator_rows_[0],
-      Main()->generator_rows_[1],    Main()->generator_rows_[2],   Main()->bits_to_text_button_,
-      Main()->encode_button_,        Main()->text_to_bits_button_, Main()->periodic_errors_button_,
-      Main()->error_pattern_,        Main()->received_mode_,       Main()->error_pattern_mode_,
-      Main()->free_distance_button_, Main()->puncturing_,          Main()->puncturing_rows_[0],
-      Main()->puncturing_rows_[1],   Main()->puncturing_rows_[2],  Main()->trellis_button_};
+      Main()->about_button_,          Main()->quit_button_,         Main()->code_sequence_,
+      Main()->inject_errors_,         Main()->received_sequence_,   Main()->decode_button_,
+      Main()->information_,           Main()->source_text_,         Main()->generator_rows_[0],
+      Main()->generator_rows_[1],     Main()->generator_rows_[2],   Main()->bits_to_text_button_,
+      Main()->encode_button_,         Main()->text_to_bits_button_, Main()->periodic_errors_button_,
+      Main()->error_pattern_,         Main()->received_mode_,       Main()->error_pattern_mode_,
+      Main()->free_distance_button_,  Main()->puncturing_,          Main()->puncturing_rows_[0],
+      Main()->puncturing_rows_[1],    Main()->puncturing_rows_[2],  Main()->trellis_button_,
+      Main()->code_properties_button_};
   std::vector<QWidget*> chain;
   QWidget* widget = Main()->about_button_;
   do {
@@ -168,6 +171,47 @@ TEST_F(MainWindowTest, TabOrder) {
     widget = widget->nextInFocusChain();
   } while (widget != Main()->about_button_ && chain.size() <= expected.size());
   EXPECT_EQ(chain, expected);
+}
+
+// The buttons added beside "VITERBI anwenden" and "Kodieren" share their height
+// and top; "Code-Eigenschaften ..." stands in the row of "About ..." and "Quit".
+TEST_F(MainWindowTest, AddedButtonsAlignWithTheirNeighbours) {
+  const QRect trellis = Main()->trellis_button_->geometry();
+  const QRect decode = Main()->decode_button_->geometry();
+  EXPECT_EQ(trellis.top(), decode.top());
+  EXPECT_EQ(trellis.height(), decode.height());
+  EXPECT_LT(trellis.right(), decode.left());
+  const QRect properties = Main()->code_properties_button_->geometry();
+  EXPECT_EQ(properties.top(), Main()->about_button_->geometry().top());
+  EXPECT_EQ(properties.height(), Main()->about_button_->geometry().height());
+}
+
+// "Kodieren" with a P that sends nothing says why, as "VITERBI anwenden" does,
+// once; G and P's shape are still checked first.
+TEST_F(MainWindowTest, EncodingWithAPWithoutAOneExplains) {
+  Click(Main()->puncturing_);
+  for (platform::Edit* row : Main()->puncturing_rows_) {
+    TypeOver(row, "00");
+  }
+  QTest::keyClicks(Main()->information_, "101");
+  Click(Main()->encode_button_);
+  ASSERT_EQ(boxes_.requests().size(), 1u);
+  EXPECT_EQ(boxes_.requests()[0].text, QString::fromUtf8(messages::kPuncturingWithoutOne));
+  EXPECT_EQ(Main()->code_sequence_->Text(), "");
+  EXPECT_EQ(Main()->information_->Text(), "101");
+
+  boxes_.clear();
+  TypeOver(Main()->generator_rows_[1], "10101");
+  Click(Main()->encode_button_);
+  ASSERT_EQ(boxes_.requests().size(), 1u);
+  EXPECT_EQ(boxes_.requests()[0].text, QString::fromUtf8(messages::kUnequalRows));
+
+  boxes_.clear();
+  TypeOver(Main()->generator_rows_[1], "101011");
+  TypeOver(Main()->puncturing_rows_[1], "0");
+  Click(Main()->encode_button_);
+  ASSERT_EQ(boxes_.requests().size(), 1u);
+  EXPECT_EQ(boxes_.requests()[0].text, QString::fromUtf8(messages::kPuncturingShape));
 }
 
 TEST_F(MainWindowTest, DecodesDefaultReceivedSequenceAtStart) {

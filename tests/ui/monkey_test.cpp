@@ -195,7 +195,8 @@ bool Expected(const MessageBoxRequest& box) {
       return true;
     }
   }
-  return box.text.startsWith(QStringLiteral("Die Empfangsfolge ist zu lang zum Dekodieren")) ||
+  return box.text.startsWith(QStringLiteral("Das Quellwort darf nur Großbuchstaben")) ||
+         box.text.startsWith(QStringLiteral("Die Empfangsfolge ist zu lang zum Dekodieren")) ||
          box.text.startsWith(QStringLiteral("Die Empfangsfolge ist zu lang für das Trellis")) ||
          box.text.contains(QStringLiteral(" die Schwelle d >= "));
 }

@@ -252,12 +252,29 @@ TEST_F(PeriodicErrorWindowTest, EncodingMessageComesBeforeConversionError) {
   EXPECT_TRUE(PeriodicErrors()->results_->Lines().isEmpty());
 }
 
+// The message names the field and the first character the text code cannot carry.
 TEST_F(PeriodicErrorWindowTest, SourceWordOutsideTheTextCodeGivesOneMessage) {
-  PeriodicErrors()->source_word_->setText(QStringLiteral("abc"));
-  Go();
-  EXPECT_EQ(boxes_.requests(),
-            std::vector<MessageBoxRequest>{EngineBox(messages::kInformationCharacters)});
-  EXPECT_TRUE(PeriodicErrors()->results_->Lines().isEmpty());
+  const struct {
+    QString word;
+    const char* character;
+    int position;
+  } cases[] = {{QStringLiteral("abc"), "a", 1},
+               {QStringLiteral("EX1"), "1", 3},
+               {QStringLiteral("Ärger"), "Ä", 1},
+               {QStringLiteral("GR\u00dcN"), "Ü", 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word.toStdString());
+    boxes_.clear();
+    PeriodicErrors()->source_word_->setText(c.word);
+    Go();
+    EXPECT_EQ(boxes_.requests(),
+              std::vector<MessageBoxRequest>{EngineBox(
+                  (std::string("Das Quellwort darf nur Großbuchstaben A–Z, Leerzeichen und @ [ "
+                               "\\ ] ^ _ enthalten: '") +
+                   c.character + "' an Stelle " + std::to_string(c.position) + ".")
+                      .c_str())});
+    EXPECT_TRUE(PeriodicErrors()->results_->Lines().isEmpty());
+  }
 }
 
 TEST_F(PeriodicErrorWindowTest, MoreErrorsThanAPeriodHasBitsAreRefused) {

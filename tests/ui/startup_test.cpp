@@ -2,19 +2,24 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QSlider>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
+#include "ui/code_properties_window.h"
 #include "ui/free_distance_window.h"
 #include "ui/main_window.h"
 #include "ui/periodic_error_window.h"
 #include "ui/platform/edit.h"
+#include "ui/platform/memo.h"
 #include "ui/platform/message_box.h"
+#include "ui/trellis_window.h"
 #include "windows_fixture.h"
 
 namespace viterbi {
@@ -68,6 +73,48 @@ TEST_F(WindowManagementTest, AboutBoxHasThreeLinesAndInformationIcon) {
 TEST_F(WindowManagementTest, QuitClosesMainWindow) {
   Click(Main()->quit_button_);
   EXPECT_FALSE(Main()->isVisible());
+}
+
+// Escape in any window opened from the main window acts as its "Close", from
+// whichever control has the focus; in the main window it does nothing.
+TEST_F(WindowManagementTest, EscapeClosesEveryAnalysisWindowButNotTheMainWindow) {
+  QTest::keyClick(Main()->code_sequence_, Qt::Key_Escape);
+  EXPECT_TRUE(Main()->isVisible());
+  EXPECT_TRUE(boxes_.requests().empty());
+
+  const auto escape_in = [](QWidget* control) {
+    control->setFocus();
+    QTest::keyClick(control, Qt::Key_Escape);
+  };
+  Click(Main()->inject_errors_);
+  Click(Main()->periodic_errors_button_);
+  ASSERT_TRUE(PeriodicErrors()->isVisible());
+  escape_in(PeriodicErrors()->trials_);
+  EXPECT_FALSE(PeriodicErrors()->isVisible());
+  EXPECT_TRUE(Main()->isEnabled());
+
+  Click(Main()->puncturing_);
+  Click(Main()->free_distance_button_);
+  ASSERT_TRUE(FreeDistance()->isVisible());
+  escape_in(FreeDistance()->results_);
+  EXPECT_FALSE(FreeDistance()->isVisible());
+  EXPECT_TRUE(Main()->isEnabled());
+  Click(Main()->puncturing_);
+
+  Click(Main()->trellis_button_);
+  ASSERT_NE(Main()->trellis_window(), nullptr);
+  ASSERT_TRUE(Main()->trellis_window()->isVisible());
+  escape_in(Main()->trellis_window()->step_slider_);
+  EXPECT_FALSE(Main()->trellis_window()->isVisible());
+  EXPECT_TRUE(Main()->isEnabled());
+
+  Click(Main()->code_properties_button_);
+  ASSERT_NE(Main()->code_properties_window(), nullptr);
+  ASSERT_TRUE(Main()->code_properties_window()->isVisible());
+  escape_in(Main()->code_properties_window()->known_codes_);
+  EXPECT_FALSE(Main()->code_properties_window()->isVisible());
+  EXPECT_TRUE(Main()->isEnabled());
+  EXPECT_TRUE(boxes_.requests().empty());
 }
 
 struct AnalysisCase {

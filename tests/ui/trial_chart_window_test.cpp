@@ -190,6 +190,14 @@ TEST_F(TrialChartTest, CloseHidesTheChartAndEnablesTheWindowAgain) {
   EXPECT_FALSE(chart->close());
   EXPECT_FALSE(chart->isVisible());
   EXPECT_TRUE(PeriodicErrors()->isEnabled());
+
+  // So does Escape; the periodic-error window stays open behind it.
+  Click(PeriodicErrors()->chart_button_);
+  ASSERT_TRUE(chart->isVisible());
+  QTest::keyClick(chart->save_csv_button_, Qt::Key_Escape);
+  EXPECT_FALSE(chart->isVisible());
+  EXPECT_TRUE(PeriodicErrors()->isVisible());
+  EXPECT_TRUE(PeriodicErrors()->isEnabled());
 }
 
 TEST_F(TrialChartTest, ReopenedChartShowsTheNewRun) {

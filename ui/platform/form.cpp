@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QWindow>
 
@@ -10,6 +11,7 @@
 
 #include "ui/platform/application.h"
 #include "ui/platform/fonts.h"
+#include "ui/platform/handler.h"
 
 namespace viterbi::platform {
 
@@ -65,6 +67,17 @@ void Form::CenterOnMonitor() {
   if (const QScreen* monitor = MonitorOf(QRect(pos(), outer))) {
     move(x(), CenteredOrigin(monitor->geometry().height(), outer.height()));
   }
+}
+
+void Form::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    event->accept();
+    if (escape_action_) {
+      RunHandler(escape_action_);
+    }
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void Form::closeEvent(QCloseEvent* event) {

@@ -6,7 +6,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QCloseEvent;
+class QKeyEvent;
 class QScreen;
 
 namespace viterbi::platform {
@@ -45,6 +48,10 @@ class Form : public QWidget {
   // counted from the desktop origin.
   void CenterOnMonitor();
 
+  // Escape anywhere in the window runs `action` through RunHandler (an
+  // analysis window passes its "Close"); without one, Escape does nothing.
+  void SetEscapeAction(std::function<void()> action) { escape_action_ = std::move(action); }
+
   // A classic dialog frame: 3 pixels at the sides and bottom, a 22-pixel title
   // bar above the 3-pixel top edge.
   static constexpr QMargins kEstimatedFrame{3, 25, 3, 3};
@@ -54,6 +61,11 @@ class Form : public QWidget {
   // disabled window refuses; otherwise it closes, and closing the main form
   // ends the message loop.
   void closeEvent(QCloseEvent* event) override;
+  // Escape (which the controls leave to their window) runs the escape action.
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  std::function<void()> escape_action_;
 };
 
 // A window that works in place of its owner: ShowOver disables `owner`, then
