@@ -95,21 +95,22 @@ bool TrellisWindow::ShowDecoding(const BitString& received, const ConvolutionalC
   if (code.puncturing) {
     caption += QStringLiteral("    ") + MatrixText(QStringLiteral("P"), *code.puncturing);
   }
-  caption += QStringLiteral("    K = %1: %2 Zustände, %3 Schritte, Abstand ")
+  caption += QStringLiteral("    K = %1: %2 Zustände, %3 Schritte, Abstand: ")
                  .arg(g.row1.size())
                  .arg(trace.States())
                  .arg(trace.Steps());
-  caption +=
+  caption_code_ = caption;
+  caption_distance_ =
       QString::fromStdString(decoding->distance.Text(QLocale().decimalPoint().at(0).toLatin1()));
   if (decoding->distance.InHalfUnits()) {
     // The metrics count half bit errors.
-    caption +=
+    caption_distance_ +=
         QStringLiteral(" (Metriken in halben Bitfehlern: %1)").arg(decoding->distance.Value());
   }
+  caption_note_.clear();
   if (!trace.HasAllMetrics()) {
-    caption += QStringLiteral("; Metriken nur entlang des Pfads");
+    caption_note_ = QStringLiteral("; Metriken nur entlang des Pfads");
   }
-  caption_label_->SetCaption(caption);
 
   const int last = static_cast<int>(trace.Steps());
   diagram_.SetTrace(std::move(decoding->trace), std::move(decoding->shown), code.Punctured());
@@ -134,6 +135,10 @@ void TrellisWindow::SetStep(std::size_t step) {
     step_slider_->setValue(static_cast<int>(step));
   }
   step_label_->SetCaption(QStringLiteral("Schritt %1 von %2").arg(step).arg(diagram_.Steps()));
+  // The distance only once the last step is drawn, so that it can be worked out first.
+  caption_label_->SetCaption(caption_code_ +
+                             (diagram_.Finished() ? caption_distance_ : QStringLiteral("–")) +
+                             caption_note_);
   step_back_button_->setEnabled(step > 0);
   step_forward_button_->setEnabled(step < diagram_.Steps());
   end_button_->setEnabled(step < diagram_.Steps());

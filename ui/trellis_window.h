@@ -63,7 +63,7 @@ class TrellisWindow : public platform::Form {
 
   const TrellisDiagram& Diagram() const { return diagram_; }
 
-  platform::Label* caption_label_;    // the code and the decoding's figures
+  platform::Label* caption_label_;    // the code, the trellis and, at the end, the distance
   TrellisView* view_;                 // the diagram
   QPushButton* step_back_button_;     // "Schritt zurück"
   QSlider* step_slider_;              // step 0 .. N
@@ -83,6 +83,11 @@ class TrellisWindow : public platform::Form {
 
   QWidget* owner_;
   TrellisDiagram diagram_;
+  // The caption: the code and the trellis, the final distance (shown from the
+  // last step on, "–" before), a note on the metrics kept.
+  QString caption_code_;
+  QString caption_distance_;
+  QString caption_note_;
 };
 
 }  // namespace viterbi

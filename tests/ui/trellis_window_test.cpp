@@ -89,7 +89,9 @@ TEST_F(TrellisWindowTest, OpensOnTheMainWindowsDecodingAndSteps) {
   EXPECT_EQ(trace.distance, 18u);
   EXPECT_EQ(trace.States(), 32u);
   EXPECT_EQ(Trellis()->Diagram().Steps(), 40u);
-  EXPECT_TRUE(Trellis()->caption_label_->text().contains(QStringLiteral("Abstand 18")));
+  // The distance is the exercise's answer: shown only from the last step on.
+  EXPECT_TRUE(Trellis()->caption_label_->text().endsWith(QStringLiteral("Abstand: –")))
+      << Trellis()->caption_label_->text().toStdString();
   EXPECT_EQ(Trellis()->step_label_->text(), QStringLiteral("Schritt 0 von 40"));
   EXPECT_FALSE(Trellis()->step_back_button_->isEnabled());
   EXPECT_EQ(RedPixels(), 0);
@@ -103,9 +105,12 @@ TEST_F(TrellisWindowTest, OpensOnTheMainWindowsDecodingAndSteps) {
   Trellis()->step_slider_->setValue(39);
   EXPECT_EQ(Trellis()->Diagram().Step(), 39u);
   EXPECT_EQ(RedPixels(), 0) << "the path is drawn after the last step only";
+  EXPECT_TRUE(Trellis()->caption_label_->text().endsWith(QStringLiteral("Abstand: –")));
 
   Click(Trellis()->end_button_);
   EXPECT_TRUE(Trellis()->Diagram().Finished());
+  EXPECT_TRUE(Trellis()->caption_label_->text().endsWith(QStringLiteral("Abstand: 18")))
+      << Trellis()->caption_label_->text().toStdString();
   EXPECT_EQ(Trellis()->step_label_->text(), QStringLiteral("Schritt 40 von 40"));
   EXPECT_FALSE(Trellis()->step_forward_button_->isEnabled());
   EXPECT_GT(RedPixels(), 200) << "the red path in sight";
@@ -155,8 +160,9 @@ TEST_F(TrellisWindowTest, PuncturedShowsErasuresAndHalfUnits) {
             QString(QLatin1Char(code[2])) + QStringLiteral("–") + QLatin1Char(code[3]));
   // The window's distance is the main window's; the metrics count half units.
   const QString distance_text = Main()->distance_label_->text().section(QLatin1Char(' '), -1);
+  Click(Trellis()->end_button_);
   EXPECT_TRUE(Trellis()->caption_label_->text().contains(
-      QStringLiteral("Abstand ") + distance_text +
+      QStringLiteral("Abstand: ") + distance_text +
       QStringLiteral(" (Metriken in halben Bitfehlern: %1)").arg(diagram.Trace().distance)))
       << Trellis()->caption_label_->text().toStdString();
   EXPECT_TRUE(Trellis()->caption_label_->text().contains(QStringLiteral("P = (11, 10, 01)")));
