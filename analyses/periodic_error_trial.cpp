@@ -291,27 +291,12 @@ std::string FormatTrialResult(const TrialResult& result) {
 }
 
 std::string SourceWordMessage(const BitString& word) {
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    const auto c = static_cast<unsigned char>(word[i]);
-    if (c == ' ' || (c >= '@' && c <= '_')) {
-      continue;
-    }
-    std::string character;
-    const char32_t code_point = Windows1252CodePoint(c);
-    if (code_point < 0x80) {
-      character = static_cast<char>(code_point);
-    } else if (code_point < 0x800) {
-      character += static_cast<char>(0xC0 | (code_point >> 6));
-      character += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else {
-      character += static_cast<char>(0xE0 | (code_point >> 12));
-      character += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-      character += static_cast<char>(0x80 | (code_point & 0x3F));
-    }
-    return "Das Quellwort darf nur Großbuchstaben A–Z, Leerzeichen und @ [ \\ ] ^ _ enthalten: '" +
-           character + "' an Stelle " + std::to_string(i + 1) + ".";
+  const std::size_t i = FirstCharacterWithoutCode(word);
+  if (i == BitString::npos) {
+    return {};
   }
-  return {};
+  return "Das Quellwort darf nur Großbuchstaben A–Z, Leerzeichen und @ [ \\ ] ^ _ enthalten: '" +
+         Windows1252ToUtf8(word.substr(i, 1)) + "' an Stelle " + std::to_string(i + 1) + ".";
 }
 
 TrialSequences PrepareTrialSequences(const BitString& word, const ConvolutionalCode& code) {

@@ -12,6 +12,7 @@
 #include "cli/json_output.h"
 #include "cli/progress.h"
 #include "cli/windows1252.h"
+#include "engine/text_code.h"
 
 namespace viterbi::cli {
 
@@ -30,13 +31,11 @@ struct TrialOptions {
 
 // Only "@".."_" and the space have a 5-bit group of bits.
 void CheckWord(const std::string& name, const std::string& word) {
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    const auto c = static_cast<unsigned char>(word[i]);
-    if (c != ' ' && (c < '@' || c > '_')) {
-      throw RefusedInput(name + ": '" + Windows1252ToUtf8(word.substr(i, 1)) + "' at position " +
-                         std::to_string(i + 1) +
-                         " has no code of five bits; use A-Z, @, [, \\, ], ^, _ and space");
-    }
+  const std::size_t i = FirstCharacterWithoutCode(word);
+  if (i != std::string::npos) {
+    throw RefusedInput(name + ": '" + Windows1252ToUtf8(word.substr(i, 1)) + "' at position " +
+                       std::to_string(i + 1) +
+                       " has no code of five bits; use A-Z, @, [, \\, ], ^, _ and space");
   }
 }
 

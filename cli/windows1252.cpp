@@ -9,20 +9,6 @@ namespace viterbi::cli {
 
 namespace {
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    // Every code point of the table lies below U+10000.
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 // Decodes the well-formed sequence at `pos` and advances `pos` past it; returns
 // false, with `pos` unchanged, when the bytes there are not one.
 bool DecodeUtf8(std::string_view s, std::size_t& pos, char32_t& c) {
@@ -60,15 +46,6 @@ bool DecodeUtf8(std::string_view s, std::size_t& pos, char32_t& c) {
 }
 
 }  // namespace
-
-std::string Windows1252ToUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char byte : text) {
-    AppendUtf8(out, viterbi::Windows1252CodePoint(static_cast<unsigned char>(byte)));
-  }
-  return out;
-}
 
 std::string Utf8ToWindows1252(std::string_view utf8) {
   std::string out;

@@ -3,13 +3,14 @@
 #include <string>
 #include <string_view>
 
+#include "engine/windows1252.h"
+
 namespace viterbi::cli {
 
 // The engine's texts are Windows-1252 bytes (engine/windows1252.h); the
-// terminal speaks UTF-8. Every byte comes back unchanged.
-
-// Each byte of `text` as UTF-8.
-std::string Windows1252ToUtf8(std::string_view text);
+// terminal speaks UTF-8. Every byte comes back unchanged: the engine's
+// Windows1252ToUtf8 one way, this the other.
+using viterbi::Windows1252ToUtf8;
 
 // Each character of `utf8` as its Windows-1252 byte. Characters the code page
 // lacks become "?", and so does every byte that does not start a well-formed

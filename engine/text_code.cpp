@@ -35,4 +35,14 @@ BitString BitsToText(BitString bits) {
   return text;
 }
 
+std::size_t FirstCharacterWithoutCode(const BitString& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c != ' ' && (c < '@' || c > '_')) {
+      return i;
+    }
+  }
+  return BitString::npos;
+}
+
 }  // namespace viterbi

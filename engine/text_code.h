@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "engine/bit_string.h"
 
 namespace viterbi {
@@ -19,6 +21,10 @@ namespace viterbi {
 
 // Five characters per character of `text`.
 BitString TextToBits(BitString text);
+
+// The position of the first character of `text` that has no group of five
+// bits (anything but "@".."_" and the space), or BitString::npos.
+std::size_t FirstCharacterWithoutCode(const BitString& text);
 
 // One character per complete group of five: code 64 + 16(g0-48) + 8(g1-48) +
 // 4(g2-48) + 2(g3-48) + (g4-48) mod 256, where 91 ("[") yields a space. A

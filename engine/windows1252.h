@@ -10,6 +10,9 @@
 // U+009D. Every byte therefore has exactly one code point and comes back
 // unchanged.
 
+#include <string>
+#include <string_view>
+
 namespace viterbi {
 
 // The code point of `byte`; below U+10000 for every byte.
@@ -17,5 +20,8 @@ char32_t Windows1252CodePoint(unsigned char byte);
 
 // The byte of `code_point`, or "?" when the code page lacks it.
 char Windows1252Byte(char32_t code_point);
+
+// Each byte of `text` as UTF-8, for messages and terminals.
+std::string Windows1252ToUtf8(std::string_view text);
 
 }  // namespace viterbi

@@ -63,6 +63,18 @@ TEST(TextCode, EveryCodeFromOneTo255ComesBack) {
   }
 }
 
+// A character has a group of bits exactly when its group holds only "0"/"1".
+TEST(TextCode, FirstCharacterWithoutCodeAgreesWithTheGroups) {
+  for (int code = 0; code < 256; ++code) {
+    const BitString text = "AB" + BitString(1, static_cast<char>(code)) + "C";
+    const BitString bits = TextToBits(text);
+    const bool has_group = bits.find_first_not_of("01") == BitString::npos;
+    EXPECT_EQ(FirstCharacterWithoutCode(text), has_group ? BitString::npos : 2u) << "code " << code;
+  }
+  EXPECT_EQ(FirstCharacterWithoutCode(""), BitString::npos);
+  EXPECT_EQ(FirstCharacterWithoutCode("ex"), 0u);
+}
+
 TEST(TextCode, GroupsOfBitsDecodeAndEncodeAgain) {
   for (unsigned v = 0; v < 32; ++v) {
     BitString group;
