@@ -308,16 +308,18 @@ SpectrumResult DistanceSpectrum(const ConvolutionalCode& code, int terms,
 
   std::uint32_t last = kUnreached;  // d_free + terms - 1 once d_free is known
   const double bound = 3.0 * (std::bit_width(states) + 1) + terms;
+  const auto share = [&](std::uint32_t d) {
+    return last == kUnreached ? d / bound : (d + 1.0) / (last + 1.0);
+  };
   for (std::uint32_t d = 0; d <= last; ++d) {
-    if (!Report(progress, last == kUnreached ? d / bound : (d + 1.0) / (last + 1.0))) {
+    if (!Report(progress, share(d))) {
       result.outcome = PropertiesOutcome::kCancelled;
       return result;
     }
     std::vector<std::uint64_t>& here = count[d % kLevels];
     std::vector<std::uint64_t>& here_information = information[d % kLevels];
     for (std::size_t i = 0; i < order.size(); ++i) {
-      if (i % kProgressNodes == kProgressNodes - 1 && progress &&
-          !Report(progress, last == kUnreached ? d / bound : (d + 1.0) / (last + 1.0))) {
+      if (i % kProgressNodes == kProgressNodes - 1 && !Report(progress, share(d))) {
         result.outcome = PropertiesOutcome::kCancelled;
         return result;
       }

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QFontMetrics>
-#include <QLocale>
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,6 +16,7 @@
 #include "ui/code_properties_window.h"
 #include "ui/platform/application.h"
 #include "ui/platform/controls.h"
+#include "ui/platform/conversions.h"
 #include "ui/platform/edit.h"
 #include "ui/platform/fonts.h"
 #include "ui/platform/handler.h"
@@ -290,8 +290,7 @@ void MainWindow::OpenFreeDistance() {
 void MainWindow::Decode() {
   const Decoding decoding = viterbi::Decode(ReceivedSequence(), Code());
   information_->SetText(decoding.information);
-  distance_label_->SetCaption(kDistancePrefix + QString::fromStdString(decoding.distance.Text(
-                                                    QLocale().decimalPoint().at(0).toLatin1())));
+  distance_label_->SetCaption(kDistancePrefix + platform::DistanceText(decoding.distance));
   source_text_->SetText(BitsToText(information_->Text()));
 }
 

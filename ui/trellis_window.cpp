@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QImage>
-#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -17,6 +16,7 @@
 
 #include "engine/traced_decoding.h"
 #include "ui/platform/controls.h"
+#include "ui/platform/conversions.h"
 #include "ui/platform/file_dialog.h"
 #include "ui/platform/handler.h"
 #include "ui/platform/label.h"
@@ -100,8 +100,7 @@ bool TrellisWindow::ShowDecoding(const BitString& received, const ConvolutionalC
                  .arg(trace.States())
                  .arg(trace.Steps());
   caption_code_ = caption;
-  caption_distance_ =
-      QString::fromStdString(decoding->distance.Text(QLocale().decimalPoint().at(0).toLatin1()));
+  caption_distance_ = platform::DistanceText(decoding->distance);
   if (decoding->distance.InHalfUnits()) {
     // The metrics count half bit errors.
     caption_distance_ +=

@@ -1,5 +1,7 @@
 #include "ui/platform/conversions.h"
 
+#include <QLocale>
+
 namespace viterbi::platform {
 
 std::optional<std::int32_t> TryStrToInt(const QString& text) {
@@ -39,6 +41,10 @@ std::int32_t StrToInt(const QString& text) {
     return *value;
   }
   throw ConvertError(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(text).toStdString());
+}
+
+QString DistanceText(const Distance& distance) {
+  return QString::fromStdString(distance.Text(QLocale().decimalPoint().at(0).toLatin1()));
 }
 
 }  // namespace viterbi::platform

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/convolutional_code.h"
 #include "ui/platform/exceptions.h"
 
 namespace viterbi::platform {
@@ -22,5 +23,9 @@ std::int32_t StrToInt(const QString& text);
 
 // The same test without an exception: the integer, or nothing.
 std::optional<std::int32_t> TryStrToInt(const QString& text);
+
+// A decoder's distance in bit errors, exact, with the decimal separator of the
+// user's locale (QLocale()): "3,5" in German, "4".
+QString DistanceText(const Distance& distance);
 
 }  // namespace viterbi::platform

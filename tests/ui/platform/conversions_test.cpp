@@ -85,5 +85,17 @@ INSTANTIATE_TEST_SUITE_P(
                       BadTextCase{"fullwidth_digit", QStringLiteral("５")}),
     [](const ::testing::TestParamInfo<BadTextCase>& info) { return info.param.name; });
 
+// The separator follows the user's locale; the number stays exact.
+TEST(DistanceText, HalfUnitsWithTheLocalesSeparator) {
+  const QLocale saved;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  EXPECT_EQ(DistanceText(Distance(7, true)), QStringLiteral("3,5"));
+  EXPECT_EQ(DistanceText(Distance(8, true)), QStringLiteral("4"));
+  EXPECT_EQ(DistanceText(Distance(7, false)), QStringLiteral("7"));
+  QLocale::setDefault(QLocale::c());
+  EXPECT_EQ(DistanceText(Distance(7, true)), QStringLiteral("3.5"));
+  QLocale::setDefault(saved);
+}
+
 }  // namespace
 }  // namespace viterbi::platform
