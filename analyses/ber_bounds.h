@@ -1,0 +1,79 @@
+#pragma once
+
+// Theory beside the simulated bit-error rates (analyses/ber_simulation.h):
+// uncoded BPSK and the union bounds of a code for soft and hard decisions.
+//
+// With the distance spectrum of analyses/code_properties.h (c_d the
+// information weight of the paths of weight d, summed over all T starting
+// columns of a punctured code, T = 1 for a plain one) and R the rate after
+// puncturing (RateOf):
+//
+//   P_b <= sum over d of (c_d / T) * P_d,
+//
+// i.e. the per-column average c_d / T per information bit (k = 1). Summing
+// over the T columns and dividing by the T information bits of a period gives
+// the same; dividing the per-column average once more by T would undercut the
+// simulated rates of punctured codes by the factor T at high Eb/N0.
+//
+//   soft decisions:  P_d = Q(sqrt(2 R d Eb/N0))
+//   hard decisions:  P_d = sum_{e > d/2} C(d, e) p^e (1 - p)^(d - e)
+//                          + (d even) 1/2 C(d, d/2) p^(d/2) (1 - p)^(d/2),
+//                    p = Q(sqrt(2 R Eb/N0))
+//
+// The sums use the first kUnionBoundTerms terms from d_free on; where the
+// bound lies below 0.5 the terms left out change it by less than a few per
+// cent. Above that the bound is no use anyway (it may exceed 1; it is given as
+// computed).
+
+#include <cstdint>
+#include <vector>
+
+#include "analyses/code_properties.h"
+#include "engine/convolutional_code.h"
+
+namespace viterbi {
+
+// Spectrum terms in the union bounds.
+inline constexpr int kUnionBoundTerms = 20;
+
+// Q(x) = 1/2 erfc(x / sqrt 2), the tail of the standard normal distribution.
+double QFunction(double x);
+
+// Uncoded BPSK with hard decisions: Q(sqrt(2 Eb/N0)), Eb/N0 in dB.
+double UncodedBpskBer(double ebn0_db);
+
+// The union bounds for a spectrum (terms d_free, d_free + 1, ... as
+// DistanceSpectrum gives them) and a rate R = rate.numerator / denominator.
+// 0 without terms or with R = 0.
+double SoftUnionBound(const SpectrumResult& spectrum, CodeRate rate, double ebn0_db);
+double HardUnionBound(const SpectrumResult& spectrum, CodeRate rate, double ebn0_db);
+
+// Whether a code has union bounds.
+enum class BoundsStatus {
+  kBounds,        // soft and hard bounds computed
+  kCatastrophic,  // infinitely many information errors possible: no bound
+  kTooLarge,      // states * period beyond kMaxPropertyNodes: not computed
+  kRefused,       // the code is refused (the engine reported one message)
+  kCancelled,     // the progress hook returned false
+};
+
+struct TheoryPoint {
+  double ebn0_db = 0.0;
+  double uncoded = 0.0;     // UncodedBpskBer
+  double soft_bound = 0.0;  // 0 unless status is kBounds
+  double hard_bound = 0.0;
+};
+
+struct TheoryCurves {
+  BoundsStatus status = BoundsStatus::kRefused;
+  std::vector<TheoryPoint> points;  // one per Eb/N0 given, uncoded always filled
+};
+
+// The three curves at `ebn0_db`. A code CheckBerSettings accepted is never
+// reported on: a catastrophic code or one too large for the spectrum gives its
+// status silently. A code the engine refuses is reported once (call this after
+// CheckBerSettings). `progress` is handed to DistanceSpectrum.
+TheoryCurves ComputeTheory(const ConvolutionalCode& code, const std::vector<double>& ebn0_db,
+                           const PropertiesProgress& progress = {});
+
+}  // namespace viterbi

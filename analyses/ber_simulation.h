@@ -1,0 +1,204 @@
+#pragma once
+
+// Bit-error rate over Eb/N0 by simulation: frames of information bits are
+// encoded, sent as BPSK over an AWGN channel (engine/awgn_channel.h) and
+// decoded with every chosen kind of decision on the same noise.
+//
+// Per Eb/N0 point p and frame f (f = 0, 1, ...):
+//   - ChannelNoise(seed, PointKey(p), f) gives first the L information bits
+//     (NextBits(), 64 per draw, bit 0 of a draw first, ceil(L / 64) draws), then
+//     the noise of the code bits. The code word is Encode(information, code) of
+//     engine/convolutional_code.h: the L bits and the m zero tail bits,
+//     punctured when the code is. It is sent by TransmitBpsk at
+//     sigma = NoiseSigma(Eb/N0, R), R = RateOf(code) (analyses/code_properties.h),
+//     the rate after puncturing without the tail: Eb counts information bits.
+//   - kHard: the received values cut by HardDecision to "0"/"1" and decoded by
+//     the exact hard decoder (Decode of convolutional_code.h, which re-inserts
+//     erasures for punctured positions).
+//     kSoft3: QuantiseSoft3 with step Soft3Step(sigma), depunctured with 0 at
+//     the punctured positions, SoftViterbiDecoder::Decode.
+//     kSoft: the same stream unquantised, SoftViterbiDecoder::DecodeUnquantised.
+//     The first L decoded bits are compared with the information bits.
+//   - kUncoded: a stream of its own, ChannelNoise(seed, PointKey(p), f + 2^63):
+//     L information bits as above sent as BPSK at R = 1 and cut by HardDecision.
+// Every chosen decision runs on every frame of a point.
+//
+// A point stops after the first frame (in frame order) at which every chosen
+// decision has at least `error_target` bit errors, or the information bits
+// reach `max_bits`, or on cancel. Frames run in parallel in batches; frames
+// computed beyond the stopping frame are dropped. A point's counts therefore
+// depend only on (code, frame length, target, max_bits, seed, decisions, the
+// point), never on the number of threads or on the other points of the run, and
+// counts of different seeds for the same point add up (ErrorCount::operator+=).
+//
+// Usage (window or command line, after reading the fields):
+//
+//   BerSettings settings;
+//   settings.code = code;  settings.ebn0_to_db = 6;  ...
+//   if (!CheckBerSettings(settings)) return;           // one message shown
+//   SimulateBer(settings, {.point_finished = [&](const BerPoint& p) { AddRow(p); },
+//                          .progress = [&](double share) { return !Cancelled(share); }});
+//
+// Memory: per worker thread one frame's buffers and decoders, each decoder
+// within the bound of engine/decoder_limits.h for L + m steps; never anything
+// that grows with max_bits or the number of points.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/convolutional_code.h"
+
+namespace viterbi {
+
+// The kinds of decision, with their names in result files and on the command
+// line: "uncoded", "hard", "soft3", "soft".
+enum class Decision {
+  kUncoded,  // BPSK without a code, hard decisions
+  kHard,     // hard decisions, exact hard decoder with erasures
+  kSoft3,    // 3-bit soft decisions (-7, -5, ..., 7), soft decoder
+  kSoft,     // unquantised received values, soft decoder
+};
+
+const char* DecisionName(Decision decision);
+// The decision named `name` exactly as DecisionName gives it; nothing otherwise.
+std::optional<Decision> DecisionFromName(std::string_view name);
+
+// Bounds of the settings (all included).
+inline constexpr double kMinBerEbN0Db = -20.0;
+inline constexpr double kMaxBerEbN0Db = 40.0;
+inline constexpr double kMinBerStepDb = 0.001;  // PointKey must tell points apart
+inline constexpr std::uint64_t kMaxBerPoints = 1000;
+inline constexpr std::uint64_t kMaxBerFrameLength = 1'000'000;
+inline constexpr std::uint64_t kMaxBerBits = 1'000'000'000'000;  // per point and seed
+inline constexpr unsigned kMaxBerThreads = 64;
+
+struct BerSettings {
+  ConvolutionalCode code;  // punctured when code.Punctured()
+  double ebn0_from_db = 0.0;
+  double ebn0_to_db = 7.0;
+  double ebn0_step_db = 0.5;
+  std::uint64_t frame_length = 1000;      // L, information bits per frame (the tail is added)
+  std::uint64_t error_target = 100;       // bit errors per point and decision
+  std::uint64_t max_bits = 10'000'000;    // information bits per point
+  std::uint64_t seed = 1;
+  std::vector<Decision> decisions{Decision::kHard, Decision::kSoft3, Decision::kSoft};
+  unsigned threads = 0;                   // 0: std::thread::hardware_concurrency()
+};
+
+namespace messages {
+inline constexpr const char* kBerEbN0Range =
+    "Bitte Eb/N0 von -20 bis 40 dB eingeben.";
+inline constexpr const char* kBerFromAboveTo =
+    "Bitte für Eb/N0 einen Anfang wählen, der nicht größer als das Ende ist.";
+inline constexpr const char* kBerStep =
+    "Bitte eine Schrittweite von mindestens 0,001 dB eingeben.";
+inline constexpr const char* kBerTooManyPoints =
+    "Bitte höchstens 1000 Eb/N0-Punkte wählen (Anfang, Ende und Schrittweite).";
+inline constexpr const char* kBerFrameLength =
+    "Bitte eine Rahmenlänge von 1 bis 1000000 Bit eingeben.";
+inline constexpr const char* kBerErrorTarget =
+    "Bitte als Fehlerziel mindestens 1 Bitfehler eingeben.";
+inline constexpr const char* kBerMaxBits =
+    "Bitte als Höchstzahl der Bits je Punkt mindestens eine Rahmenlänge und höchstens "
+    "1000000000000 eingeben.";
+inline constexpr const char* kBerNoDecision =
+    "Bitte mindestens eine Entscheidungsart wählen.";
+inline constexpr const char* kBerThreads = "Bitte höchstens 64 Threads wählen.";
+}  // namespace messages
+
+// The checks SimulateBer makes first, in this order, each refusal with one
+// message and false:
+//  1. G failing CheckCode's G check; when punctured, P failing it, or a P that
+//     sends no bit (messages::kPuncturingWithoutOne): the engine's message.
+//  2. from or to not finite or outside kMinBerEbN0Db .. kMaxBerEbN0Db
+//     (kBerEbN0Range); from > to (kBerFromAboveTo).
+//  3. step not finite or below kMinBerStepDb (kBerStep).
+//  4. more than kMaxBerPoints points (kBerTooManyPoints).
+//  5. frame length 0 or above kMaxBerFrameLength (kBerFrameLength).
+//  6. error target 0 (kBerErrorTarget).
+//  7. max_bits below the frame length or above kMaxBerBits (kBerMaxBits).
+//  8. no decision chosen (kBerNoDecision); a decision given twice counts once.
+//  9. threads above kMaxBerThreads (kBerThreads).
+// 10. L + m trellis steps (the decoder's steps for a punctured code) beyond the
+//     decoder bound (DecoderTooLongMessage of engine/decoder_limits.h), when a
+//     coded decision is chosen.
+// Numbers of the windows' fields that are not numbers are the caller's to
+// refuse before.
+bool CheckBerSettings(const BerSettings& settings);
+
+// The points from, from + step, ... up to to (a tolerance of 1e-9 steps keeps
+// the end point of decimal steps), each rounded to 1e-9 dB so that 0.1 + 0.2
+// gives 0.3. Empty when the settings of points fail checks 2 to 4.
+std::vector<double> BerPoints(const BerSettings& settings);
+
+// llround(ebn0_db * 1000): identifies a point across runs and result files.
+std::int64_t PointKey(double ebn0_db);
+
+// The counts of one decision at one point. Counts of runs with different
+// seeds add up.
+struct ErrorCount {
+  std::uint64_t frames = 0;
+  std::uint64_t frame_errors = 0;   // frames with at least one bit error
+  std::uint64_t bits = 0;           // information bits compared
+  std::uint64_t bit_errors = 0;
+  std::uint64_t error_squares = 0;  // sum over frames of (bit errors of the frame)^2
+
+  ErrorCount& operator+=(const ErrorCount& other);
+  friend bool operator==(const ErrorCount&, const ErrorCount&) = default;
+};
+
+// bit_errors / bits; 0 without bits.
+double BitErrorRate(const ErrorCount& count);
+
+// A 95 % confidence interval of the bit-error rate, 0 <= low <= high.
+struct Interval {
+  double low = 0.0;
+  double high = 0.0;
+};
+
+// Errors within a frame of a coded run come in bursts, so the bits are not
+// independent trials; the frames are. The interval takes the dispersion
+// D = max(1, s^2 / mean) of the errors per frame (s^2 the sample variance over
+// frames, from error_squares), treats bit_errors / D as an effective Poisson
+// count E and gives that count's 95 % interval (Wilson-Hilferty form of the
+// exact chi-square bounds), scaled by D / bits. For independent errors D is
+// about 1 and this is the plain Poisson interval. No errors give
+// [0, 3.69 / bits]; no bits give [0, 1]. `high` is at most 1.
+Interval ConfidenceInterval95(const ErrorCount& count);
+
+// One finished point: the counts in the order of settings.decisions (a
+// decision given twice listed once, at its first place).
+struct BerPoint {
+  double ebn0_db = 0.0;
+  std::int64_t key = 0;
+  std::vector<std::pair<Decision, ErrorCount>> counts;
+};
+
+enum class BerOutcome {
+  kDone,       // every point finished and reported
+  kRefused,    // CheckBerSettings refused (one message); nothing reported
+  kCancelled,  // progress returned false; the points finished before stay reported
+};
+
+struct BerCallbacks {
+  // Each finished point, in point order, on the calling thread.
+  std::function<void(const BerPoint&)> point_finished;
+  // Share of the run done, 0 .. 1, on the calling thread every few
+  // milliseconds: (points finished + the current point's share) / points, the
+  // point's share being the larger of (least errors over the decisions /
+  // target) and (bits / max_bits). Returning false cancels; the point under way
+  // is then not reported.
+  std::function<bool(double share)> progress;
+};
+
+// Checks the settings (CheckBerSettings), then simulates point after point.
+// Workers: settings.threads, or the hardware's threads for 0 (at least 1);
+// the calling thread only hands out work and calls the callbacks.
+BerOutcome SimulateBer(const BerSettings& settings, const BerCallbacks& callbacks = {});
+
+}  // namespace viterbi
