@@ -1,0 +1,107 @@
+#pragma once
+
+// Soft-decision Viterbi decoding of the code of G.
+//
+//   SoftViterbiDecoder decoder(g1, g2, g3);      // one per thread
+//   const BitString bits = decoder.Decode(soft);  // 3 soft values per trellis step
+//
+// Same trellis (trellis_table.h), same tie rule and same traceback as the hard
+// decoder (viterbi.h):
+//   - The input holds 3 soft values per trellis step, in transmission order
+//     (code bit of row 1, row 2, row 3), the zero tail included; N = size / 3
+//     steps, one or two trailing values are ignored. Positive means bit 0 is
+//     more likely, negative bit 1; 0 is no information (a punctured position).
+//   - Branch metric, minimised: for each code bit of the branch that disagrees
+//     with the sign of its soft value, that value's magnitude (a value 0 never
+//     costs anything). This is the correlation sum of +-soft over the three
+//     code bits, maximised: the two differ by a constant per step and a factor
+//     of 2, so they pick the same survivors, ties included.
+//   - Paths start in state 0: a path starting in another state is charged more
+//     than any m steps can cost, so from step m on only paths from state 0
+//     survive.
+//   - On equal metrics the survivor comes from the even predecessor.
+//   - Traceback from state 0 after the last step.
+// Output: the information bits of steps 1 .. N - m as "0"/"1" characters, empty
+// when N <= m.
+//
+// Refused, with one message and an empty result, in this order: G failing
+// CheckGeneratorMatrix (at construction; every later call returns empty
+// without a message), and N steps beyond the bound of decoder_limits.h
+// (CheckDecodingFits, its message).
+//
+// Every input of any length decodes without undefined behaviour: any int8
+// value (-128 counts as magnitude 128), and any float including infinities and
+// NaN (a NaN metric loses every comparison, as in the reference).
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/bit_string.h"
+
+namespace viterbi {
+
+// Which add-compare-select loop the decoder runs. Every path gives the
+// reference's result. The int8 decoding keeps its metrics in 8 bits (wrapping)
+// where the input's largest magnitude times the number of ones in G stays
+// within 127, else in 16 bits; the unquantised decoding keeps them in doubles.
+// The vector paths need m >= 4 (int8) or m >= 2 (unquantised, AVX2 only) and
+// fall back to the scalar loop below that.
+enum class SoftPath { kScalar, kSsse3, kAvx2 };
+
+// The paths this CPU can run, kScalar first.
+std::vector<SoftPath> SupportedSoftPaths();
+
+// The fastest supported path; the default of the decoder.
+SoftPath FastestSoftPath();
+
+// "scalar", "ssse3", "avx2".
+const char* SoftPathName(SoftPath path);
+
+namespace detail {
+struct SoftDecoderBuffers;
+}  // namespace detail
+
+class SoftViterbiDecoder {
+ public:
+  // Refuses, with one message, a G that CheckGeneratorMatrix refuses; Valid() is false then.
+  SoftViterbiDecoder(const BitString& row1, const BitString& row2, const BitString& row3);
+  ~SoftViterbiDecoder();
+  SoftViterbiDecoder(SoftViterbiDecoder&&) noexcept;
+  SoftViterbiDecoder& operator=(SoftViterbiDecoder&&) noexcept;
+  SoftViterbiDecoder(const SoftViterbiDecoder&) = delete;
+  SoftViterbiDecoder& operator=(const SoftViterbiDecoder&) = delete;
+
+  bool Valid() const;
+
+  // m = K - 1 (0 when not valid).
+  unsigned Memory() const;
+
+  // Decodes int8 soft values (3-bit ones or any others). Reuses its buffers
+  // from call to call; one decoder serves one call at a time.
+  BitString Decode(std::span<const std::int8_t> soft, SoftPath path = FastestSoftPath());
+
+  // Decodes unquantised received values, same conventions.
+  BitString DecodeUnquantised(std::span<const float> soft, SoftPath path = FastestSoftPath());
+
+  // For tests and benchmarks: the width in bits of the metrics of the last
+  // accepted Decode (8 or 16; 0 before the first), and the path it ran (the
+  // asked one or the fallback it took).
+  unsigned LastMetricBits() const;
+  SoftPath LastPath() const;
+
+ private:
+  std::unique_ptr<detail::SoftDecoderBuffers> buffers_;
+};
+
+// The plain references the fast paths are tested against: exact metrics
+// (64-bit integers; doubles for unquantised values), state by state, one
+// decision per state and step, fresh tables per call. Same conventions,
+// refusals and results as SoftViterbiDecoder.
+BitString SoftViterbiDecodeReference(std::span<const std::int8_t> soft, const BitString& row1,
+                                     const BitString& row2, const BitString& row3);
+BitString SoftViterbiDecodeUnquantisedReference(std::span<const float> soft, const BitString& row1,
+                                                const BitString& row2, const BitString& row3);
+
+}  // namespace viterbi
