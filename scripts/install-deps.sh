@@ -12,7 +12,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev
-  fontconfig fonts-dejavu-core fonts-liberation2
+  fontconfig fonts-dejavu-core fonts-liberation2 qt6-translations-l10n
+  desktop-file-utils appstream dpkg-dev
 )
 
 if [ "${1:-}" = --list ]; then
