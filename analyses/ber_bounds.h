@@ -20,10 +20,14 @@
 //                          + (d even) 1/2 C(d, d/2) p^(d/2) (1 - p)^(d/2),
 //                    p = Q(sqrt(2 R Eb/N0))
 //
-// The sums use the first kUnionBoundTerms terms from d_free on; where the
-// bound lies below 0.5 the terms left out change it by less than a few per
-// cent. Above that the bound is no use anyway (it may exceed 1; it is given as
-// computed).
+// The sums use the spectrum's first kUnionBoundTerms terms from d_free on
+// (fewer when counts pass 64 bits). The full sums diverge at low Eb/N0, so no
+// number of terms makes every bound below 0.5 accurate: with 30 terms the
+// K = 7 rate-1/3 bound is accurate (within 5 %) from about 4e-4 down, the
+// K = 14 one from about 1e-6. Each point therefore says whether its truncated sum is accurate:
+// the tail left out, estimated as a geometric series from the last two pairs of
+// terms (pairs, since many codes have paths of even weight only), is at most
+// 5 % of the sum. Where it is not, the value is still given (it may exceed 1).
 
 #include <cstdint>
 #include <vector>
@@ -34,7 +38,7 @@
 namespace viterbi {
 
 // Spectrum terms in the union bounds.
-inline constexpr int kUnionBoundTerms = 20;
+inline constexpr int kUnionBoundTerms = 30;
 
 // Q(x) = 1/2 erfc(x / sqrt 2), the tail of the standard normal distribution.
 double QFunction(double x);
@@ -47,6 +51,11 @@ double UncodedBpskBer(double ebn0_db);
 // 0 without terms or with R = 0.
 double SoftUnionBound(const SpectrumResult& spectrum, CodeRate rate, double ebn0_db);
 double HardUnionBound(const SpectrumResult& spectrum, CodeRate rate, double ebn0_db);
+
+// Whether the terms of `spectrum` give an accurate bound: the geometric tail
+// estimate described above, for soft (hard = false) or hard decisions. False
+// with fewer than 4 terms or when the last terms do not decrease.
+bool UnionBoundAccurate(const SpectrumResult& spectrum, CodeRate rate, double ebn0_db, bool hard);
 
 // Whether a code has union bounds.
 enum class BoundsStatus {
@@ -62,6 +71,8 @@ struct TheoryPoint {
   double uncoded = 0.0;     // UncodedBpskBer
   double soft_bound = 0.0;  // 0 unless status is kBounds
   double hard_bound = 0.0;
+  bool soft_accurate = false;  // the terms left out add at most 5 % (estimated)
+  bool hard_accurate = false;
 };
 
 struct TheoryCurves {
@@ -69,10 +80,11 @@ struct TheoryCurves {
   std::vector<TheoryPoint> points;  // one per Eb/N0 given, uncoded always filled
 };
 
-// The three curves at `ebn0_db`. A code CheckBerSettings accepted is never
-// reported on: a catastrophic code or one too large for the spectrum gives its
-// status silently. A code the engine refuses is reported once (call this after
-// CheckBerSettings). `progress` is handed to DistanceSpectrum.
+// The three curves at `ebn0_db`. A catastrophic code or one too large for the
+// spectrum gives its status silently, and so do counts beyond 64 bits (the
+// terms below give the bounds). A code the engine refuses (G, P, a P that
+// sends nothing) is reported once, so call this after CheckBerSettings
+// accepted. `progress` is handed to DistanceSpectrum.
 TheoryCurves ComputeTheory(const ConvolutionalCode& code, const std::vector<double>& ebn0_db,
                            const PropertiesProgress& progress = {});
 

@@ -251,7 +251,8 @@ FreeDistanceResult FreeDistance(const ConvolutionalCode& code, const PropertiesP
 }
 
 SpectrumResult DistanceSpectrum(const ConvolutionalCode& code, int terms,
-                                const PropertiesProgress& progress) {
+                                const PropertiesProgress& progress,
+                                SpectrumOverflow on_overflow) {
   SpectrumResult result;
   if (!CheckPropertiesCode(code)) {
     return result;
@@ -363,7 +364,7 @@ SpectrumResult DistanceSpectrum(const ConvolutionalCode& code, int terms,
     term.information_per_column = static_cast<double>(term.information_weight) / period;
     result.terms.push_back(term);
   }
-  if (overflow <= last) {
+  if (overflow <= last && on_overflow == SpectrumOverflow::kRefuse) {
     ReportMessage("Die Pfadzahlen des Distanzspektrums übersteigen ab d = " +
                   std::to_string(overflow) + " den Zahlbereich (2^64 - 1); angegeben sind die " +
                   "Terme bis d = " + std::to_string(overflow - 1) + ".");

@@ -100,11 +100,18 @@ struct SpectrumResult {
   std::vector<SpectrumTerm> terms;  // d = d_free .. d_free + terms - 1, every d listed
 };
 
+// What DistanceSpectrum does when a_d or c_d exceed 2^64 - 1.
+enum class SpectrumOverflow {
+  kRefuse,    // one message, kRefused, the terms below that d kept
+  kTruncate,  // no message, kDone with the terms below that d (fewer than asked)
+};
+
 // The first `terms` (1 .. kMaxSpectrumTerms) terms of the spectrum. Refused
 // with a message: a term count outside that range; a_d or c_d beyond 2^64 - 1
-// (the terms below that d are kept). A catastrophic code gives kCatastrophic
-// with its free distance and no terms.
+// (the terms below that d are kept) unless `overflow` says kTruncate. A
+// catastrophic code gives kCatastrophic with its free distance and no terms.
 SpectrumResult DistanceSpectrum(const ConvolutionalCode& code, int terms,
-                                const PropertiesProgress& progress = {});
+                                const PropertiesProgress& progress = {},
+                                SpectrumOverflow overflow = SpectrumOverflow::kRefuse);
 
 }  // namespace viterbi

@@ -330,6 +330,17 @@ TEST(DistanceSpectrum, CountsBeyondSixtyFourBitsAreRefused) {
                 "(2^64 - 1); angegeben sind die Terme bis d = 18."});
 }
 
+// Asked to truncate, the same spectrum ends there quietly.
+TEST(DistanceSpectrum, CountsBeyondSixtyFourBitsTruncateQuietlyWhenAsked) {
+  MessageRecorder recorder;
+  const ConvolutionalCode code = Industry("1000101", "1111010");
+  const SpectrumResult result = DistanceSpectrum(code, 50, {}, SpectrumOverflow::kTruncate);
+  EXPECT_EQ(result.outcome, PropertiesOutcome::kDone);
+  EXPECT_EQ(result.d_free, 3u);
+  EXPECT_EQ(result.terms, DistanceSpectrum(code, 16).terms);
+  EXPECT_EQ(recorder.messages().size(), 0u);
+}
+
 TEST(PropertiesTooLargeMessage, NamesTheBound) {
   EXPECT_EQ(PropertiesTooLargeMessage(32768, 100),
             "Der Code ist zu groß für die Code-Eigenschaften: 32768 Zustände mal Periode 100 "

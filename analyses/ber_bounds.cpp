@@ -1,0 +1,163 @@
+#include "analyses/ber_bounds.h"
+
+#include <cmath>
+#include <optional>
+
+#include "engine/engine_messages.h"
+#include "engine/puncturing.h"
+
+namespace viterbi {
+
+namespace {
+
+double Rate(CodeRate rate) {
+  return rate.denominator == 0 ? 0.0
+                               : static_cast<double>(rate.numerator) /
+                                     static_cast<double>(rate.denominator);
+}
+
+double Linear(double db) { return std::pow(10.0, db / 10.0); }
+
+// The probability that hard decisions with crossover p prefer a path at
+// distance d: more than d/2 of its d bits wrong, half of the ties.
+double HardPairwise(std::uint32_t d, double p) {
+  const double log_p = std::log(p);
+  const double log_q = std::log1p(-p);
+  double sum = 0.0;
+  for (std::uint32_t e = d / 2; e <= d; ++e) {
+    if (2 * e < d) {
+      continue;
+    }
+    const double log_term = std::lgamma(d + 1.0) - std::lgamma(e + 1.0) -
+                            std::lgamma(d - e + 1.0) + e * log_p + (d - e) * log_q;
+    const double term = std::exp(log_term);
+    sum += 2 * e == d ? 0.5 * term : term;
+  }
+  return sum;
+}
+
+// The sum over terms first .. last - 1.
+template <typename Pairwise>
+double UnionSum(const SpectrumResult& spectrum, std::size_t first, std::size_t last,
+                Pairwise&& pairwise) {
+  double sum = 0.0;
+  for (std::size_t i = first; i < last; ++i) {
+    const SpectrumTerm& term = spectrum.terms[i];
+    if (term.information_per_column > 0) {
+      sum += term.information_per_column * pairwise(term.d);
+    }
+  }
+  return sum;
+}
+
+template <typename Pairwise>
+double UnionBound(const SpectrumResult& spectrum, Pairwise&& pairwise) {
+  return UnionSum(spectrum, 0, spectrum.terms.size(), pairwise);
+}
+
+// The tail after the last pair of terms, continued as a geometric series with
+// the ratio of the last pair to the pair before, against 5 % of the sum.
+template <typename Pairwise>
+bool TailSmall(const SpectrumResult& spectrum, Pairwise&& pairwise) {
+  const std::size_t n = spectrum.terms.size();
+  if (n < 4) {
+    return false;
+  }
+  const double sum = UnionSum(spectrum, 0, n, pairwise);
+  const double last = UnionSum(spectrum, n - 2, n, pairwise);
+  const double before = UnionSum(spectrum, n - 4, n - 2, pairwise);
+  if (!(sum > 0) || !(before > 0) || last >= before) {
+    return false;
+  }
+  const double ratio = last / before;
+  return last * ratio / (1.0 - ratio) <= 0.05 * sum;
+}
+
+double SoftPairwise(std::uint32_t d, double snr) { return QFunction(std::sqrt(2.0 * d * snr)); }
+
+}  // namespace
+
+double QFunction(double x) { return 0.5 * std::erfc(x / std::sqrt(2.0)); }
+
+double UncodedBpskBer(double ebn0_db) { return QFunction(std::sqrt(2.0 * Linear(ebn0_db))); }
+
+double SoftUnionBound(const SpectrumResult& spectrum, CodeRate rate, double ebn0_db) {
+  const double snr = Rate(rate) * Linear(ebn0_db);
+  if (snr <= 0) {
+    return 0.0;
+  }
+  return UnionBound(spectrum, [&](std::uint32_t d) { return SoftPairwise(d, snr); });
+}
+
+double HardUnionBound(const SpectrumResult& spectrum, CodeRate rate, double ebn0_db) {
+  const double snr = Rate(rate) * Linear(ebn0_db);
+  if (snr <= 0) {
+    return 0.0;
+  }
+  const double p = QFunction(std::sqrt(2.0 * snr));
+  if (p <= 0) {
+    return 0.0;
+  }
+  return UnionBound(spectrum, [&](std::uint32_t d) { return HardPairwise(d, p); });
+}
+
+bool UnionBoundAccurate(const SpectrumResult& spectrum, CodeRate rate, double ebn0_db, bool hard) {
+  const double snr = Rate(rate) * Linear(ebn0_db);
+  if (!(snr > 0)) {
+    return false;
+  }
+  if (!hard) {
+    return TailSmall(spectrum, [&](std::uint32_t d) { return SoftPairwise(d, snr); });
+  }
+  const double p = QFunction(std::sqrt(2.0 * snr));
+  return p > 0 && TailSmall(spectrum, [&](std::uint32_t d) { return HardPairwise(d, p); });
+}
+
+TheoryCurves ComputeTheory(const ConvolutionalCode& code, const std::vector<double>& ebn0_db,
+                           const PropertiesProgress& progress) {
+  TheoryCurves curves;
+  for (const double ebn0 : ebn0_db) {
+    curves.points.push_back({ebn0, UncodedBpskBer(ebn0), 0.0, 0.0});
+  }
+  if (!CheckCode(code)) {
+    return curves;
+  }
+  std::uint64_t period = 1;
+  if (const std::optional<MatrixRows>& p = code.puncturing) {
+    if (!PuncturingSendsAnyBit(p->row1, p->row2, p->row3)) {
+      ReportMessage(messages::kPuncturingWithoutOne);
+      return curves;
+    }
+    period = p->row1.size();
+  }
+  const std::uint64_t states = std::uint64_t{1} << (code.generator.row1.size() - 1);
+  if (period > kMaxPropertyNodes / states) {
+    curves.status = BoundsStatus::kTooLarge;
+    return curves;
+  }
+  const SpectrumResult spectrum =
+      DistanceSpectrum(code, kUnionBoundTerms, progress, SpectrumOverflow::kTruncate);
+  switch (spectrum.outcome) {
+    case PropertiesOutcome::kCatastrophic:
+      curves.status = BoundsStatus::kCatastrophic;
+      return curves;
+    case PropertiesOutcome::kCancelled:
+      curves.status = BoundsStatus::kCancelled;
+      return curves;
+    case PropertiesOutcome::kRefused:
+      return curves;
+    case PropertiesOutcome::kDone:
+      break;
+  }
+  const CodeRate rate = RateOf(code);
+  for (TheoryPoint& point : curves.points) {
+    point.soft_bound = SoftUnionBound(spectrum, rate, point.ebn0_db);
+    point.hard_bound = HardUnionBound(spectrum, rate, point.ebn0_db);
+    point.soft_accurate = UnionBoundAccurate(spectrum, rate, point.ebn0_db, false);
+    point.hard_accurate = UnionBoundAccurate(spectrum, rate, point.ebn0_db, true);
+  }
+  curves.status = BoundsStatus::kBounds;
+  return curves;
+}
+
+}  // namespace viterbi
