@@ -1,0 +1,431 @@
+#include "engine/soft_viterbi.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+#include "engine/decoder_limits.h"
+#include "engine/generator_matrix.h"
+#include "engine/soft_acs_kernels.h"
+#include "engine/trellis_table.h"
+
+namespace viterbi {
+
+namespace detail {
+
+struct SoftDecoderBuffers {
+  bool valid = false;
+  unsigned m = 0;
+  // Most code bits one information bit changes, over its K steps in the encoder.
+  unsigned weight = 0;
+  TrellisTable table;
+  std::vector<std::uint8_t> even_symbols, odd_symbols;  // per state
+  std::vector<std::uint8_t> even_pairs, odd_pairs;      // per state 2h, 2h + 1
+  std::vector<std::uint64_t> symbol_masks;              // built for the first double decoding
+
+  std::vector<std::uint8_t> decisions;
+  std::vector<std::int32_t> exact;
+  std::vector<std::uint8_t> metrics8;
+  std::vector<std::uint16_t> metrics16;
+  std::vector<double> metrics_double;
+
+  unsigned last_bits = 0;
+  SoftPath last_path = SoftPath::kScalar;
+};
+
+}  // namespace detail
+
+namespace {
+
+using detail::SoftAcsRun;
+using detail::SoftDecoderBuffers;
+
+// Charged to paths that start in a state other than 0: more than any m <= 15
+// steps can cost (at most 3 * 128 each), so from step m on every survivor
+// starts in state 0.
+constexpr std::int32_t kStartCharge = std::int32_t{1} << 20;
+
+std::size_t DecisionStride(unsigned m) {
+  return std::max<std::size_t>(1, (std::size_t{1} << m) / 8);
+}
+
+// Bit s of a 64-bit word of a decision row, whatever the byte order.
+std::uint64_t LoadDecisionWord(const std::uint8_t* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) {
+    word = __builtin_bswap64(word);
+  }
+  return word;
+}
+
+// Traceback from state 0 after the last of `steps` decision rows (padded by 8
+// bytes at the end). Returns the information bits of steps 1 .. N - m.
+BitString TraceBack(const std::uint8_t* decisions, std::size_t stride, unsigned m,
+                    std::size_t steps) {
+  const std::size_t states = std::size_t{1} << m;
+  const std::size_t kept = steps > m ? steps - m : 0;
+  BitString bits(kept, '0');
+  char* out = bits.data();
+  auto step_back = [&](std::size_t l, std::size_t s, unsigned d) {
+    if (l < kept) {
+      out[l] = static_cast<char>('0' + ((s >> (m - 1)) & 1));
+    }
+    return ((2 * s) & (states - 1)) | d;
+  };
+  // The 2^j states the path can be in j steps further back are consecutive and
+  // aligned, so for j < 7 they lie in one 64-bit word of that row: the words of
+  // seven rows load at once, ahead of the decisions that pick from them.
+  constexpr std::size_t kAhead = 7;
+  std::size_t s = 0;
+  std::size_t l = steps;
+  while (l >= kAhead) {
+    std::uint64_t words[kAhead];
+    for (std::size_t j = 0; j < kAhead; ++j) {
+      const std::size_t first = ((s << j) & (states - 1)) / 64;
+      words[j] = LoadDecisionWord(decisions + (l - 1 - j) * stride + 8 * first);
+    }
+    for (std::size_t j = 0; j < kAhead; ++j) {
+      s = step_back(l - 1 - j, s, static_cast<unsigned>((words[j] >> (s % 64)) & 1));
+    }
+    l -= kAhead;
+  }
+  while (l > 0) {
+    --l;
+    const std::uint8_t* row = decisions + l * stride;
+    s = step_back(l, s, (row[s / 8] >> (s % 8)) & 1);
+  }
+  return bits;
+}
+
+unsigned CodeWeight(const BitString& row1, const BitString& row2, const BitString& row3) {
+  unsigned weight = 0;
+  for (const BitString* row : {&row1, &row2, &row3}) {
+    for (const char c : *row) {
+      if (c != '0' && c != '1') {
+        // Other characters give a table that is no linear code: any of the 3K bits.
+        return static_cast<unsigned>(3 * row1.size());
+      }
+      weight += c == '1' ? 1 : 0;
+    }
+  }
+  return weight;
+}
+
+// The plain decoder: metrics compared as they are, state by state, one
+// decision bit per state and step, traceback from state 0.
+template <class Metric, class Branch>
+BitString DecodeReference(const TrellisTable& table, unsigned m, std::size_t steps,
+                          Metric start_metric, Branch branch) {
+  const std::size_t states = std::size_t{1} << m;
+  const std::size_t half = states / 2;
+  std::vector<Metric> previous(states, start_metric);
+  std::vector<Metric> current(states);
+  previous[0] = 0;
+  std::vector<std::uint64_t> decisions((steps * states + 63) / 64, 0);
+  for (std::size_t l = 0; l < steps; ++l) {
+    const std::array<Metric, 8> metric = branch(l);
+    for (std::size_t s = 0; s < states; ++s) {
+      const std::size_t n = s % half;
+      const Metric a = previous[2 * n] + metric[EvenPredecessorSymbol(table[s])];
+      const Metric b = previous[2 * n + 1] + metric[OddPredecessorSymbol(table[s])];
+      if (b < a) {
+        current[s] = b;
+        const std::size_t index = l * states + s;
+        decisions[index / 64] |= std::uint64_t{1} << (index % 64);
+      } else {
+        current[s] = a;
+      }
+    }
+    std::swap(previous, current);
+  }
+  BitString bits(steps, '0');
+  std::size_t s = 0;
+  for (std::size_t l = steps; l-- > 0;) {
+    bits[l] = ((s >> (m - 1)) & 1) ? '1' : '0';
+    const std::size_t index = l * states + s;
+    s = ((2 * s) & (states - 1)) + ((decisions[index / 64] >> (index % 64)) & 1);
+  }
+  bits.resize(steps > m ? steps - m : 0);
+  return bits;
+}
+
+bool CheckInput(std::size_t size, const BitString& row1, const BitString& row2,
+                const BitString& row3) {
+  return CheckGeneratorMatrix(row1, row2, row3) && CheckDecodingFits(size / 3, row1.size());
+}
+
+}  // namespace
+
+const char* SoftPathName(SoftPath path) {
+  switch (path) {
+    case SoftPath::kScalar:
+      return "scalar";
+    case SoftPath::kSsse3:
+      return "ssse3";
+    case SoftPath::kAvx2:
+      return "avx2";
+  }
+  return "?";
+}
+
+std::vector<SoftPath> SupportedSoftPaths() {
+  std::vector<SoftPath> paths{SoftPath::kScalar};
+#if defined(VITERBI_X86_KERNELS)
+  if (detail::CpuHasSsse3()) {
+    paths.push_back(SoftPath::kSsse3);
+    if (detail::CpuHasAvx2()) {
+      paths.push_back(SoftPath::kAvx2);
+    }
+  }
+#endif
+  return paths;
+}
+
+SoftPath FastestSoftPath() {
+  static const SoftPath fastest = SupportedSoftPaths().back();
+  return fastest;
+}
+
+BitString SoftViterbiDecodeReference(std::span<const std::int8_t> soft, const BitString& row1,
+                                     const BitString& row2, const BitString& row3) {
+  if (!CheckInput(soft.size(), row1, row2, row3)) {
+    return {};
+  }
+  TrellisTable table;
+  BuildTrellisTable(table, row1, row2, row3);
+  // The magnitudes of the values whose sign the code bits contradict.
+  const auto branch = [soft](std::size_t l) {
+    std::array<std::int64_t, 8> metric{};
+    for (unsigned h = 0; h < 8; ++h) {
+      for (unsigned k = 0; k < 3; ++k) {
+        const int y = soft[3 * l + k];
+        const bool bit = (h >> (2 - k)) & 1;
+        metric[h] += bit ? std::max(y, 0) : std::max(-y, 0);
+      }
+    }
+    return metric;
+  };
+  return DecodeReference<std::int64_t>(table, static_cast<unsigned>(row1.size() - 1),
+                                       soft.size() / 3, kStartCharge, branch);
+}
+
+BitString SoftViterbiDecodeUnquantisedReference(std::span<const float> soft, const BitString& row1,
+                                                const BitString& row2, const BitString& row3) {
+  if (!CheckInput(soft.size(), row1, row2, row3)) {
+    return {};
+  }
+  TrellisTable table;
+  BuildTrellisTable(table, row1, row2, row3);
+  // The values of the code bits that are 1 (soft_acs_kernels.h), summed in this order.
+  const auto branch = [soft](std::size_t l) {
+    const double y1 = soft[3 * l];
+    const double y2 = soft[3 * l + 1];
+    const double y3 = soft[3 * l + 2];
+    std::array<double, 8> metric;
+    for (unsigned h = 0; h < 8; ++h) {
+      metric[h] = ((h & 4 ? y1 : 0.0) + (h & 2 ? y2 : 0.0)) + (h & 1 ? y3 : 0.0);
+    }
+    return metric;
+  };
+  return DecodeReference<double>(table, static_cast<unsigned>(row1.size() - 1), soft.size() / 3,
+                                 std::numeric_limits<double>::infinity(), branch);
+}
+
+SoftViterbiDecoder::SoftViterbiDecoder(const BitString& row1, const BitString& row2,
+                                       const BitString& row3)
+    : buffers_(std::make_unique<SoftDecoderBuffers>()) {
+  if (!CheckGeneratorMatrix(row1, row2, row3)) {
+    return;
+  }
+  SoftDecoderBuffers& b = *buffers_;
+  b.valid = true;
+  b.m = static_cast<unsigned>(row1.size() - 1);
+  b.weight = CodeWeight(row1, row2, row3);
+  BuildTrellisTable(b.table, row1, row2, row3);
+  const std::size_t states = std::size_t{1} << b.m;
+  b.even_symbols.resize(states);
+  b.odd_symbols.resize(states);
+  b.even_pairs.resize(2 * states);
+  b.odd_pairs.resize(2 * states);
+  for (std::size_t s = 0; s < states; ++s) {
+    b.even_symbols[s] = EvenPredecessorSymbol(b.table[s]);
+    b.odd_symbols[s] = OddPredecessorSymbol(b.table[s]);
+    b.even_pairs[2 * s] = static_cast<std::uint8_t>(2 * b.even_symbols[s]);
+    b.even_pairs[2 * s + 1] = static_cast<std::uint8_t>(2 * b.even_symbols[s] + 1);
+    b.odd_pairs[2 * s] = static_cast<std::uint8_t>(2 * b.odd_symbols[s]);
+    b.odd_pairs[2 * s + 1] = static_cast<std::uint8_t>(2 * b.odd_symbols[s] + 1);
+  }
+}
+
+SoftViterbiDecoder::~SoftViterbiDecoder() = default;
+SoftViterbiDecoder::SoftViterbiDecoder(SoftViterbiDecoder&&) noexcept = default;
+SoftViterbiDecoder& SoftViterbiDecoder::operator=(SoftViterbiDecoder&&) noexcept = default;
+
+bool SoftViterbiDecoder::Valid() const {
+  return buffers_ && buffers_->valid;
+}
+
+unsigned SoftViterbiDecoder::Memory() const {
+  return Valid() ? buffers_->m : 0;
+}
+
+unsigned SoftViterbiDecoder::LastMetricBits() const {
+  return buffers_ ? buffers_->last_bits : 0;
+}
+
+SoftPath SoftViterbiDecoder::LastPath() const {
+  return buffers_ ? buffers_->last_path : SoftPath::kScalar;
+}
+
+// Why wrapping metrics decide alike. The first m steps run with exact metrics;
+// after them every survivor starts in state 0. At a later step the two
+// candidates into a state end in paths that differ in one information bit, m
+// steps back. Take the survivor of one of them and flip that bit: a path into
+// the other predecessor that differs from it only on the m + 1 branches the
+// bit passes through, and there only in the code bits of G's taps. So the
+// candidates differ by at most (largest magnitude) * (ones in G), which 8 bits
+// hold when it is at most 127 and 16 bits always (128 * 48).
+BitString SoftViterbiDecoder::Decode(std::span<const std::int8_t> soft, SoftPath path) {
+  if (!Valid()) {
+    return {};
+  }
+  SoftDecoderBuffers& b = *buffers_;
+  const std::size_t steps = soft.size() / 3;
+  if (!CheckDecodingFits(steps, b.m + 1)) {
+    return {};
+  }
+  const unsigned m = b.m;
+  const std::size_t states = std::size_t{1} << m;
+  const std::size_t stride = DecisionStride(m);
+  // 8 bytes beyond the last row: the traceback reads whole 64-bit words.
+  b.decisions.resize(steps * stride + 8);
+
+  SoftAcsRun run;
+  run.m = m;
+  run.even_symbols = b.even_symbols.data();
+  run.odd_symbols = b.odd_symbols.data();
+  run.even_pairs = b.even_pairs.data();
+  run.odd_pairs = b.odd_pairs.data();
+  run.soft = soft.data();
+  run.decisions = b.decisions.data();
+  run.stride = stride;
+
+  b.exact.assign(2 * states, kStartCharge);
+  b.exact[0] = 0;
+  run.last_step = std::min<std::size_t>(m, steps);
+  const std::int32_t* exact = detail::RunSoftAcsExact(run, b.exact.data(), b.exact.data() + states);
+  run.first_step = run.last_step;
+  run.last_step = steps;
+
+  int largest = 0;
+  for (std::size_t i = 0; i < 3 * steps; ++i) {
+    const int y = soft[i];
+    largest = std::max(largest, y < 0 ? -y : y);
+  }
+  path = std::min(path, FastestSoftPath());
+  if (static_cast<unsigned>(largest) * b.weight <= 127) {
+    b.last_bits = 8;
+    b.metrics8.resize(2 * states);
+    std::uint8_t* metrics = b.metrics8.data();
+    for (std::size_t s = 0; s < states; ++s) {
+      metrics[s] = static_cast<std::uint8_t>(exact[s]);
+    }
+#if defined(VITERBI_X86_KERNELS)
+    if (path == SoftPath::kAvx2 && m >= 5) {
+      detail::RunSoftAcs8Avx2(run, metrics, metrics + states);
+    } else if (path >= SoftPath::kSsse3 && m >= 5) {
+      path = SoftPath::kSsse3;
+      detail::RunSoftAcs8Ssse3(run, metrics, metrics + states);
+    } else {
+      path = SoftPath::kScalar;
+      detail::RunSoftAcs8Scalar(run, metrics, metrics + states);
+    }
+#else
+    path = SoftPath::kScalar;
+    detail::RunSoftAcs8Scalar(run, metrics, metrics + states);
+#endif
+  } else {
+    b.last_bits = 16;
+    b.metrics16.resize(2 * states);
+    std::uint16_t* metrics = b.metrics16.data();
+    for (std::size_t s = 0; s < states; ++s) {
+      metrics[s] = static_cast<std::uint16_t>(exact[s]);
+    }
+#if defined(VITERBI_X86_KERNELS)
+    if (path == SoftPath::kAvx2 && m >= 5) {
+      detail::RunSoftAcs16Avx2(run, metrics, metrics + states);
+    } else if (path >= SoftPath::kSsse3 && m >= 4) {
+      path = SoftPath::kSsse3;
+      detail::RunSoftAcs16Ssse3(run, metrics, metrics + states);
+    } else {
+      path = SoftPath::kScalar;
+      detail::RunSoftAcs16Scalar(run, metrics, metrics + states);
+    }
+#else
+    path = SoftPath::kScalar;
+    detail::RunSoftAcs16Scalar(run, metrics, metrics + states);
+#endif
+  }
+  b.last_path = path;
+  return TraceBack(b.decisions.data(), stride, m, steps);
+}
+
+BitString SoftViterbiDecoder::DecodeUnquantised(std::span<const float> soft, SoftPath path) {
+  if (!Valid()) {
+    return {};
+  }
+  SoftDecoderBuffers& b = *buffers_;
+  const std::size_t steps = soft.size() / 3;
+  if (!CheckDecodingFits(steps, b.m + 1)) {
+    return {};
+  }
+  const unsigned m = b.m;
+  const std::size_t states = std::size_t{1} << m;
+  const std::size_t stride = DecisionStride(m);
+  b.decisions.resize(steps * stride + 8);
+  b.metrics_double.assign(2 * states, std::numeric_limits<double>::infinity());
+  b.metrics_double[0] = 0;
+
+  SoftAcsRun run;
+  run.m = m;
+  run.even_symbols = b.even_symbols.data();
+  run.odd_symbols = b.odd_symbols.data();
+  run.received = soft.data();
+  run.last_step = steps;
+  run.decisions = b.decisions.data();
+  run.stride = stride;
+  double* metrics = b.metrics_double.data();
+
+  path = std::min(path, FastestSoftPath());
+  b.last_bits = 64;
+#if defined(VITERBI_X86_KERNELS)
+  if (path == SoftPath::kAvx2 && m >= 3) {
+    if (b.symbol_masks.empty()) {
+      b.symbol_masks.resize(6 * states);
+      for (std::size_t k = 0; k < 3; ++k) {
+        for (std::size_t s = 0; s < states; ++s) {
+          const unsigned bit = 2 - static_cast<unsigned>(k);
+          b.symbol_masks[k * states + s] = 0 - std::uint64_t{(b.even_symbols[s] >> bit) & 1u};
+          b.symbol_masks[(3 + k) * states + s] = 0 - std::uint64_t{(b.odd_symbols[s] >> bit) & 1u};
+        }
+      }
+    }
+    run.symbol_masks = b.symbol_masks.data();
+    detail::RunSoftAcsDoubleAvx2(run, metrics, metrics + states);
+  } else {
+    path = SoftPath::kScalar;
+    detail::RunSoftAcsDoubleScalar(run, metrics, metrics + states);
+  }
+#else
+  path = SoftPath::kScalar;
+  detail::RunSoftAcsDoubleScalar(run, metrics, metrics + states);
+#endif
+  b.last_path = path;
+  return TraceBack(b.decisions.data(), stride, m, steps);
+}
+
+}  // namespace viterbi

@@ -1,0 +1,395 @@
+// The soft-decision decoder: every add-compare-select path against the plain
+// reference, the reference against what a decoder must do (noiseless input,
+// the hard decoder on strong hard-sign values), and the refusals.
+#include "engine/soft_viterbi.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/convolutional_encoder.h"
+#include "engine/decoder_limits.h"
+#include "engine/engine_messages.h"
+#include "engine/viterbi.h"
+#include "support/generator_matrices.h"
+#include "support/message_recorder.h"
+
+namespace viterbi {
+namespace {
+
+using testing::Matrix;
+
+// How the generator matrix of a case is drawn.
+enum class Rows {
+  kRandom,     // "0"/"1", first and last column "1"
+  kOdd,        // any printable characters: no linear code, table fields carry
+  kZero,       // all "0": every branch of a step costs the same, all ties
+  kIdentical,  // three equal rows: symbols 000 and 111 only, many ties
+};
+
+// How the int8 soft values are drawn.
+enum class Values {
+  kNoisyCode3Bit,  // a code sequence, 3-bit values, one in eight with the wrong sign, erasures
+  kAnyInt8,        // every value -128..127
+  kSmall,          // -1, 0, 1: ties everywhere
+  kZeros,          // all punctured: only ties
+  kAtWrapLimit,    // +-Y and 0 with Y * (ones in G) at most 127: the widest 8-bit case
+};
+
+struct SoftCase {
+  const char* name;
+  Rows rows;
+  Values values;
+};
+
+std::ostream& operator<<(std::ostream& os, const SoftCase& c) {
+  return os << c.name;
+}
+
+Matrix DrawRows(Rows rows, std::size_t k, std::mt19937& rng) {
+  switch (rows) {
+    case Rows::kRandom:
+      return testing::RandomMatrix(k, rng);
+    case Rows::kOdd: {
+      Matrix g = testing::RandomMatrix(k, rng);
+      for (BitString* row : {&g.row1, &g.row2, &g.row3}) {
+        for (char& c : *row) {
+          if (rng() % 3 == 0) {
+            c = static_cast<char>(' ' + rng() % 95);
+          }
+        }
+      }
+      return g;
+    }
+    case Rows::kZero:
+      return {BitString(k, '0'), BitString(k, '0'), BitString(k, '0')};
+    case Rows::kIdentical: {
+      const Matrix g = testing::RandomMatrix(k, rng);
+      return {g.row1, g.row1, g.row1};
+    }
+  }
+  return {};
+}
+
+int Ones(const Matrix& g) {
+  int ones = 0;
+  for (const BitString* row : {&g.row1, &g.row2, &g.row3}) {
+    ones += static_cast<int>(std::count(row->begin(), row->end(), '1'));
+  }
+  return ones;
+}
+
+// The code sequence of random information, zero tail included, cut or padded to 3 * steps bits.
+BitString CodeOfSteps(const Matrix& g, std::size_t steps, std::mt19937& rng) {
+  const std::size_t m = g.row1.size() - 1;
+  BitString code = EncodeSequence(testing::RandomBits(steps > m ? steps - m : 0, rng), g.row1,
+                                  g.row2, g.row3);
+  code.resize(3 * steps, '0');
+  return code;
+}
+
+std::vector<std::int8_t> DrawSoft(Values kind, const Matrix& g, std::size_t steps,
+                                  std::mt19937& rng) {
+  // One or two trailing values beyond the last whole step, to be ignored.
+  std::vector<std::int8_t> soft(3 * steps + rng() % 3);
+  switch (kind) {
+    case Values::kNoisyCode3Bit: {
+      const BitString code = CodeOfSteps(g, steps, rng);
+      for (std::size_t i = 0; i < soft.size(); ++i) {
+        const int magnitude = 2 * static_cast<int>(rng() % 4) + 1;
+        const bool one = i < code.size() && code[i] == '1';
+        const bool flip = rng() % 8 == 0;
+        soft[i] = static_cast<std::int8_t>((one != flip) ? -magnitude : magnitude);
+        if (rng() % 6 == 0) {
+          soft[i] = 0;
+        }
+      }
+      break;
+    }
+    case Values::kAnyInt8:
+      for (std::int8_t& y : soft) {
+        y = static_cast<std::int8_t>(static_cast<int>(rng() % 256) - 128);
+      }
+      break;
+    case Values::kSmall:
+      for (std::int8_t& y : soft) {
+        y = static_cast<std::int8_t>(static_cast<int>(rng() % 3) - 1);
+      }
+      break;
+    case Values::kZeros:
+      break;
+    case Values::kAtWrapLimit: {
+      const int y = 127 / std::max(1, Ones(g));
+      for (std::int8_t& v : soft) {
+        v = static_cast<std::int8_t>((static_cast<int>(rng() % 3) - 1) * y);
+      }
+      break;
+    }
+  }
+  return soft;
+}
+
+// Step counts around m, the vector and decision-word widths, and a longer one.
+std::vector<std::size_t> StepCounts(std::size_t m, std::mt19937& rng) {
+  std::vector<std::size_t> counts = {0, 1, m - 1, m, m + 1, m + 2};
+  if (m <= 9) {
+    for (const std::size_t width : {8, 16, 32, 64}) {
+      counts.insert(counts.end(), {width - 1, width, width + 1});
+    }
+    counts.push_back(200 + rng() % 100);
+  } else {
+    counts.push_back(2 * m + 10 + rng() % 10);  // well past the first m exact steps
+  }
+  return counts;
+}
+
+class SoftViterbiPathsTest : public ::testing::TestWithParam<SoftCase> {};
+
+TEST_P(SoftViterbiPathsTest, Int8EqualsReferenceOnEveryPath) {
+  const SoftCase& c = GetParam();
+  std::mt19937 rng(0);
+  for (std::size_t k = 2; k <= 16; ++k) {
+    const Matrix g = DrawRows(c.rows, k, rng);
+    SoftViterbiDecoder decoder(g.row1, g.row2, g.row3);  // reused for every length and path
+    for (const std::size_t steps : StepCounts(k - 1, rng)) {
+      const std::vector<std::int8_t> soft = DrawSoft(c.values, g, steps, rng);
+      const BitString expected = SoftViterbiDecodeReference(soft, g.row1, g.row2, g.row3);
+      ASSERT_EQ(expected.size(), steps > k - 1 ? steps - (k - 1) : 0);
+      for (const SoftPath path : SupportedSoftPaths()) {
+        EXPECT_EQ(decoder.Decode(soft, path), expected)
+            << "K = " << k << ", " << steps << " steps, " << SoftPathName(path) << " ran "
+            << SoftPathName(decoder.LastPath()) << " with " << decoder.LastMetricBits()
+            << "-bit metrics";
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, SoftViterbiPathsTest,
+    ::testing::Values(SoftCase{"noisy_code_3bit", Rows::kRandom, Values::kNoisyCode3Bit},
+                      SoftCase{"any_int8", Rows::kRandom, Values::kAnyInt8},
+                      SoftCase{"at_wrap_limit", Rows::kRandom, Values::kAtWrapLimit},
+                      SoftCase{"odd_rows_any_int8", Rows::kOdd, Values::kAnyInt8},
+                      SoftCase{"odd_rows_3bit", Rows::kOdd, Values::kNoisyCode3Bit},
+                      // ties
+                      SoftCase{"small_values", Rows::kRandom, Values::kSmall},
+                      SoftCase{"all_punctured", Rows::kRandom, Values::kZeros},
+                      SoftCase{"zero_rows", Rows::kZero, Values::kAnyInt8},
+                      SoftCase{"identical_rows", Rows::kIdentical, Values::kSmall}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// How the unquantised values are drawn.
+enum class Received {
+  kNoisyCode,  // BPSK of a code sequence plus Gaussian noise, some 0 (punctured)
+  kSmall,      // -1, 0, 1 and halves: exact sums, ties everywhere
+  kSpecial,    // infinities, NaN, -0, the largest floats among ordinary values
+};
+
+struct UnquantisedCase {
+  const char* name;
+  Rows rows;
+  Received received;
+};
+
+std::ostream& operator<<(std::ostream& os, const UnquantisedCase& c) {
+  return os << c.name;
+}
+
+std::vector<float> DrawReceived(Received kind, const Matrix& g, std::size_t steps,
+                                std::mt19937& rng) {
+  std::vector<float> received(3 * steps + rng() % 3);
+  switch (kind) {
+    case Received::kNoisyCode: {
+      const BitString code = CodeOfSteps(g, steps, rng);
+      std::normal_distribution<float> noise(0.0f, 0.8f);
+      for (std::size_t i = 0; i < received.size(); ++i) {
+        const float sent = i < code.size() && code[i] == '1' ? -1.0f : 1.0f;
+        received[i] = rng() % 6 == 0 ? 0.0f : sent + noise(rng);
+      }
+      break;
+    }
+    case Received::kSmall:
+      for (float& y : received) {
+        y = static_cast<float>(static_cast<int>(rng() % 5) - 2) / 2;
+      }
+      break;
+    case Received::kSpecial: {
+      const float special[] = {std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity(),
+                               std::numeric_limits<float>::quiet_NaN(),
+                               -0.0f,
+                               std::numeric_limits<float>::max(),
+                               -std::numeric_limits<float>::max(),
+                               std::numeric_limits<float>::denorm_min()};
+      for (float& y : received) {
+        y = rng() % 4 == 0 ? special[rng() % std::size(special)]
+                           : static_cast<float>(static_cast<int>(rng() % 5) - 2);
+      }
+      break;
+    }
+  }
+  return received;
+}
+
+class SoftViterbiUnquantisedPathsTest : public ::testing::TestWithParam<UnquantisedCase> {};
+
+TEST_P(SoftViterbiUnquantisedPathsTest, EqualsReferenceOnEveryPath) {
+  const UnquantisedCase& c = GetParam();
+  std::mt19937 rng(0);
+  for (std::size_t k = 2; k <= 12; ++k) {
+    const Matrix g = DrawRows(c.rows, k, rng);
+    SoftViterbiDecoder decoder(g.row1, g.row2, g.row3);
+    for (const std::size_t steps : StepCounts(k - 1, rng)) {
+      const std::vector<float> received = DrawReceived(c.received, g, steps, rng);
+      const BitString expected =
+          SoftViterbiDecodeUnquantisedReference(received, g.row1, g.row2, g.row3);
+      ASSERT_EQ(expected.size(), steps > k - 1 ? steps - (k - 1) : 0);
+      for (const SoftPath path : SupportedSoftPaths()) {
+        EXPECT_EQ(decoder.DecodeUnquantised(received, path), expected)
+            << "K = " << k << ", " << steps << " steps, " << SoftPathName(path) << " ran "
+            << SoftPathName(decoder.LastPath());
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, SoftViterbiUnquantisedPathsTest,
+    ::testing::Values(UnquantisedCase{"noisy_code", Rows::kRandom, Received::kNoisyCode},
+                      UnquantisedCase{"odd_rows", Rows::kOdd, Received::kNoisyCode},
+                      UnquantisedCase{"special_values", Rows::kRandom, Received::kSpecial},
+                      // ties
+                      UnquantisedCase{"small_values", Rows::kRandom, Received::kSmall},
+                      UnquantisedCase{"zero_rows", Rows::kZero, Received::kSmall},
+                      UnquantisedCase{"identical_rows", Rows::kIdentical, Received::kSmall}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// 8-bit metrics exactly while the largest magnitude times the ones of G stays
+// within 127; the paths the decoder runs for each memory.
+TEST(SoftViterbiDecoder, MetricWidthAndPath) {
+  const Matrix g{"1011011", "1100101", "1111101"};  // 133, 145, 175: 15 ones
+  SoftViterbiDecoder decoder(g.row1, g.row2, g.row3);
+  for (const auto& [largest, bits] : {std::pair{8, 8u}, std::pair{9, 16u}, std::pair{0, 8u}}) {
+    std::vector<std::int8_t> soft(60, 0);
+    soft[31] = static_cast<std::int8_t>(-largest);
+    decoder.Decode(soft, SoftPath::kScalar);
+    EXPECT_EQ(decoder.LastMetricBits(), bits) << "largest magnitude " << largest;
+  }
+  const std::vector<std::int8_t> soft(60, 1);
+  for (const SoftPath path : SupportedSoftPaths()) {
+    decoder.Decode(soft, path);
+    EXPECT_EQ(decoder.LastPath(), path);
+  }
+}
+
+// Noiseless input, with and without punctured positions, decodes to the information.
+TEST(SoftViterbiDecoder, NoiselessInputGivesTheInformation) {
+  std::mt19937 rng(2);
+  for (const std::size_t k : {2, 3, 5, 7, 9, 12}) {
+    const Matrix g = testing::RandomMatrix(k, rng);
+    SoftViterbiDecoder decoder(g.row1, g.row2, g.row3);
+    const BitString information = testing::RandomBits(150, rng);
+    const BitString code = EncodeSequence(information, g.row1, g.row2, g.row3);
+    std::vector<std::int8_t> soft(code.size());
+    std::vector<float> received(code.size());
+    for (std::size_t i = 0; i < code.size(); ++i) {
+      soft[i] = code[i] == '1' ? -7 : 7;
+      received[i] = code[i] == '1' ? -1.0f : 1.0f;
+    }
+    for (const SoftPath path : SupportedSoftPaths()) {
+      EXPECT_EQ(decoder.Decode(soft, path), information) << "K = " << k;
+      EXPECT_EQ(decoder.DecodeUnquantised(received, path), information) << "K = " << k;
+    }
+    // Row 3 punctured throughout: rate 1/2 with the first two rows.
+    for (std::size_t i = 2; i < code.size(); i += 3) {
+      soft[i] = 0;
+    }
+    if (g.row1 != g.row2) {
+      EXPECT_EQ(decoder.Decode(soft), information) << "K = " << k << ", row 3 punctured";
+    }
+  }
+}
+
+// Hard-sign values of one magnitude weigh every differing bit alike, so the
+// survivors are those of the hard decoder, ties included, once its charge for
+// other start states (2^m) exceeds what m steps can cost (3m): K >= 5.
+TEST(SoftViterbiDecoder, StrongHardSignValuesDecodeLikeTheHardDecoder) {
+  std::mt19937 rng(3);
+  for (const std::size_t k : {5, 6, 7, 8, 9}) {
+    for (int trial = 0; trial < 5; ++trial) {
+      const Matrix g = testing::RandomMatrix(k, rng);
+      BitString received = CodeOfSteps(g, 100 + rng() % 50, rng);
+      for (char& c : received) {
+        if (rng() % (trial + 3) == 0) {
+          c = c == '1' ? '0' : '1';
+        }
+      }
+      std::vector<std::int8_t> soft(received.size());
+      for (std::size_t i = 0; i < received.size(); ++i) {
+        soft[i] = received[i] == '1' ? -100 : 100;
+      }
+      PathMetric distance = 0;
+      const BitString hard = ViterbiDecode(received, g.row1, g.row2, g.row3, distance);
+      EXPECT_EQ(SoftViterbiDecodeReference(soft, g.row1, g.row2, g.row3), hard) << "K = " << k;
+      SoftViterbiDecoder decoder(g.row1, g.row2, g.row3);
+      EXPECT_EQ(decoder.Decode(soft), hard) << "K = " << k;
+    }
+  }
+}
+
+// Refusals: one message each, an empty result.
+TEST(SoftViterbiDecoder, RefusesBadGeneratorMatrix) {
+  struct Bad {
+    Matrix g;
+    const char* message;
+  };
+  const Bad cases[] = {{{"101", "11", "111"}, messages::kUnequalRows},
+                       {{"1", "1", "1"}, messages::kConstraintLength},
+                       {{BitString(17, '1'), BitString(17, '1'), BitString(17, '1')},
+                        messages::kConstraintLength}};
+  const std::vector<std::int8_t> soft(30, 5);
+  const std::vector<float> received(30, 1.0f);
+  for (const Bad& c : cases) {
+    testing::MessageRecorder recorder;
+    SoftViterbiDecoder decoder(c.g.row1, c.g.row2, c.g.row3);
+    EXPECT_FALSE(decoder.Valid());
+    EXPECT_EQ(decoder.Memory(), 0u);
+    EXPECT_EQ(decoder.Decode(soft), "");
+    EXPECT_EQ(decoder.DecodeUnquantised(received), "");
+    EXPECT_EQ(recorder.messages(), std::vector<std::string>{c.message}) << c.g.row1;
+
+    testing::MessageRecorder reference_recorder;
+    EXPECT_EQ(SoftViterbiDecodeReference(soft, c.g.row1, c.g.row2, c.g.row3), "");
+    EXPECT_EQ(SoftViterbiDecodeUnquantisedReference(received, c.g.row1, c.g.row2, c.g.row3), "");
+    EXPECT_EQ(reference_recorder.messages(), (std::vector<std::string>{c.message, c.message}));
+  }
+}
+
+TEST(SoftViterbiDecoder, RefusesInputBeyondTheDecoderBound) {
+  const BitString row(16, '1');
+  const std::uint64_t steps = MaxDecoderSteps(16) + 1;
+  testing::MessageRecorder recorder;
+  SoftViterbiDecoder decoder(row, row, row);
+  EXPECT_TRUE(decoder.Valid());
+  EXPECT_EQ(decoder.Memory(), 15u);
+  const std::vector<std::int8_t> soft(3 * steps, 1);
+  const std::vector<float> received(3 * steps, 1.0f);
+  EXPECT_EQ(decoder.Decode(soft), "");
+  EXPECT_EQ(decoder.DecodeUnquantised(received), "");
+  EXPECT_EQ(SoftViterbiDecodeReference(soft, row, row, row), "");
+  const std::string message = DecoderTooLongMessage(16, steps);
+  EXPECT_EQ(recorder.messages(), (std::vector<std::string>{message, message, message}));
+  // One step less fits (decoded here with K = 16 only on the vector path: a short check).
+  EXPECT_TRUE(DecodingFits(steps - 1, 16));
+}
+
+}  // namespace
+}  // namespace viterbi
