@@ -187,13 +187,13 @@ enum class BerOutcome {
 
 struct BerCallbacks {
   // Each finished point, in point order, on the calling thread.
-  std::function<void(const BerPoint&)> point_finished;
+  std::function<void(const BerPoint&)> point_finished = {};
   // Share of the run done, 0 .. 1, on the calling thread every few
   // milliseconds: (points finished + the current point's share) / points, the
   // point's share being the larger of (least errors over the decisions /
   // target) and (bits / max_bits). Returning false cancels; the point under way
   // is then not reported.
-  std::function<bool(double share)> progress;
+  std::function<bool(double share)> progress = {};
 };
 
 // Checks the settings (CheckBerSettings), then simulates point after point.

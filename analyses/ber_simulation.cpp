@@ -1,0 +1,613 @@
+#include "analyses/ber_simulation.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <thread>
+
+#include "analyses/code_properties.h"
+#include "engine/awgn_channel.h"
+#include "engine/decoder_limits.h"
+#include "engine/engine_messages.h"
+#include "engine/puncturing.h"
+#include "engine/soft_viterbi.h"
+#include "engine/viterbi_workspace.h"
+
+namespace viterbi {
+
+namespace {
+
+// The uncoded stream of frame f is the stream of frame f + 2^63.
+constexpr std::uint64_t kUncodedStream = std::uint64_t{1} << 63;
+constexpr double kZ95 = 1.959963984540054;
+// Poisson upper 95 % bound for no events: chi-square(0.975, 2) / 2.
+constexpr double kNoErrorsUpper = 3.688879454113936;
+// Batches grow from one frame per worker to about this many information bits.
+constexpr std::uint64_t kBatchBits = std::uint64_t{1} << 16;
+// Work tables of all workers together; fewer workers run beyond it.
+constexpr std::uint64_t kMaxRunDecoderBytes = 2 * kMaxDecoderBytes;
+constexpr auto kProgressInterval = std::chrono::milliseconds(10);
+
+constexpr std::array<const char*, 4> kDecisionNames = {"uncoded", "hard", "soft3", "soft"};
+
+bool Coded(Decision decision) { return decision != Decision::kUncoded; }
+
+std::vector<Decision> DistinctDecisions(const std::vector<Decision>& decisions) {
+  std::vector<Decision> distinct;
+  for (const Decision d : decisions) {
+    if (std::find(distinct.begin(), distinct.end(), d) == distinct.end()) {
+      distinct.push_back(d);
+    }
+  }
+  return distinct;
+}
+
+bool AnyCoded(const std::vector<Decision>& decisions) {
+  return std::any_of(decisions.begin(), decisions.end(), Coded);
+}
+
+// Trellis steps of a frame: L + m.
+std::uint64_t FrameSteps(const BerSettings& settings) {
+  return settings.frame_length + settings.code.generator.row1.size() - 1;
+}
+
+// Whether code bit r (0 .. 2) of step t is sent, for one period of P: 3 T
+// entries, all 1 for a plain code.
+std::vector<std::uint8_t> SentPattern(const ConvolutionalCode& code) {
+  if (!code.puncturing) {
+    return {1, 1, 1};
+  }
+  const MatrixRows& p = *code.puncturing;
+  std::vector<std::uint8_t> sent;
+  for (std::size_t c = 0; c < p.row1.size(); ++c) {
+    sent.push_back(p.row1[c] == '1');
+    sent.push_back(p.row2[c] == '1');
+    sent.push_back(p.row3[c] == '1');
+  }
+  return sent;
+}
+
+// Code bits sent for `steps` trellis steps.
+std::uint64_t SentBits(const std::vector<std::uint8_t>& pattern, std::uint64_t steps) {
+  const std::uint64_t period = pattern.size() / 3;
+  std::uint64_t per_period = 0;
+  std::uint64_t in_rest = 0;
+  const std::uint64_t rest = steps % period;
+  for (std::uint64_t i = 0; i < pattern.size(); ++i) {
+    per_period += pattern[i];
+    if (i / 3 < rest) {
+      in_rest += pattern[i];
+    }
+  }
+  return steps / period * per_period + in_rest;
+}
+
+// The checks of the points, 2 to 4, without the points themselves.
+bool PointSettingsValid(const BerSettings& s, bool report) {
+  const auto refuse = [report](const char* message) {
+    if (report) {
+      ReportMessage(message);
+    }
+    return false;
+  };
+  const auto in_range = [](double x) {
+    return std::isfinite(x) && x >= kMinBerEbN0Db && x <= kMaxBerEbN0Db;
+  };
+  if (!in_range(s.ebn0_from_db) || !in_range(s.ebn0_to_db)) {
+    return refuse(messages::kBerEbN0Range);
+  }
+  if (s.ebn0_from_db > s.ebn0_to_db) {
+    return refuse(messages::kBerFromAboveTo);
+  }
+  if (!std::isfinite(s.ebn0_step_db) || s.ebn0_step_db < kMinBerStepDb) {
+    return refuse(messages::kBerStep);
+  }
+  const double intervals = (s.ebn0_to_db - s.ebn0_from_db) / s.ebn0_step_db + 1e-9;
+  if (intervals + 1 > static_cast<double>(kMaxBerPoints)) {
+    return refuse(messages::kBerTooManyPoints);
+  }
+  return true;
+}
+
+std::vector<double> PointsOf(const BerSettings& s) {
+  const double intervals = (s.ebn0_to_db - s.ebn0_from_db) / s.ebn0_step_db + 1e-9;
+  const auto count = static_cast<std::uint64_t>(std::floor(intervals)) + 1;
+  std::vector<double> points;
+  points.reserve(count);
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const double x = s.ebn0_from_db + static_cast<double>(i) * s.ebn0_step_db;
+    points.push_back(std::round(x * 1e9) / 1e9);
+  }
+  return points;
+}
+
+// Everything a frame needs that stays fixed for the run.
+struct RunPlan {
+  const BerSettings* settings = nullptr;
+  std::vector<Decision> decisions;  // distinct, in the settings' order
+  bool coded = false;
+  double rate = 0;                    // R after puncturing
+  std::uint64_t steps = 0;            // L + m
+  std::vector<std::uint8_t> pattern;  // SentPattern
+};
+
+// One point's channel.
+struct PointChannel {
+  std::int64_t key = 0;
+  double sigma = 0;          // coded
+  double soft3_step = 0;     // Soft3Step(sigma)
+  double sigma_uncoded = 0;  // R = 1
+};
+
+// The buffers and decoders of one worker thread, sized by the frame.
+class FrameWorker {
+ public:
+  explicit FrameWorker(const RunPlan& plan) : plan_(plan) {
+    const MatrixRows& g = plan.settings->code.generator;
+    for (const Decision d : plan.decisions) {
+      if (d == Decision::kSoft3 || d == Decision::kSoft) {
+        soft_decoder_.emplace(g.row1, g.row2, g.row3);
+        break;
+      }
+    }
+  }
+
+  // The bit errors of frame `frame` per decision of the plan, into `errors`.
+  void Run(const PointChannel& channel, std::uint64_t frame, std::uint64_t* errors) {
+    const BerSettings& s = *plan_.settings;
+    const std::uint64_t length = s.frame_length;
+    if (plan_.coded) {
+      ChannelNoise noise(s.seed, channel.key, frame);
+      DrawInformation(noise, length, information_);
+      const BitString sent = Encode(information_, s.code);
+      bits_.resize(sent.size());
+      for (std::size_t i = 0; i < sent.size(); ++i) {
+        bits_[i] = sent[i] == '1';
+      }
+      TransmitBpsk(bits_, channel.sigma, noise, received_);
+    }
+    for (std::size_t k = 0; k < plan_.decisions.size(); ++k) {
+      switch (plan_.decisions[k]) {
+        case Decision::kUncoded:
+          errors[k] = Uncoded(channel, frame);
+          break;
+        case Decision::kHard:
+          errors[k] = Hard();
+          break;
+        case Decision::kSoft3:
+          Depuncture(soft3_, [&](float value) { return QuantiseSoft3(value, channel.soft3_step); });
+          errors[k] = Compare(soft_decoder_->Decode(soft3_));
+          break;
+        case Decision::kSoft:
+          Depuncture(soft_, [](float value) { return value; });
+          errors[k] = Compare(soft_decoder_->DecodeUnquantised(soft_));
+          break;
+      }
+    }
+  }
+
+ private:
+  static void DrawInformation(ChannelNoise& noise, std::uint64_t length, BitString& information) {
+    information.resize(length);
+    std::uint64_t word = 0;
+    for (std::uint64_t i = 0; i < length; ++i) {
+      if (i % 64 == 0) {
+        word = noise.NextBits();
+      }
+      information[i] = static_cast<char>('0' + ((word >> (i % 64)) & 1));
+    }
+  }
+
+  // Errors among the first L decoded bits; missing bits count as errors.
+  std::uint64_t Compare(const BitString& decoded) const {
+    const std::size_t length = information_.size();
+    const std::size_t common = std::min(length, decoded.size());
+    std::uint64_t errors = length - common;
+    for (std::size_t i = 0; i < common; ++i) {
+      errors += decoded[i] != information_[i];
+    }
+    return errors;
+  }
+
+  std::uint64_t Hard() {
+    hard_.resize(received_.size());
+    for (std::size_t i = 0; i < received_.size(); ++i) {
+      hard_[i] = static_cast<char>('0' + HardDecision(received_[i]));
+    }
+    return Compare(Decode(hard_, plan_.settings->code, &workspace_).information);
+  }
+
+  // The received values, as `convert` makes them, at their places in 3 (L + m)
+  // positions; 0 where P deletes a bit.
+  template <typename Value, typename Convert>
+  void Depuncture(std::vector<Value>& soft, Convert&& convert) const {
+    const std::vector<std::uint8_t>& pattern = plan_.pattern;
+    soft.resize(3 * plan_.steps);
+    std::size_t next = 0;
+    std::size_t p = 0;
+    for (Value& value : soft) {
+      value = pattern[p] != 0 && next < received_.size() ? convert(received_[next++]) : Value{0};
+      if (++p == pattern.size()) {
+        p = 0;
+      }
+    }
+  }
+
+  std::uint64_t Uncoded(const PointChannel& channel, std::uint64_t frame) {
+    const BerSettings& s = *plan_.settings;
+    ChannelNoise noise(s.seed, channel.key, frame + kUncodedStream);
+    uncoded_bits_.resize(s.frame_length);
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < uncoded_bits_.size(); ++i) {
+      if (i % 64 == 0) {
+        word = noise.NextBits();
+      }
+      uncoded_bits_[i] = static_cast<std::uint8_t>((word >> (i % 64)) & 1);
+    }
+    TransmitBpsk(uncoded_bits_, channel.sigma_uncoded, noise, uncoded_received_);
+    std::uint64_t errors = 0;
+    for (std::size_t i = 0; i < uncoded_bits_.size(); ++i) {
+      errors += HardDecision(uncoded_received_[i]) != uncoded_bits_[i];
+    }
+    return errors;
+  }
+
+  const RunPlan& plan_;
+  ViterbiWorkspace workspace_;
+  std::optional<SoftViterbiDecoder> soft_decoder_;
+  BitString information_;
+  std::vector<std::uint8_t> bits_;
+  std::vector<float> received_;
+  BitString hard_;
+  std::vector<float> soft_;
+  std::vector<std::int8_t> soft3_;
+  std::vector<std::uint8_t> uncoded_bits_;
+  std::vector<float> uncoded_received_;
+};
+
+// Worker threads that compute batches of frames of one point. The calling
+// thread starts a batch and waits for it; each worker claims frames one at a
+// time and writes their errors to the batch's own slots.
+class WorkerPool {
+ public:
+  WorkerPool(const RunPlan& plan, unsigned workers) : plan_(plan) {
+    threads_.reserve(workers);
+    for (unsigned i = 0; i < workers; ++i) {
+      threads_.emplace_back([this] { Work(); });
+    }
+  }
+
+  ~WorkerPool() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    work_ready_.notify_all();
+    for (std::thread& t : threads_) {
+      t.join();
+    }
+  }
+
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
+  // Frames first .. first + count - 1 of `channel`; frame i's errors go to
+  // errors[(i - first) * decisions + k].
+  void Start(const PointChannel& channel, std::uint64_t first, std::uint64_t count,
+             std::uint64_t* errors) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      channel_ = channel;
+      first_ = first;
+      count_ = count;
+      errors_ = errors;
+      next_.store(0);
+      finished_.store(0);
+      workers_through_ = 0;
+      ++generation_;
+    }
+    work_ready_.notify_all();
+  }
+
+  // Waits up to `timeout` for the batch; true when every worker is through.
+  bool WaitFor(std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return batch_done_.wait_for(lock, timeout, [this] { return workers_through_ == threads_.size(); });
+  }
+
+  // Frames of the batch finished so far.
+  std::uint64_t Finished() const { return finished_.load(std::memory_order_relaxed); }
+
+  // Stops the batch after the frames under way and waits for it.
+  void Cancel() {
+    next_.store(std::numeric_limits<std::uint64_t>::max() / 2);
+    std::unique_lock<std::mutex> lock(mutex_);
+    batch_done_.wait(lock, [this] { return workers_through_ == threads_.size(); });
+  }
+
+ private:
+  void Work() {
+    FrameWorker worker(plan_);
+    const std::size_t stride = plan_.decisions.size();
+    std::uint64_t seen = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (true) {
+      work_ready_.wait(lock, [&] { return stop_ || generation_ != seen; });
+      if (stop_) {
+        return;
+      }
+      seen = generation_;
+      const PointChannel channel = channel_;
+      const std::uint64_t first = first_;
+      const std::uint64_t count = count_;
+      std::uint64_t* const errors = errors_;
+      lock.unlock();
+      for (std::uint64_t i = next_.fetch_add(1); i < count; i = next_.fetch_add(1)) {
+        worker.Run(channel, first + i, errors + i * stride);
+        finished_.fetch_add(1, std::memory_order_relaxed);
+      }
+      lock.lock();
+      if (++workers_through_ == threads_.size()) {
+        batch_done_.notify_all();
+      }
+    }
+  }
+
+  const RunPlan& plan_;
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable work_ready_;
+  std::condition_variable batch_done_;
+  bool stop_ = false;
+  std::uint64_t generation_ = 0;
+  PointChannel channel_;
+  std::uint64_t first_ = 0;
+  std::uint64_t count_ = 0;
+  std::uint64_t* errors_ = nullptr;
+  std::size_t workers_through_ = 0;
+  std::atomic<std::uint64_t> next_{0};
+  std::atomic<std::uint64_t> finished_{0};
+};
+
+unsigned WorkerCount(const BerSettings& settings, const RunPlan& plan) {
+  unsigned workers = settings.threads;
+  if (workers == 0) {
+    workers = std::max(1u, std::thread::hardware_concurrency());
+  }
+  workers = std::min(workers, kMaxBerThreads);
+  if (plan.coded) {
+    const std::size_t k = settings.code.generator.row1.size();
+    const bool soft = std::any_of(plan.decisions.begin(), plan.decisions.end(), [](Decision d) {
+      return d == Decision::kSoft3 || d == Decision::kSoft;
+    });
+    const bool hard = std::find(plan.decisions.begin(), plan.decisions.end(), Decision::kHard) !=
+                      plan.decisions.end();
+    const std::uint64_t per_worker =
+        DecoderBytesPerStep(k) * (plan.steps + 1) * ((soft ? 1 : 0) + (hard ? 1 : 0));
+    const std::uint64_t fitting = std::max<std::uint64_t>(1, kMaxRunDecoderBytes / per_worker);
+    workers = static_cast<unsigned>(std::min<std::uint64_t>(workers, fitting));
+  }
+  return workers;
+}
+
+}  // namespace
+
+const char* DecisionName(Decision decision) {
+  return kDecisionNames[static_cast<std::size_t>(decision)];
+}
+
+std::optional<Decision> DecisionFromName(std::string_view name) {
+  for (std::size_t i = 0; i < kDecisionNames.size(); ++i) {
+    if (name == kDecisionNames[i]) {
+      return static_cast<Decision>(i);
+    }
+  }
+  return std::nullopt;
+}
+
+bool CheckBerSettings(const BerSettings& s) {
+  if (!CheckCode(s.code)) {
+    return false;
+  }
+  if (const std::optional<MatrixRows>& p = s.code.puncturing) {
+    if (!PuncturingSendsAnyBit(p->row1, p->row2, p->row3)) {
+      ReportMessage(messages::kPuncturingWithoutOne);
+      return false;
+    }
+  }
+  if (!PointSettingsValid(s, true)) {
+    return false;
+  }
+  // Points closer than the key's resolution after rounding.
+  const std::vector<double> points = PointsOf(s);
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    if (PointKey(points[i]) <= PointKey(points[i - 1])) {
+      ReportMessage(messages::kBerStep);
+      return false;
+    }
+  }
+  if (s.frame_length == 0 || s.frame_length > kMaxBerFrameLength) {
+    ReportMessage(messages::kBerFrameLength);
+    return false;
+  }
+  if (s.error_target == 0) {
+    ReportMessage(messages::kBerErrorTarget);
+    return false;
+  }
+  if (s.max_bits < s.frame_length || s.max_bits > kMaxBerBits) {
+    ReportMessage(messages::kBerMaxBits);
+    return false;
+  }
+  const std::vector<Decision> decisions = DistinctDecisions(s.decisions);
+  if (decisions.empty()) {
+    ReportMessage(messages::kBerNoDecision);
+    return false;
+  }
+  if (s.threads > kMaxBerThreads) {
+    ReportMessage(messages::kBerThreads);
+    return false;
+  }
+  if (AnyCoded(decisions)) {
+    const std::size_t k = s.code.generator.row1.size();
+    const std::uint64_t steps = FrameSteps(s);
+    const std::uint64_t sent = SentBits(SentPattern(s.code), steps);
+    const std::uint64_t decoder_steps = std::max(steps, DecoderSteps(sent, s.code));
+    if (!CheckDecodingFits(decoder_steps, k)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::vector<double> BerPoints(const BerSettings& settings) {
+  if (!PointSettingsValid(settings, false)) {
+    return {};
+  }
+  return PointsOf(settings);
+}
+
+std::int64_t PointKey(double ebn0_db) { return std::llround(ebn0_db * 1000.0); }
+
+ErrorCount& ErrorCount::operator+=(const ErrorCount& other) {
+  frames += other.frames;
+  frame_errors += other.frame_errors;
+  bits += other.bits;
+  bit_errors += other.bit_errors;
+  error_squares += other.error_squares;
+  return *this;
+}
+
+double BitErrorRate(const ErrorCount& count) {
+  return count.bits == 0 ? 0.0
+                         : static_cast<double>(count.bit_errors) / static_cast<double>(count.bits);
+}
+
+Interval ConfidenceInterval95(const ErrorCount& count) {
+  if (count.bits == 0) {
+    return {0.0, 1.0};
+  }
+  const double bits = static_cast<double>(count.bits);
+  if (count.bit_errors == 0) {
+    return {0.0, std::min(1.0, kNoErrorsUpper / bits)};
+  }
+  const double errors = static_cast<double>(count.bit_errors);
+  // Effective independent errors: errors / dispersion, estimated over frames;
+  // with a single frame, one per frame with errors.
+  double effective = static_cast<double>(count.frame_errors);
+  if (count.frames >= 2) {
+    const double n = static_cast<double>(count.frames);
+    const double mean = errors / n;
+    const double variance =
+        std::max(0.0, (static_cast<double>(count.error_squares) - errors * mean) / (n - 1));
+    effective = errors / std::max(1.0, variance / mean);
+  }
+  effective = std::max(effective, 1e-9);
+  const double scale = errors / effective / bits;
+  const double low_cube = 1.0 - 1.0 / (9.0 * effective) - kZ95 / (3.0 * std::sqrt(effective));
+  const double low = low_cube <= 0 ? 0.0 : effective * low_cube * low_cube * low_cube;
+  const double e1 = effective + 1.0;
+  const double high_cube = 1.0 - 1.0 / (9.0 * e1) + kZ95 / (3.0 * std::sqrt(e1));
+  const double high = e1 * high_cube * high_cube * high_cube;
+  return {std::min(1.0, low * scale), std::min(1.0, high * scale)};
+}
+
+BerOutcome SimulateBer(const BerSettings& settings, const BerCallbacks& callbacks) {
+  if (!CheckBerSettings(settings)) {
+    return BerOutcome::kRefused;
+  }
+  RunPlan plan;
+  plan.settings = &settings;
+  plan.decisions = DistinctDecisions(settings.decisions);
+  plan.coded = AnyCoded(plan.decisions);
+  const CodeRate rate = RateOf(settings.code);
+  plan.rate = static_cast<double>(rate.numerator) / static_cast<double>(rate.denominator);
+  plan.steps = FrameSteps(settings);
+  plan.pattern = SentPattern(settings.code);
+
+  const std::vector<double> points = PointsOf(settings);
+  const std::size_t stride = plan.decisions.size();
+  const std::uint64_t length = settings.frame_length;
+  const std::uint64_t most_frames = settings.max_bits / length;
+  const unsigned workers = WorkerCount(settings, plan);
+  const std::uint64_t largest_batch =
+      std::max<std::uint64_t>(workers, (kBatchBits + length - 1) / length);
+  WorkerPool pool(plan, workers);
+  std::vector<std::uint64_t> errors;
+
+  for (std::size_t index = 0; index < points.size(); ++index) {
+    BerPoint point;
+    point.ebn0_db = points[index];
+    point.key = PointKey(point.ebn0_db);
+    for (const Decision d : plan.decisions) {
+      point.counts.emplace_back(d, ErrorCount{});
+    }
+    PointChannel channel;
+    channel.key = point.key;
+    channel.sigma = NoiseSigma(point.ebn0_db, plan.rate);
+    channel.soft3_step = Soft3Step(channel.sigma);
+    channel.sigma_uncoded = NoiseSigma(point.ebn0_db, 1.0);
+
+    std::uint64_t frame = 0;
+    std::uint64_t batch = workers;
+    bool finished = false;
+    const auto share = [&](std::uint64_t frames_done) {
+      std::uint64_t least = std::numeric_limits<std::uint64_t>::max();
+      for (const auto& [d, count] : point.counts) {
+        least = std::min(least, count.bit_errors);
+      }
+      const double by_errors =
+          static_cast<double>(least) / static_cast<double>(settings.error_target);
+      const double by_bits = static_cast<double>(frames_done) / static_cast<double>(most_frames);
+      return (static_cast<double>(index) + std::min(1.0, std::max(by_errors, by_bits))) /
+             static_cast<double>(points.size());
+    };
+    while (!finished) {
+      const std::uint64_t count = std::min(batch, most_frames - frame);
+      errors.assign(count * stride, 0);
+      pool.Start(channel, frame, count, errors.data());
+      while (!pool.WaitFor(kProgressInterval)) {
+        if (callbacks.progress && !callbacks.progress(share(frame + pool.Finished()))) {
+          pool.Cancel();
+          return BerOutcome::kCancelled;
+        }
+      }
+      for (std::uint64_t i = 0; i < count && !finished; ++i) {
+        bool all_reached = true;
+        for (std::size_t k = 0; k < stride; ++k) {
+          const std::uint64_t e = errors[i * stride + k];
+          ErrorCount& c = point.counts[k].second;
+          ++c.frames;
+          c.frame_errors += e > 0;
+          c.bits += length;
+          c.bit_errors += e;
+          c.error_squares += e * e;
+          all_reached = all_reached && c.bit_errors >= settings.error_target;
+        }
+        ++frame;
+        finished = all_reached || frame == most_frames;
+      }
+      if (!finished && callbacks.progress && !callbacks.progress(share(frame))) {
+        return BerOutcome::kCancelled;
+      }
+      batch = std::min(2 * batch, largest_batch);
+    }
+    if (callbacks.point_finished) {
+      callbacks.point_finished(point);
+    }
+    const bool last = index + 1 == points.size();
+    if (!last && callbacks.progress &&
+        !callbacks.progress(static_cast<double>(index + 1) / static_cast<double>(points.size()))) {
+      return BerOutcome::kCancelled;
+    }
+  }
+  return BerOutcome::kDone;
+}
+
+}  // namespace viterbi

@@ -1,0 +1,718 @@
+#include "analyses/ber_simulation.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "analyses/ber_bounds.h"
+#include "analyses/code_properties.h"
+#include "analyses/known_codes.h"
+#include "engine/awgn_channel.h"
+#include "engine/decoder_limits.h"
+#include "engine/engine_messages.h"
+#include "engine/puncturing.h"
+#include "engine/soft_viterbi.h"
+#include "support/generator_matrices.h"
+#include "support/message_recorder.h"
+
+namespace viterbi {
+
+bool operator==(const BerPoint& a, const BerPoint& b) {
+  return a.ebn0_db == b.ebn0_db && a.key == b.key && a.counts == b.counts;
+}
+
+std::ostream& operator<<(std::ostream& os, const ErrorCount& c) {
+  return os << "{frames " << c.frames << ", frame errors " << c.frame_errors << ", bits " << c.bits
+            << ", bit errors " << c.bit_errors << ", squares " << c.error_squares << "}";
+}
+
+std::ostream& operator<<(std::ostream& os, const BerPoint& p) {
+  os << p.ebn0_db << " dB:";
+  for (const auto& [d, c] : p.counts) {
+    os << " " << DecisionName(d) << " " << c;
+  }
+  return os;
+}
+
+namespace {
+
+using testing::MessageRecorder;
+
+ConvolutionalCode Octal(std::size_t k, const char* a, const char* b, const char* c,
+                        std::optional<MatrixRows> p = std::nullopt) {
+  return {{RowFromOctal(a, k), RowFromOctal(b, k), RowFromOctal(c, k)}, std::move(p)};
+}
+
+const ConvolutionalCode kK7 = Octal(7, "133", "145", "175");
+const std::vector<Decision> kAllDecisions = {Decision::kUncoded, Decision::kHard,
+                                             Decision::kSoft3, Decision::kSoft};
+
+std::vector<BerPoint> Simulate(const BerSettings& settings, BerOutcome expected = BerOutcome::kDone) {
+  std::vector<BerPoint> points;
+  const BerOutcome outcome =
+      SimulateBer(settings, {.point_finished = [&](const BerPoint& p) { points.push_back(p); }});
+  EXPECT_EQ(outcome, expected);
+  return points;
+}
+
+const ErrorCount& CountOf(const BerPoint& point, Decision decision) {
+  for (const auto& [d, count] : point.counts) {
+    if (d == decision) {
+      return count;
+    }
+  }
+  ADD_FAILURE() << "no count for " << DecisionName(decision);
+  static const ErrorCount kNone;
+  return kNone;
+}
+
+// --- Names, points, counts ---
+
+TEST(DecisionName, RoundTrips) {
+  for (const Decision d : kAllDecisions) {
+    EXPECT_EQ(DecisionFromName(DecisionName(d)), d);
+  }
+  EXPECT_STREQ(DecisionName(Decision::kSoft3), "soft3");
+  EXPECT_EQ(DecisionFromName("Soft"), std::nullopt);
+  EXPECT_EQ(DecisionFromName(""), std::nullopt);
+  EXPECT_EQ(DecisionFromName("soft "), std::nullopt);
+}
+
+struct PointsCase {
+  const char* name;
+  double from, to, step;
+  std::vector<double> points;
+};
+
+std::ostream& operator<<(std::ostream& os, const PointsCase& c) { return os << c.name; }
+
+class BerPointsTest : public ::testing::TestWithParam<PointsCase> {};
+
+TEST_P(BerPointsTest, ExactDecimalSteps) {
+  BerSettings settings;
+  settings.ebn0_from_db = GetParam().from;
+  settings.ebn0_to_db = GetParam().to;
+  settings.ebn0_step_db = GetParam().step;
+  EXPECT_EQ(BerPoints(settings), GetParam().points);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BerPointsTest,
+    ::testing::Values(PointsCase{"Defaults", 0, 7, 0.5, {0,   0.5, 1,   1.5, 2,   2.5, 3, 3.5,
+                                                         4,   4.5, 5,   5.5, 6,   6.5, 7}},
+                      PointsCase{"TenthsKeepTheirEnd", 0.1, 0.7, 0.2, {0.1, 0.3, 0.5, 0.7}},
+                      PointsCase{"EndBetweenSteps", -1, 0, 0.3, {-1, -0.7, -0.4, -0.1}},
+                      PointsCase{"OnePoint", 2.5, 2.5, 1, {2.5}},
+                      PointsCase{"FromAboveTo", 3, 2, 0.5, {}},
+                      PointsCase{"StepZero", 0, 1, 0, {}},
+                      PointsCase{"TooMany", 0, 40, 0.01, {}}),
+    [](const ::testing::TestParamInfo<PointsCase>& info) { return std::string(info.param.name); });
+
+TEST(PointKey, MillidecibelsRounded) {
+  EXPECT_EQ(PointKey(2.5), 2500);
+  EXPECT_EQ(PointKey(-1.25), -1250);
+  EXPECT_EQ(PointKey(0.1 + 0.2), 300);
+  EXPECT_EQ(PointKey(0.0004), 0);
+}
+
+TEST(ErrorCount, AddsFieldByField) {
+  ErrorCount a{3, 2, 3000, 7, 29};
+  a += ErrorCount{1, 1, 1000, 4, 16};
+  EXPECT_EQ(a, (ErrorCount{4, 3, 4000, 11, 45}));
+  EXPECT_DOUBLE_EQ(BitErrorRate(a), 11.0 / 4000.0);
+  EXPECT_EQ(BitErrorRate(ErrorCount{}), 0.0);
+}
+
+// --- Confidence interval ---
+
+TEST(ConfidenceInterval95, EdgeCases) {
+  const Interval none = ConfidenceInterval95(ErrorCount{});
+  EXPECT_EQ(none.low, 0.0);
+  EXPECT_EQ(none.high, 1.0);
+  const Interval clean = ConfidenceInterval95(ErrorCount{1000, 0, 1'000'000, 0, 0});
+  EXPECT_EQ(clean.low, 0.0);
+  EXPECT_NEAR(clean.high, 3.689e-6, 1e-9);
+  // Every bit wrong: the interval stays within 0 .. 1.
+  const Interval all = ConfidenceInterval95(ErrorCount{2, 2, 20, 20, 200});
+  EXPECT_LE(all.high, 1.0);
+  EXPECT_LE(all.low, 1.0);
+}
+
+// 100 errors spread one per frame are Poisson: the exact 95 % bounds are
+// 81.36 and 121.63 errors.
+TEST(ConfidenceInterval95, IndependentErrorsGiveThePoissonInterval) {
+  const ErrorCount spread{10'000, 100, 10'000'000, 100, 100};
+  const Interval interval = ConfidenceInterval95(spread);
+  EXPECT_NEAR(interval.low * 1e7, 81.36, 0.1);
+  EXPECT_NEAR(interval.high * 1e7, 121.63, 0.1);
+}
+
+// The same 100 errors in bursts of 10 are worth about 10 independent events
+// (exact bounds 4.80 and 18.39), scaled back by the burst size.
+TEST(ConfidenceInterval95, BurstsWidenIt) {
+  const ErrorCount bursts{10'000, 10, 10'000'000, 100, 1000};
+  const Interval wide = ConfidenceInterval95(bursts);
+  EXPECT_NEAR(wide.low * 1e6, 4.80, 0.1);
+  EXPECT_NEAR(wide.high * 1e6, 18.39, 0.3);
+  // A single frame tells nothing about bursts: counted as one event.
+  const Interval single = ConfidenceInterval95(ErrorCount{1, 1, 1000, 50, 2500});
+  EXPECT_LT(single.low, 0.05 * 0.1);
+  EXPECT_GT(single.high, 0.05 * 4);
+}
+
+// --- Against a plain reference of the documented chain ---
+
+// Frame by frame on one thread with the engine's reference decoders and its
+// Depuncture to find the deleted positions.
+std::vector<ErrorCount> ReferencePoint(const BerSettings& s, double ebn0_db) {
+  const std::int64_t key = PointKey(ebn0_db);
+  const CodeRate rate = RateOf(s.code);
+  const double sigma =
+      NoiseSigma(ebn0_db, static_cast<double>(rate.numerator) / rate.denominator);
+  const MatrixRows& g = s.code.generator;
+  const std::size_t steps = s.frame_length + g.row1.size() - 1;
+  std::vector<ErrorCount> counts(s.decisions.size());
+  const auto draw = [](ChannelNoise& noise, std::uint64_t length) {
+    std::vector<std::uint8_t> bits;
+    std::uint64_t word = 0;
+    for (std::uint64_t i = 0; i < length; ++i) {
+      word = i % 64 == 0 ? noise.NextBits() : word >> 1;
+      bits.push_back(word & 1);
+    }
+    return bits;
+  };
+  const auto errors_of = [&](const std::vector<std::uint8_t>& sent, const BitString& decoded) {
+    std::uint64_t errors = 0;
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+      errors += i >= decoded.size() || decoded[i] != static_cast<char>('0' + sent[i]);
+    }
+    return errors;
+  };
+  for (std::uint64_t frame = 0; frame < s.max_bits / s.frame_length; ++frame) {
+    ChannelNoise noise(s.seed, key, frame);
+    const std::vector<std::uint8_t> information = draw(noise, s.frame_length);
+    BitString information_text;
+    for (const std::uint8_t b : information) {
+      information_text += static_cast<char>('0' + b);
+    }
+    const BitString code_word = Encode(information_text, s.code);
+    std::vector<std::uint8_t> code_bits;
+    for (const char c : code_word) {
+      code_bits.push_back(c == '1');
+    }
+    std::vector<float> received;
+    TransmitBpsk(code_bits, sigma, noise, received);
+    BitString hard;
+    for (const float r : received) {
+      hard += static_cast<char>('0' + HardDecision(r));
+    }
+    BitString places(3 * steps, '0');
+    if (s.code.Punctured()) {
+      const MatrixRows& p = *s.code.puncturing;
+      places = Depuncture(BitString(code_word.size(), '0'), p.row1, p.row2, p.row3);
+      places.resize(3 * steps, '2');
+    }
+    std::vector<float> soft(3 * steps, 0.0f);
+    std::vector<std::int8_t> soft3(3 * steps, 0);
+    for (std::size_t i = 0, next = 0; i < places.size(); ++i) {
+      if (places[i] != '2') {
+        soft[i] = received[next];
+        soft3[i] = QuantiseSoft3(received[next], Soft3Step(sigma));
+        ++next;
+      }
+    }
+
+    bool all_reached = true;
+    for (std::size_t k = 0; k < s.decisions.size(); ++k) {
+      std::uint64_t e = 0;
+      switch (s.decisions[k]) {
+        case Decision::kUncoded: {
+          ChannelNoise own(s.seed, key, frame + (std::uint64_t{1} << 63));
+          const std::vector<std::uint8_t> bits = draw(own, s.frame_length);
+          std::vector<float> values;
+          TransmitBpsk(bits, NoiseSigma(ebn0_db, 1.0), own, values);
+          for (std::size_t i = 0; i < bits.size(); ++i) {
+            e += HardDecision(values[i]) != bits[i];
+          }
+          break;
+        }
+        case Decision::kHard:
+          e = errors_of(information, Decode(hard, s.code).information);
+          break;
+        case Decision::kSoft3:
+          e = errors_of(information, SoftViterbiDecodeReference(soft3, g.row1, g.row2, g.row3));
+          break;
+        case Decision::kSoft:
+          e = errors_of(information,
+                        SoftViterbiDecodeUnquantisedReference(soft, g.row1, g.row2, g.row3));
+          break;
+      }
+      ErrorCount& c = counts[k];
+      c += ErrorCount{1, e > 0 ? 1u : 0u, s.frame_length, e, e * e};
+      all_reached = all_reached && c.bit_errors >= s.error_target;
+    }
+    if (all_reached) {
+      break;
+    }
+  }
+  return counts;
+}
+
+struct ReferenceCase {
+  const char* name;
+  ConvolutionalCode code;
+  std::uint64_t frame_length;
+  bool high_point_at_max_bits;
+};
+
+std::ostream& operator<<(std::ostream& os, const ReferenceCase& c) { return os << c.name; }
+
+class ReferenceTest : public ::testing::TestWithParam<ReferenceCase> {};
+
+TEST_P(ReferenceTest, SameCountsAsThePlainChain) {
+  BerSettings settings;
+  settings.code = GetParam().code;
+  settings.frame_length = GetParam().frame_length;
+  settings.ebn0_from_db = 1.0;
+  settings.ebn0_to_db = 5.0;
+  settings.ebn0_step_db = 2.0;
+  settings.error_target = 40;
+  settings.max_bits = 300 * settings.frame_length + 7;
+  settings.seed = 12345;
+  settings.decisions = {Decision::kSoft, Decision::kUncoded, Decision::kSoft3, Decision::kHard};
+  settings.threads = 2;
+  const std::vector<BerPoint> points = Simulate(settings);
+  ASSERT_EQ(points.size(), 3u);
+  for (const BerPoint& point : points) {
+    SCOPED_TRACE(point.ebn0_db);
+    const std::vector<ErrorCount> reference = ReferencePoint(settings, point.ebn0_db);
+    ASSERT_EQ(point.counts.size(), reference.size());
+    for (std::size_t k = 0; k < reference.size(); ++k) {
+      EXPECT_EQ(point.counts[k].first, settings.decisions[k]);
+      EXPECT_EQ(point.counts[k].second, reference[k]) << DecisionName(settings.decisions[k]);
+    }
+  }
+  // The low point stopped at the target; the high one of a weak code at max_bits.
+  for (const auto& [d, count] : points.front().counts) {
+    EXPECT_GE(count.bit_errors, settings.error_target) << DecisionName(d);
+  }
+  if (GetParam().high_point_at_max_bits) {
+    EXPECT_EQ(CountOf(points.back(), Decision::kSoft).frames, 300u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, ReferenceTest,
+    ::testing::Values(
+        ReferenceCase{"Plain", {testing::kSmallG}, 64, true},
+        ReferenceCase{"DefaultCode", {testing::kDefaultG}, 37, true},
+        ReferenceCase{"Punctured", {testing::kSmallG, MatrixRows{"11", "10", "01"}}, 50, false},
+        // L + m = 103 ends in column 0; column 1 deletes everything.
+        ReferenceCase{"PuncturedEmptyColumn",
+                      {testing::kSmallG, MatrixRows{"101", "100", "100"}},
+                      101,
+                      false}),
+    [](const ::testing::TestParamInfo<ReferenceCase>& info) {
+      return std::string(info.param.name);
+    });
+
+// --- Reproducibility ---
+
+class Reproducibility : public ::testing::Test {
+ protected:
+  static BerSettings Settings() {
+    BerSettings settings;
+    settings.code = {testing::kDefaultG, MatrixRows{"11", "10", "01"}};
+    settings.ebn0_from_db = 0.0;
+    settings.ebn0_to_db = 4.0;
+    settings.ebn0_step_db = 1.0;
+    settings.frame_length = 200;
+    settings.error_target = 60;
+    settings.max_bits = 200'000;
+    settings.decisions = kAllDecisions;
+    return settings;
+  }
+};
+
+TEST_F(Reproducibility, SameCountsWhateverTheThreads) {
+  BerSettings settings = Settings();
+  settings.threads = 1;
+  const std::vector<BerPoint> one = Simulate(settings);
+  ASSERT_EQ(one.size(), 5u);
+  for (const unsigned threads : {2u, 3u, 0u}) {
+    settings.threads = threads;
+    EXPECT_EQ(Simulate(settings), one) << threads << " threads";
+  }
+}
+
+TEST_F(Reproducibility, APointDependsOnItselfNotOnTheRun) {
+  const BerSettings settings = Settings();
+  const std::vector<BerPoint> all = Simulate(settings);
+  BerSettings single = settings;
+  single.ebn0_from_db = single.ebn0_to_db = 2.0;
+  const std::vector<BerPoint> alone = Simulate(single);
+  ASSERT_EQ(alone.size(), 1u);
+  EXPECT_EQ(alone[0], all[2]);
+}
+
+TEST_F(Reproducibility, SeedsDiffer) {
+  BerSettings settings = Settings();
+  const std::vector<BerPoint> first = Simulate(settings);
+  settings.seed = 2;
+  const std::vector<BerPoint> second = Simulate(settings);
+  ASSERT_EQ(first.size(), second.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    EXPECT_NE(CountOf(first[i], Decision::kUncoded), CountOf(second[i], Decision::kUncoded))
+        << first[i];
+  }
+  // The coded decisions at the lowest point, where every one has errors.
+  EXPECT_NE(CountOf(first[0], Decision::kSoft), CountOf(second[0], Decision::kSoft));
+  EXPECT_NE(CountOf(first[0], Decision::kHard), CountOf(second[0], Decision::kHard));
+}
+
+TEST_F(Reproducibility, ADecisionGivenTwiceCountsOnce) {
+  BerSettings settings = Settings();
+  settings.ebn0_to_db = 1.0;
+  settings.decisions = {Decision::kHard, Decision::kUncoded, Decision::kHard};
+  const std::vector<BerPoint> points = Simulate(settings);
+  ASSERT_EQ(points.size(), 2u);
+  ASSERT_EQ(points[0].counts.size(), 2u);
+  EXPECT_EQ(points[0].counts[0].first, Decision::kHard);
+  EXPECT_EQ(points[0].counts[1].first, Decision::kUncoded);
+}
+
+// --- Against theory ---
+
+class UncodedTest : public ::testing::TestWithParam<double> {};
+
+TEST_P(UncodedTest, WithinItsIntervalOfTheTheory) {
+  BerSettings settings;
+  settings.code = {testing::kDefaultG};
+  settings.ebn0_from_db = settings.ebn0_to_db = GetParam();
+  settings.frame_length = 100;
+  settings.error_target = 400;
+  settings.max_bits = 4'000'000;
+  settings.decisions = {Decision::kUncoded};
+  const std::vector<BerPoint> points = Simulate(settings);
+  ASSERT_EQ(points.size(), 1u);
+  const ErrorCount& count = points[0].counts[0].second;
+  const Interval interval = ConfidenceInterval95(count);
+  const double theory = UncodedBpskBer(GetParam());
+  EXPECT_LE(interval.low, theory) << count;
+  EXPECT_GE(interval.high, theory) << count;
+  EXPECT_LT(interval.high - interval.low, 0.3 * theory);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, UncodedTest, ::testing::Values(-2.0, 0.0, 3.0, 6.0, 8.0));
+
+// The K = 7 rate-1/3 code: soft decisions around 1e-4, hard ones about 2 dB
+// further on, run once for the tests below.
+class KSevenCurves : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    BerSettings settings;
+    settings.code = kK7;
+    settings.frame_length = 1000;
+    settings.error_target = 150;
+    settings.max_bits = 3'000'000;
+    settings.ebn0_step_db = 0.5;
+    settings.ebn0_from_db = 2.5;
+    settings.ebn0_to_db = 3.5;
+    settings.decisions = {Decision::kSoft};
+    soft_ = new std::vector<BerPoint>(Simulate(settings));
+    settings.ebn0_from_db = 4.5;
+    settings.ebn0_to_db = 5.5;
+    settings.decisions = {Decision::kHard};
+    hard_ = new std::vector<BerPoint>(Simulate(settings));
+  }
+  static void TearDownTestSuite() {
+    delete soft_;
+    delete hard_;
+  }
+
+  // Eb/N0 where the rate falls to `rate`, interpolated in log rate.
+  static double Crossing(const std::vector<BerPoint>& points, double rate) {
+    for (std::size_t i = 1; i < points.size(); ++i) {
+      const double a = BitErrorRate(points[i - 1].counts[0].second);
+      const double b = BitErrorRate(points[i].counts[0].second);
+      if (a >= rate && b < rate && b > 0) {
+        const double t = std::log(a / rate) / std::log(a / b);
+        return points[i - 1].ebn0_db + t * (points[i].ebn0_db - points[i - 1].ebn0_db);
+      }
+    }
+    ADD_FAILURE() << "no crossing of " << rate;
+    return 0;
+  }
+
+  static std::vector<BerPoint>* soft_;
+  static std::vector<BerPoint>* hard_;
+};
+
+std::vector<BerPoint>* KSevenCurves::soft_ = nullptr;
+std::vector<BerPoint>* KSevenCurves::hard_ = nullptr;
+
+TEST_F(KSevenCurves, SoftBeatsHardByAboutTwoDecibels) {
+  ASSERT_EQ(soft_->size(), 3u);
+  ASSERT_EQ(hard_->size(), 3u);
+  const double gap = Crossing(*hard_, 1e-4) - Crossing(*soft_, 1e-4);
+  EXPECT_GE(gap, 1.5);
+  EXPECT_LE(gap, 2.7);
+}
+
+TEST_F(KSevenCurves, BelowTheUnionBoundsAndNearThem) {
+  const auto check = [](const std::vector<BerPoint>& points, bool hard) {
+    std::vector<double> at;
+    for (const BerPoint& p : points) {
+      at.push_back(p.ebn0_db);
+    }
+    const TheoryCurves theory = ComputeTheory(kK7, at);
+    ASSERT_EQ(theory.status, BoundsStatus::kBounds);
+    // The upper two points, where the bounds are accurate.
+    for (std::size_t i = 1; i < points.size(); ++i) {
+      const TheoryPoint& t = theory.points[i];
+      const double bound = hard ? t.hard_bound : t.soft_bound;
+      EXPECT_TRUE(hard ? t.hard_accurate : t.soft_accurate);
+      const double rate = BitErrorRate(points[i].counts[0].second);
+      EXPECT_LT(rate, bound) << points[i];
+      EXPECT_GT(rate, bound / 4) << points[i];
+    }
+  };
+  check(*soft_, false);
+  check(*hard_, true);
+}
+
+// Rate 2/3 from (171, 133): below the bound with c_d averaged over the two
+// columns, and above that bound divided by the period once more.
+TEST(PuncturedCode, BelowItsBoundAndAboveHalfOfIt) {
+  BerSettings settings;
+  settings.code = Octal(7, "171", "133", "165", MatrixRows{"11", "10", "00"});
+  settings.frame_length = 1000;
+  settings.error_target = 300;
+  settings.max_bits = 10'000'000;
+  settings.ebn0_from_db = 3.5;
+  settings.ebn0_to_db = 4.5;
+  settings.ebn0_step_db = 1.0;
+  settings.decisions = {Decision::kSoft, Decision::kHard};
+  const std::vector<BerPoint> points = Simulate(settings);
+  ASSERT_EQ(points.size(), 2u);
+  const TheoryCurves theory = ComputeTheory(settings.code, {3.5, 4.5});
+  ASSERT_EQ(theory.status, BoundsStatus::kBounds);
+  for (std::size_t i = 0; i < 2; ++i) {
+    ASSERT_TRUE(theory.points[i].soft_accurate);
+    const double rate = BitErrorRate(CountOf(points[i], Decision::kSoft));
+    EXPECT_LT(rate, theory.points[i].soft_bound) << points[i];
+    EXPECT_GT(rate, theory.points[i].soft_bound / 4) << points[i];
+    // Hard decisions lose against soft ones here too.
+    EXPECT_GT(BitErrorRate(CountOf(points[i], Decision::kHard)), 5 * rate);
+  }
+  EXPECT_GT(BitErrorRate(CountOf(points[1], Decision::kSoft)), theory.points[1].soft_bound / 2);
+}
+
+// --- Refusals ---
+
+struct RefusalCase {
+  const char* name;
+  void (*change)(BerSettings&);
+  std::string message;
+};
+
+std::ostream& operator<<(std::ostream& os, const RefusalCase& c) { return os << c.name; }
+
+class RefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(RefusalTest, OneMessageAndNothingRuns) {
+  BerSettings settings;
+  settings.code = {testing::kDefaultG};
+  settings.max_bits = 10'000;
+  GetParam().change(settings);
+  MessageRecorder recorder;
+  EXPECT_FALSE(CheckBerSettings(settings));
+  EXPECT_EQ(recorder.messages(), std::vector<std::string>{GetParam().message});
+  bool called = false;
+  EXPECT_EQ(SimulateBer(settings, {.point_finished = [&](const BerPoint&) { called = true; },
+                                   .progress = [&](double) { return called = true; }}),
+            BerOutcome::kRefused);
+  EXPECT_FALSE(called);
+  EXPECT_EQ(recorder.messages().size(), 2u);
+}
+
+const double kNaN = std::nan("");
+const double kInfinity = HUGE_VAL;
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, RefusalTest,
+    ::testing::Values(
+        // The code first, with the engine's messages.
+        RefusalCase{"UnequalRows",
+                    [](BerSettings& s) { s.code.generator.row2 = "10011"; },
+                    messages::kUnequalRows},
+        RefusalCase{"PuncturingShape",
+                    [](BerSettings& s) { s.code.puncturing = MatrixRows{"11", "1", "11"}; },
+                    messages::kPuncturingShape},
+        RefusalCase{"PuncturingSendsNothing",
+                    [](BerSettings& s) { s.code.puncturing = MatrixRows{"00", "00", "00"}; },
+                    messages::kPuncturingWithoutOne},
+        // The code wins over everything after it.
+        RefusalCase{"CodeBeforeRange",
+                    [](BerSettings& s) {
+                      s.code.generator = {"1", "1", "1"};
+                      s.ebn0_from_db = kNaN;
+                    },
+                    messages::kConstraintLength},
+        // Points.
+        RefusalCase{"FromNotANumber", [](BerSettings& s) { s.ebn0_from_db = kNaN; },
+                    messages::kBerEbN0Range},
+        RefusalCase{"ToInfinite", [](BerSettings& s) { s.ebn0_to_db = kInfinity; },
+                    messages::kBerEbN0Range},
+        RefusalCase{"FromTooLow", [](BerSettings& s) { s.ebn0_from_db = -20.5; },
+                    messages::kBerEbN0Range},
+        RefusalCase{"ToTooHigh", [](BerSettings& s) { s.ebn0_to_db = 40.01; },
+                    messages::kBerEbN0Range},
+        RefusalCase{"FromAboveTo",
+                    [](BerSettings& s) {
+                      s.ebn0_from_db = 3;
+                      s.ebn0_to_db = 2;
+                    },
+                    messages::kBerFromAboveTo},
+        RefusalCase{"StepZero", [](BerSettings& s) { s.ebn0_step_db = 0; }, messages::kBerStep},
+        RefusalCase{"StepNegative", [](BerSettings& s) { s.ebn0_step_db = -0.5; },
+                    messages::kBerStep},
+        RefusalCase{"StepNotANumber", [](BerSettings& s) { s.ebn0_step_db = kNaN; },
+                    messages::kBerStep},
+        RefusalCase{"StepBelowAThousandth", [](BerSettings& s) { s.ebn0_step_db = 0.0009; },
+                    messages::kBerStep},
+        RefusalCase{"TooManyPoints",
+                    [](BerSettings& s) {
+                      s.ebn0_from_db = -20;
+                      s.ebn0_to_db = 40;
+                      s.ebn0_step_db = 0.05;
+                    },
+                    messages::kBerTooManyPoints},
+        // Frames, target, bits, decisions, threads.
+        RefusalCase{"FrameLengthZero", [](BerSettings& s) { s.frame_length = 0; },
+                    messages::kBerFrameLength},
+        RefusalCase{"FrameLengthAbsurd",
+                    [](BerSettings& s) {
+                      s.frame_length = 1'000'001;
+                      s.max_bits = 10'000'000;
+                    },
+                    messages::kBerFrameLength},
+        RefusalCase{"ErrorTargetZero", [](BerSettings& s) { s.error_target = 0; },
+                    messages::kBerErrorTarget},
+        RefusalCase{"MaxBitsBelowAFrame", [](BerSettings& s) { s.max_bits = 999; },
+                    messages::kBerMaxBits},
+        RefusalCase{"MaxBitsAbsurd", [](BerSettings& s) { s.max_bits = kMaxBerBits + 1; },
+                    messages::kBerMaxBits},
+        RefusalCase{"NoDecision", [](BerSettings& s) { s.decisions.clear(); },
+                    messages::kBerNoDecision},
+        RefusalCase{"TooManyThreads", [](BerSettings& s) { s.threads = 65; },
+                    messages::kBerThreads},
+        // The decoders' bound for L + m steps: 65456 for K = 16.
+        RefusalCase{"FrameBeyondTheDecoder",
+                    [](BerSettings& s) {
+                      s.code.generator = {"1000000000000001", "1100000000000001",
+                                          "1110000000000001"};
+                      s.frame_length = 65442;
+                      s.max_bits = 1'000'000;
+                    },
+                    DecoderTooLongMessage(16, 65457)}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+TEST(CheckBerSettings, LimitsThemselvesAreAccepted) {
+  MessageRecorder recorder;
+  BerSettings settings;
+  settings.code = {{"1000000000000001", "1100000000000001", "1110000000000001"}};
+  settings.ebn0_from_db = kMinBerEbN0Db;
+  settings.ebn0_to_db = kMaxBerEbN0Db;
+  settings.ebn0_step_db = 0.0601;  // 999 points; 0.06 would give 1001
+  settings.frame_length = 65441;  // L + m = 65456
+  settings.error_target = 1;
+  settings.max_bits = kMaxBerBits;
+  settings.threads = kMaxBerThreads;
+  EXPECT_TRUE(CheckBerSettings(settings));
+  // Without a coded decision the decoders' bound does not apply.
+  settings.frame_length = kMaxBerFrameLength;
+  settings.decisions = {Decision::kUncoded};
+  EXPECT_TRUE(CheckBerSettings(settings));
+  EXPECT_TRUE(recorder.messages().empty());
+}
+
+// --- Progress and cancel ---
+
+TEST(SimulateBer, ProgressRisesOnTheCallingThread) {
+  BerSettings settings;
+  settings.code = {testing::kDefaultG};
+  settings.ebn0_from_db = 0;
+  settings.ebn0_to_db = 3;
+  settings.ebn0_step_db = 1;
+  settings.error_target = 200;
+  settings.max_bits = 300'000;
+  settings.threads = 2;
+  const std::thread::id caller = std::this_thread::get_id();
+  std::vector<double> shares;
+  std::vector<double> finished;
+  bool elsewhere = false;
+  const BerOutcome outcome =
+      SimulateBer(settings, {.point_finished =
+                                 [&](const BerPoint& p) {
+                                   elsewhere = elsewhere || std::this_thread::get_id() != caller;
+                                   finished.push_back(p.ebn0_db);
+                                 },
+                             .progress =
+                                 [&](double share) {
+                                   elsewhere = elsewhere || std::this_thread::get_id() != caller;
+                                   shares.push_back(share);
+                                   return true;
+                                 }});
+  EXPECT_EQ(outcome, BerOutcome::kDone);
+  EXPECT_FALSE(elsewhere);
+  EXPECT_EQ(finished, (std::vector<double>{0, 1, 2, 3}));
+  ASSERT_FALSE(shares.empty());
+  EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+  EXPECT_GE(shares.front(), 0.0);
+  EXPECT_LE(shares.back(), 1.0);
+}
+
+TEST(SimulateBer, CancelKeepsTheFinishedPoints) {
+  BerSettings settings;
+  settings.code = kK7;
+  settings.ebn0_from_db = 0;
+  settings.ebn0_to_db = 6;
+  settings.ebn0_step_db = 1;
+  settings.error_target = 100;
+  settings.max_bits = kMaxBerBits;  // the high points would run for hours
+  std::vector<BerPoint> finished;
+  const BerOutcome outcome =
+      SimulateBer(settings, {.point_finished = [&](const BerPoint& p) { finished.push_back(p); },
+                             .progress = [&](double) { return finished.size() < 2; }});
+  EXPECT_EQ(outcome, BerOutcome::kCancelled);
+  ASSERT_EQ(finished.size(), 2u);
+  EXPECT_EQ(finished[1].ebn0_db, 1.0);
+  // The finished points are those of a run without a cancel.
+  settings.ebn0_to_db = 1;
+  EXPECT_EQ(Simulate(settings), finished);
+}
+
+TEST(SimulateBer, CancelInsideAPointReportsNothing) {
+  BerSettings settings;
+  settings.code = kK7;
+  settings.ebn0_from_db = settings.ebn0_to_db = 8;
+  settings.max_bits = kMaxBerBits;
+  int calls = 0;
+  bool reported = false;
+  EXPECT_EQ(SimulateBer(settings, {.point_finished = [&](const BerPoint&) { reported = true; },
+                                   .progress = [&](double) { return ++calls < 5; }}),
+            BerOutcome::kCancelled);
+  EXPECT_FALSE(reported);
+  EXPECT_EQ(calls, 5);
+}
+
+}  // namespace
+}  // namespace viterbi
