@@ -46,8 +46,9 @@ namespace viterbi {
 // reference's result. The int8 decoding keeps its metrics in 8 bits (wrapping)
 // where the input's largest magnitude times the number of ones in G stays
 // within 127, else in 16 bits; the unquantised decoding keeps them in doubles.
-// The vector paths need m >= 4 (int8) or m >= 2 (unquantised, AVX2 only) and
-// fall back to the scalar loop below that.
+// A vector path needs m >= 5 for 8-bit metrics, m >= 5 (AVX2) or m >= 4 (SSSE3)
+// for 16-bit ones and m >= 3 for doubles (AVX2 only); below that, and for
+// doubles on SSSE3, it falls back to the scalar loop.
 enum class SoftPath { kScalar, kSsse3, kAvx2 };
 
 // The paths this CPU can run, kScalar first.
@@ -86,8 +87,8 @@ class SoftViterbiDecoder {
   BitString DecodeUnquantised(std::span<const float> soft, SoftPath path = FastestSoftPath());
 
   // For tests and benchmarks: the width in bits of the metrics of the last
-  // accepted Decode (8 or 16; 0 before the first), and the path it ran (the
-  // asked one or the fallback it took).
+  // accepted decoding (8 or 16; 64 for unquantised values; 0 before the
+  // first), and the path it ran (the asked one or the fallback it took).
   unsigned LastMetricBits() const;
   SoftPath LastPath() const;
 
