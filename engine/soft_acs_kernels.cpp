@@ -1,5 +1,6 @@
 #include "engine/soft_acs_kernels.h"
 
+#include <algorithm>
 #include <array>
 #include <type_traits>
 #include <utility>
@@ -88,23 +89,30 @@ auto Int8Branch(const SoftAcsRun& run) {
 
 }  // namespace
 
-void RunSoftAcs8Scalar(const SoftAcsRun& run, std::uint8_t* metrics, std::uint8_t* spare) {
-  RunScalar(run, metrics, spare, Int8Branch<std::uint8_t>(run),
-            [](std::uint8_t a, std::uint8_t b) {
-              return static_cast<unsigned>(static_cast<std::uint8_t>(b - a) >> 7);
-            });
+std::uint8_t* RunSoftAcs8Scalar(const SoftAcsRun& run, std::uint8_t* metrics,
+                                std::uint8_t* spare) {
+  return RunScalar(run, metrics, spare, Int8Branch<std::uint8_t>(run),
+                   [](std::uint8_t a, std::uint8_t b) {
+                     return static_cast<unsigned>(static_cast<std::uint8_t>(b - a) >> 7);
+                   });
 }
 
-void RunSoftAcs16Scalar(const SoftAcsRun& run, std::uint16_t* metrics, std::uint16_t* spare) {
-  RunScalar(run, metrics, spare, Int8Branch<std::uint16_t>(run),
-            [](std::uint16_t a, std::uint16_t b) {
-              return static_cast<unsigned>(static_cast<std::uint16_t>(b - a) >> 15);
-            });
+std::uint16_t* RunSoftAcs16Scalar(const SoftAcsRun& run, std::uint16_t* metrics,
+                                  std::uint16_t* spare) {
+  return RunScalar(run, metrics, spare, Int8Branch<std::uint16_t>(run),
+                   [](std::uint16_t a, std::uint16_t b) {
+                     return static_cast<unsigned>(static_cast<std::uint16_t>(b - a) >> 15);
+                   });
 }
 
-std::int32_t* RunSoftAcsExact(const SoftAcsRun& run, std::int32_t* metrics, std::int32_t* spare) {
-  return RunScalar(run, metrics, spare, Int8Branch<std::int32_t>(run),
-                   [](std::int32_t a, std::int32_t b) { return static_cast<unsigned>(b < a); });
+unsigned CopySoftValuesScalar(const std::int8_t* in, std::size_t n, std::int8_t* out) {
+  unsigned largest = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const int y = in[i];
+    out[i] = in[i];
+    largest = std::max(largest, static_cast<unsigned>(y < 0 ? -y : y));
+  }
+  return largest;
 }
 
 double* RunSoftAcsDoubleScalar(const SoftAcsRun& run, double* metrics, double* spare) {

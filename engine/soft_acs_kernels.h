@@ -33,7 +33,7 @@ struct SoftAcsRun {
   const std::uint64_t* symbol_masks = nullptr;  // double vector loops: 6 rows of 2^m masks,
                                                 // all ones where bit 2, 1, 0 of the even
                                                 // (rows 0..2) or odd (3..5) symbol is set
-  const std::int8_t* soft = nullptr;           // int8 loops: 3 values per step
+  const std::int8_t* soft = nullptr;  // int8 loops: 3 values per step, 1 readable byte beyond
   const float* received = nullptr;             // double loops: 3 values per step
   std::size_t first_step = 0;                  // steps first_step .. last_step - 1
   std::size_t last_step = 0;
@@ -42,10 +42,15 @@ struct SoftAcsRun {
 };
 
 // Scalar loops, any m >= 1. `metrics` holds the 2^m metrics before first_step,
-// `spare` 2^m more; the exact loops return the one holding them after last_step.
-void RunSoftAcs8Scalar(const SoftAcsRun& run, std::uint8_t* metrics, std::uint8_t* spare);
-void RunSoftAcs16Scalar(const SoftAcsRun& run, std::uint16_t* metrics, std::uint16_t* spare);
-std::int32_t* RunSoftAcsExact(const SoftAcsRun& run, std::int32_t* metrics, std::int32_t* spare);
+// `spare` 2^m more; every loop returns the one of the two that holds the
+// metrics after last_step.
+std::uint8_t* RunSoftAcs8Scalar(const SoftAcsRun& run, std::uint8_t* metrics, std::uint8_t* spare);
+std::uint16_t* RunSoftAcs16Scalar(const SoftAcsRun& run, std::uint16_t* metrics,
+                                  std::uint16_t* spare);
+
+// Copies n soft values to `out` and returns the largest magnitude among them
+// (128 for -128).
+unsigned CopySoftValuesScalar(const std::int8_t* in, std::size_t n, std::int8_t* out);
 
 // Unquantised values, double metrics compared as they are (no wrapping). The
 // branch metric is ((c1 ? y1 : 0) + (c2 ? y2 : 0)) + (c3 ? y3 : 0) in double,
@@ -54,14 +59,18 @@ double* RunSoftAcsDoubleScalar(const SoftAcsRun& run, double* metrics, double* s
 
 #if defined(VITERBI_X86_KERNELS)
 // m >= 5.
-void RunSoftAcs8Ssse3(const SoftAcsRun& run, std::uint8_t* metrics, std::uint8_t* spare);
-void RunSoftAcs8Avx2(const SoftAcsRun& run, std::uint8_t* metrics, std::uint8_t* spare);
+std::uint8_t* RunSoftAcs8Ssse3(const SoftAcsRun& run, std::uint8_t* metrics, std::uint8_t* spare);
+std::uint8_t* RunSoftAcs8Avx2(const SoftAcsRun& run, std::uint8_t* metrics, std::uint8_t* spare);
 // m >= 4.
-void RunSoftAcs16Ssse3(const SoftAcsRun& run, std::uint16_t* metrics, std::uint16_t* spare);
+std::uint16_t* RunSoftAcs16Ssse3(const SoftAcsRun& run, std::uint16_t* metrics,
+                                 std::uint16_t* spare);
 // m >= 5.
-void RunSoftAcs16Avx2(const SoftAcsRun& run, std::uint16_t* metrics, std::uint16_t* spare);
+std::uint16_t* RunSoftAcs16Avx2(const SoftAcsRun& run, std::uint16_t* metrics,
+                                std::uint16_t* spare);
 // m >= 3.
-void RunSoftAcsDoubleAvx2(const SoftAcsRun& run, double* metrics, double* spare);
+double* RunSoftAcsDoubleAvx2(const SoftAcsRun& run, double* metrics, double* spare);
+unsigned CopySoftValuesSsse3(const std::int8_t* in, std::size_t n, std::int8_t* out);
+unsigned CopySoftValuesAvx2(const std::int8_t* in, std::size_t n, std::int8_t* out);
 #endif
 
 }  // namespace viterbi::detail

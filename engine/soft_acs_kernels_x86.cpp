@@ -42,10 +42,10 @@ VITERBI_AVX2 VITERBI_INLINE void Store256(void* p, __m256i v) {
   _mm256_storeu_si256(static_cast<__m256i*>(p), v);
 }
 
-// The three soft values of step l in bytes 0..2.
+// The three soft values of step l in bytes 0..2 (byte 3: the next value or padding).
 VITERBI_SSSE3 VITERBI_INLINE __m128i StepValues(const std::int8_t* soft, std::size_t l) {
-  const auto* p = reinterpret_cast<const std::uint8_t*>(soft + 3 * l);
-  const int word = p[0] | (p[1] << 8) | (p[2] << 16);
+  int word;
+  std::memcpy(&word, soft + 3 * l, sizeof word);
   return _mm_cvtsi32_si128(word);
 }
 
@@ -97,7 +97,7 @@ VITERBI_SSSE3 VITERBI_INLINE __m128i Acs8Ssse3(__m128i even, __m128i odd, __m128
 }
 
 template <std::size_t kBlocks>
-VITERBI_SSSE3 void Run8Ssse3InRegisters(const SoftAcsRun& run, const std::uint8_t* start) {
+VITERBI_SSSE3 std::uint8_t* Run8Ssse3InRegisters(const SoftAcsRun& run, std::uint8_t* start) {
   __m128i metrics[2 * kBlocks];  // states 16i .. 16i + 15
   __m128i even_symbols[2 * kBlocks];
   __m128i odd_symbols[2 * kBlocks];
@@ -121,9 +121,13 @@ VITERBI_SSSE3 void Run8Ssse3InRegisters(const SoftAcsRun& run, const std::uint8_
       metrics[i] = next[i];
     }
   }
+  for (std::size_t i = 0; i < 2 * kBlocks; ++i) {
+    Store128(start + 16 * i, metrics[i]);
+  }
+  return start;
 }
 
-VITERBI_SSSE3 void Run8Ssse3InMemory(const SoftAcsRun& run, std::uint8_t* previous,
+VITERBI_SSSE3 std::uint8_t* Run8Ssse3InMemory(const SoftAcsRun& run, std::uint8_t* previous,
                                      std::uint8_t* current) {
   const std::size_t half = std::size_t{1} << (run.m - 1);
   for (std::size_t l = run.first_step; l < run.last_step; ++l) {
@@ -139,6 +143,7 @@ VITERBI_SSSE3 void Run8Ssse3InMemory(const SoftAcsRun& run, std::uint8_t* previo
     }
     std::swap(previous, current);
   }
+  return previous;
 }
 
 // ---- 8-bit metrics, AVX2: 32 states per register.
@@ -155,7 +160,7 @@ VITERBI_AVX2 VITERBI_INLINE __m128i Acs8Avx128(__m128i even, __m128i odd, __m128
 }
 
 // 32 states, too few for 256-bit blocks, in two 128-bit registers.
-VITERBI_AVX2 void Run8Avx2ThirtyTwoStates(const SoftAcsRun& run, const std::uint8_t* start) {
+VITERBI_AVX2 std::uint8_t* Run8Avx2ThirtyTwoStates(const SoftAcsRun& run, std::uint8_t* start) {
   __m128i metrics[2] = {Load128(start), Load128(start + 16)};
   const __m128i even_symbols[2] = {Load128(run.even_symbols), Load128(run.even_symbols + 16)};
   const __m128i odd_symbols[2] = {Load128(run.odd_symbols), Load128(run.odd_symbols + 16)};
@@ -167,6 +172,9 @@ VITERBI_AVX2 void Run8Avx2ThirtyTwoStates(const SoftAcsRun& run, const std::uint
     metrics[0] = Acs8Avx128(even, odd, table, even_symbols[0], odd_symbols[0], row, 0);
     metrics[1] = Acs8Avx128(even, odd, table, even_symbols[1], odd_symbols[1], row, 16);
   }
+  Store128(start, metrics[0]);
+  Store128(start + 16, metrics[1]);
+  return start;
 }
 
 // Old metrics of states 2n0 .. 2n0 + 63 into those of the even and of the odd ones.
@@ -197,7 +205,7 @@ VITERBI_AVX2 VITERBI_INLINE __m256i BranchTable8Avx2(const std::int8_t* soft, st
 }
 
 template <std::size_t kBlocks>
-VITERBI_AVX2 void Run8Avx2InRegisters(const SoftAcsRun& run, const std::uint8_t* start) {
+VITERBI_AVX2 std::uint8_t* Run8Avx2InRegisters(const SoftAcsRun& run, std::uint8_t* start) {
   __m256i metrics[2 * kBlocks];  // states 32i .. 32i + 31
   __m256i even_symbols[2 * kBlocks];
   __m256i odd_symbols[2 * kBlocks];
@@ -221,9 +229,13 @@ VITERBI_AVX2 void Run8Avx2InRegisters(const SoftAcsRun& run, const std::uint8_t*
       metrics[i] = next[i];
     }
   }
+  for (std::size_t i = 0; i < 2 * kBlocks; ++i) {
+    Store256(start + 32 * i, metrics[i]);
+  }
+  return start;
 }
 
-VITERBI_AVX2 void Run8Avx2InMemory(const SoftAcsRun& run, std::uint8_t* previous,
+VITERBI_AVX2 std::uint8_t* Run8Avx2InMemory(const SoftAcsRun& run, std::uint8_t* previous,
                                    std::uint8_t* current) {
   const std::size_t half = std::size_t{1} << (run.m - 1);
   for (std::size_t l = run.first_step; l < run.last_step; ++l) {
@@ -239,6 +251,7 @@ VITERBI_AVX2 void Run8Avx2InMemory(const SoftAcsRun& run, std::uint8_t* previous
     }
     std::swap(previous, current);
   }
+  return previous;
 }
 
 // ---- 16-bit metrics, SSSE3: 8 states per register.
@@ -274,7 +287,7 @@ VITERBI_SSSE3 VITERBI_INLINE void Acs16Ssse3(__m128i even, __m128i odd, __m128i 
 }
 
 template <std::size_t kBlocks>
-VITERBI_SSSE3 void Run16Ssse3InRegisters(const SoftAcsRun& run, const std::uint16_t* start) {
+VITERBI_SSSE3 std::uint16_t* Run16Ssse3InRegisters(const SoftAcsRun& run, std::uint16_t* start) {
   constexpr std::size_t kHalf = 8 * kBlocks;
   __m128i metrics[2 * kBlocks];  // states 8i .. 8i + 7
   for (std::size_t i = 0; i < 2 * kBlocks; ++i) {
@@ -294,9 +307,13 @@ VITERBI_SSSE3 void Run16Ssse3InRegisters(const SoftAcsRun& run, const std::uint1
       metrics[i] = next[i];
     }
   }
+  for (std::size_t i = 0; i < 2 * kBlocks; ++i) {
+    Store128(start + 8 * i, metrics[i]);
+  }
+  return start;
 }
 
-VITERBI_SSSE3 void Run16Ssse3InMemory(const SoftAcsRun& run, std::uint16_t* previous,
+VITERBI_SSSE3 std::uint16_t* Run16Ssse3InMemory(const SoftAcsRun& run, std::uint16_t* previous,
                                       std::uint16_t* current) {
   const std::size_t half = std::size_t{1} << (run.m - 1);
   for (std::size_t l = run.first_step; l < run.last_step; ++l) {
@@ -311,6 +328,7 @@ VITERBI_SSSE3 void Run16Ssse3InMemory(const SoftAcsRun& run, std::uint16_t* prev
     }
     std::swap(previous, current);
   }
+  return previous;
 }
 
 // ---- 16-bit metrics, AVX2: 16 states per register.
@@ -353,7 +371,7 @@ VITERBI_AVX2 VITERBI_INLINE __m256i BranchTable16Avx2(const std::int8_t* soft, s
 }
 
 template <std::size_t kBlocks>
-VITERBI_AVX2 void Run16Avx2InRegisters(const SoftAcsRun& run, const std::uint16_t* start) {
+VITERBI_AVX2 std::uint16_t* Run16Avx2InRegisters(const SoftAcsRun& run, std::uint16_t* start) {
   constexpr std::size_t kHalf = 16 * kBlocks;
   __m256i metrics[2 * kBlocks];  // states 16i .. 16i + 15
   __m256i even_pairs[2 * kBlocks];
@@ -377,9 +395,13 @@ VITERBI_AVX2 void Run16Avx2InRegisters(const SoftAcsRun& run, const std::uint16_
       metrics[i] = next[i];
     }
   }
+  for (std::size_t i = 0; i < 2 * kBlocks; ++i) {
+    Store256(start + 16 * i, metrics[i]);
+  }
+  return start;
 }
 
-VITERBI_AVX2 void Run16Avx2InMemory(const SoftAcsRun& run, std::uint16_t* previous,
+VITERBI_AVX2 std::uint16_t* Run16Avx2InMemory(const SoftAcsRun& run, std::uint16_t* previous,
                                     std::uint16_t* current) {
   const std::size_t half = std::size_t{1} << (run.m - 1);
   const std::uint8_t* even_pairs = run.even_pairs;
@@ -398,6 +420,7 @@ VITERBI_AVX2 void Run16Avx2InMemory(const SoftAcsRun& run, std::uint16_t* previo
     }
     std::swap(previous, current);
   }
+  return previous;
 }
 
 // ---- double metrics, AVX2: 4 states per register.
@@ -436,69 +459,59 @@ VITERBI_AVX2 VITERBI_INLINE unsigned AcsDouble(__m256d even, __m256d odd, const 
 
 }  // namespace
 
-VITERBI_SSSE3 void RunSoftAcs8Ssse3(const SoftAcsRun& run, std::uint8_t* metrics,
-                                    std::uint8_t* spare) {
+VITERBI_SSSE3 std::uint8_t* RunSoftAcs8Ssse3(const SoftAcsRun& run, std::uint8_t* metrics,
+                                             std::uint8_t* spare) {
   switch (run.m) {
     case 5:
-      Run8Ssse3InRegisters<1>(run, metrics);
-      return;
+      return Run8Ssse3InRegisters<1>(run, metrics);
     case 6:
-      Run8Ssse3InRegisters<2>(run, metrics);
-      return;
+      return Run8Ssse3InRegisters<2>(run, metrics);
     default:
-      Run8Ssse3InMemory(run, metrics, spare);
+      return Run8Ssse3InMemory(run, metrics, spare);
   }
 }
 
-VITERBI_AVX2 void RunSoftAcs8Avx2(const SoftAcsRun& run, std::uint8_t* metrics,
-                                  std::uint8_t* spare) {
+VITERBI_AVX2 std::uint8_t* RunSoftAcs8Avx2(const SoftAcsRun& run, std::uint8_t* metrics,
+                                           std::uint8_t* spare) {
   switch (run.m) {
     case 5:
-      Run8Avx2ThirtyTwoStates(run, metrics);
-      return;
+      return Run8Avx2ThirtyTwoStates(run, metrics);
     case 6:
-      Run8Avx2InRegisters<1>(run, metrics);
-      return;
+      return Run8Avx2InRegisters<1>(run, metrics);
     case 7:
-      Run8Avx2InRegisters<2>(run, metrics);
-      return;
+      return Run8Avx2InRegisters<2>(run, metrics);
     default:
-      Run8Avx2InMemory(run, metrics, spare);
+      return Run8Avx2InMemory(run, metrics, spare);
   }
 }
 
-VITERBI_SSSE3 void RunSoftAcs16Ssse3(const SoftAcsRun& run, std::uint16_t* metrics,
-                                     std::uint16_t* spare) {
+VITERBI_SSSE3 std::uint16_t* RunSoftAcs16Ssse3(const SoftAcsRun& run, std::uint16_t* metrics,
+                                               std::uint16_t* spare) {
   switch (run.m) {
     case 4:
-      Run16Ssse3InRegisters<1>(run, metrics);
-      return;
+      return Run16Ssse3InRegisters<1>(run, metrics);
     case 5:
-      Run16Ssse3InRegisters<2>(run, metrics);
-      return;
+      return Run16Ssse3InRegisters<2>(run, metrics);
     default:
-      Run16Ssse3InMemory(run, metrics, spare);
+      return Run16Ssse3InMemory(run, metrics, spare);
   }
 }
 
-VITERBI_AVX2 void RunSoftAcs16Avx2(const SoftAcsRun& run, std::uint16_t* metrics,
-                                   std::uint16_t* spare) {
+VITERBI_AVX2 std::uint16_t* RunSoftAcs16Avx2(const SoftAcsRun& run, std::uint16_t* metrics,
+                                             std::uint16_t* spare) {
   switch (run.m) {
     case 5:
-      Run16Avx2InRegisters<1>(run, metrics);
-      return;
+      return Run16Avx2InRegisters<1>(run, metrics);
     case 6:
-      Run16Avx2InRegisters<2>(run, metrics);
-      return;
+      return Run16Avx2InRegisters<2>(run, metrics);
     case 7:
-      Run16Avx2InRegisters<4>(run, metrics);
-      return;
+      return Run16Avx2InRegisters<4>(run, metrics);
     default:
-      Run16Avx2InMemory(run, metrics, spare);
+      return Run16Avx2InMemory(run, metrics, spare);
   }
 }
 
-VITERBI_AVX2 void RunSoftAcsDoubleAvx2(const SoftAcsRun& run, double* metrics, double* spare) {
+VITERBI_AVX2 double* RunSoftAcsDoubleAvx2(const SoftAcsRun& run, double* metrics, double* spare) {
   const std::size_t states = std::size_t{1} << run.m;
   const std::size_t half = states / 2;
   double* previous = metrics;
@@ -531,6 +544,41 @@ VITERBI_AVX2 void RunSoftAcsDoubleAvx2(const SoftAcsRun& run, double* metrics, d
     }
     std::swap(previous, current);
   }
+  return previous;
+}
+
+VITERBI_SSSE3 unsigned CopySoftValuesSsse3(const std::int8_t* in, std::size_t n, std::int8_t* out) {
+  __m128i largest = _mm_setzero_si128();
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i y = Load128(in + i);
+    Store128(out + i, y);
+    largest = _mm_max_epu8(largest, _mm_abs_epi8(y));  // |-128| is 0x80, 128 unsigned
+  }
+  alignas(16) std::uint8_t lanes[16];
+  Store128(lanes, largest);
+  unsigned result = CopySoftValuesScalar(in + i, n - i, out + i);
+  for (const std::uint8_t lane : lanes) {
+    result = result > lane ? result : lane;
+  }
+  return result;
+}
+
+VITERBI_AVX2 unsigned CopySoftValuesAvx2(const std::int8_t* in, std::size_t n, std::int8_t* out) {
+  __m256i largest = _mm256_setzero_si256();
+  std::size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    const __m256i y = Load256(in + i);
+    Store256(out + i, y);
+    largest = _mm256_max_epu8(largest, _mm256_abs_epi8(y));
+  }
+  alignas(32) std::uint8_t lanes[32];
+  Store256(lanes, largest);
+  unsigned result = CopySoftValuesScalar(in + i, n - i, out + i);
+  for (const std::uint8_t lane : lanes) {
+    result = result > lane ? result : lane;
+  }
+  return result;
 }
 
 }  // namespace viterbi::detail

@@ -27,7 +27,7 @@ struct SoftDecoderBuffers {
   std::vector<std::uint64_t> symbol_masks;              // built for the first double decoding
 
   std::vector<std::uint8_t> decisions;
-  std::vector<std::int32_t> exact;
+  std::vector<std::int8_t> soft;  // the input, one byte of padding beyond
   std::vector<std::uint8_t> metrics8;
   std::vector<std::uint16_t> metrics16;
   std::vector<double> metrics_double;
@@ -46,7 +46,7 @@ using detail::SoftDecoderBuffers;
 // Charged to paths that start in a state other than 0: more than any m <= 15
 // steps can cost (at most 3 * 128 each), so from step m on every survivor
 // starts in state 0.
-constexpr std::int32_t kStartCharge = std::int32_t{1} << 20;
+constexpr std::int32_t kStartCharge = 15 * 3 * 128 + 1;
 
 std::size_t DecisionStride(unsigned m) {
   return std::max<std::size_t>(1, (std::size_t{1} << m) / 8);
@@ -281,12 +281,13 @@ SoftPath SoftViterbiDecoder::LastPath() const {
   return buffers_ ? buffers_->last_path : SoftPath::kScalar;
 }
 
-// Why wrapping metrics decide alike. The first m steps run with exact metrics;
-// after them every survivor starts in state 0. At a later step the two
-// candidates into a state end in paths that differ in one information bit, m
-// steps back. Take the survivor of one of them and flip that bit: a path into
-// the other predecessor that differs from it only on the m + 1 branches the
-// bit passes through, and there only in the code bits of G's taps. So the
+// Why wrapping metrics decide alike. In the first m steps two candidates differ
+// by at most the start charge plus what m steps can cost, 5761 + 5760: 16 bits
+// hold it, and after them every survivor starts in state 0. At a later step the
+// two candidates into a state end in paths that differ in one information bit,
+// m steps back. Take the survivor of one of them and flip that bit: a path into
+// the other predecessor that differs from it only on the m + 1 branches the bit
+// passes through, and there only in the code bits of G's taps. So the
 // candidates differ by at most (largest magnitude) * (ones in G), which 8 bits
 // hold when it is at most 127 and 16 bits always (128 * 48).
 BitString SoftViterbiDecoder::Decode(std::span<const std::int8_t> soft, SoftPath path) {
@@ -303,6 +304,23 @@ BitString SoftViterbiDecoder::Decode(std::span<const std::int8_t> soft, SoftPath
   const std::size_t stride = DecisionStride(m);
   // 8 bytes beyond the last row: the traceback reads whole 64-bit words.
   b.decisions.resize(steps * stride + 8);
+  // The vector loops read the values of a step as 4 bytes.
+  b.soft.resize(3 * steps + 1);
+  b.soft[3 * steps] = 0;
+  path = std::min(path, FastestSoftPath());
+  unsigned largest = 0;
+#if defined(VITERBI_X86_KERNELS)
+  if (path == SoftPath::kAvx2) {
+    largest = detail::CopySoftValuesAvx2(soft.data(), 3 * steps, b.soft.data());
+  } else if (path == SoftPath::kSsse3) {
+    largest = detail::CopySoftValuesSsse3(soft.data(), 3 * steps, b.soft.data());
+  } else {
+    largest = detail::CopySoftValuesScalar(soft.data(), 3 * steps, b.soft.data());
+  }
+#else
+  largest = detail::CopySoftValuesScalar(soft.data(), 3 * steps, b.soft.data());
+#endif
+  const bool narrow = largest * b.weight <= 127;
 
   SoftAcsRun run;
   run.m = m;
@@ -310,67 +328,56 @@ BitString SoftViterbiDecoder::Decode(std::span<const std::int8_t> soft, SoftPath
   run.odd_symbols = b.odd_symbols.data();
   run.even_pairs = b.even_pairs.data();
   run.odd_pairs = b.odd_pairs.data();
-  run.soft = soft.data();
+  run.soft = b.soft.data();
   run.decisions = b.decisions.data();
   run.stride = stride;
 
-  b.exact.assign(2 * states, kStartCharge);
-  b.exact[0] = 0;
-  run.last_step = std::min<std::size_t>(m, steps);
-  const std::int32_t* exact = detail::RunSoftAcsExact(run, b.exact.data(), b.exact.data() + states);
-  run.first_step = run.last_step;
-  run.last_step = steps;
-
-  int largest = 0;
-  for (std::size_t i = 0; i < 3 * steps; ++i) {
-    const int y = soft[i];
-    largest = std::max(largest, y < 0 ? -y : y);
+  // 16 bits for every step, or for the first m when 8 bits take over then.
+  b.metrics16.assign(2 * states, static_cast<std::uint16_t>(kStartCharge));
+  b.metrics16[0] = 0;
+  run.last_step = narrow ? std::min<std::size_t>(m, steps) : steps;
+  std::uint16_t* metrics16 = b.metrics16.data();
+  SoftPath ran = SoftPath::kScalar;
+#if defined(VITERBI_X86_KERNELS)
+  if (path == SoftPath::kAvx2 && m >= 5) {
+    ran = SoftPath::kAvx2;
+    metrics16 = detail::RunSoftAcs16Avx2(run, metrics16, metrics16 + states);
+  } else if (path >= SoftPath::kSsse3 && m >= 4) {
+    ran = SoftPath::kSsse3;
+    metrics16 = detail::RunSoftAcs16Ssse3(run, metrics16, metrics16 + states);
+  } else {
+    metrics16 = detail::RunSoftAcs16Scalar(run, metrics16, metrics16 + states);
   }
-  path = std::min(path, FastestSoftPath());
-  if (static_cast<unsigned>(largest) * b.weight <= 127) {
+#else
+  metrics16 = detail::RunSoftAcs16Scalar(run, metrics16, metrics16 + states);
+#endif
+  b.last_bits = 16;
+
+  if (narrow) {
     b.last_bits = 8;
+    run.first_step = run.last_step;
+    run.last_step = steps;
     b.metrics8.resize(2 * states);
     std::uint8_t* metrics = b.metrics8.data();
     for (std::size_t s = 0; s < states; ++s) {
-      metrics[s] = static_cast<std::uint8_t>(exact[s]);
+      metrics[s] = static_cast<std::uint8_t>(metrics16[s]);
     }
+    ran = SoftPath::kScalar;
 #if defined(VITERBI_X86_KERNELS)
     if (path == SoftPath::kAvx2 && m >= 5) {
+      ran = SoftPath::kAvx2;
       detail::RunSoftAcs8Avx2(run, metrics, metrics + states);
     } else if (path >= SoftPath::kSsse3 && m >= 5) {
-      path = SoftPath::kSsse3;
+      ran = SoftPath::kSsse3;
       detail::RunSoftAcs8Ssse3(run, metrics, metrics + states);
     } else {
-      path = SoftPath::kScalar;
       detail::RunSoftAcs8Scalar(run, metrics, metrics + states);
     }
 #else
-    path = SoftPath::kScalar;
     detail::RunSoftAcs8Scalar(run, metrics, metrics + states);
 #endif
-  } else {
-    b.last_bits = 16;
-    b.metrics16.resize(2 * states);
-    std::uint16_t* metrics = b.metrics16.data();
-    for (std::size_t s = 0; s < states; ++s) {
-      metrics[s] = static_cast<std::uint16_t>(exact[s]);
-    }
-#if defined(VITERBI_X86_KERNELS)
-    if (path == SoftPath::kAvx2 && m >= 5) {
-      detail::RunSoftAcs16Avx2(run, metrics, metrics + states);
-    } else if (path >= SoftPath::kSsse3 && m >= 4) {
-      path = SoftPath::kSsse3;
-      detail::RunSoftAcs16Ssse3(run, metrics, metrics + states);
-    } else {
-      path = SoftPath::kScalar;
-      detail::RunSoftAcs16Scalar(run, metrics, metrics + states);
-    }
-#else
-    path = SoftPath::kScalar;
-    detail::RunSoftAcs16Scalar(run, metrics, metrics + states);
-#endif
   }
-  b.last_path = path;
+  b.last_path = ran;
   return TraceBack(b.decisions.data(), stride, m, steps);
 }
 
