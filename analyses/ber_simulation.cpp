@@ -12,6 +12,7 @@
 #include <span>
 #include <thread>
 
+#include "analyses/ber_chain.h"
 #include "analyses/code_properties.h"
 #include "engine/awgn_channel.h"
 #include "engine/decoder_limits.h"
@@ -141,15 +142,15 @@ struct RunPlan {
 // One point's channel.
 struct PointChannel {
   std::int64_t key = 0;
-  double sigma = 0;          // coded
+  float sigma = 0;           // coded
   double soft3_step = 0;     // Soft3Step(sigma)
-  double sigma_uncoded = 0;  // R = 1
+  float sigma_uncoded = 0;   // R = 1
 };
 
 // The buffers and decoders of one worker thread, sized by the frame.
 class FrameWorker {
  public:
-  explicit FrameWorker(const RunPlan& plan) : plan_(plan) {
+  explicit FrameWorker(const RunPlan& plan) : plan_(plan), encoder_(plan.settings->code) {
     const MatrixRows& g = plan.settings->code.generator;
     for (const Decision d : plan.decisions) {
       if (d == Decision::kSoft3 || d == Decision::kSoft) {
@@ -160,18 +161,14 @@ class FrameWorker {
   }
 
   // The bit errors of frame `frame` per decision of the plan, into `errors`.
-  void Run(const PointChannel& channel, std::uint64_t frame, std::uint64_t* errors) {
+  void Run(const PointChannel& channel, const Soft3Quantiser& quantiser, std::uint64_t frame,
+           std::uint64_t* errors) {
     const BerSettings& s = *plan_.settings;
-    const std::uint64_t length = s.frame_length;
     if (plan_.coded) {
       ChannelNoise noise(s.seed, channel.key, frame);
-      DrawInformation(noise, length, information_);
-      const BitString sent = Encode(information_, s.code);
-      bits_.resize(sent.size());
-      for (std::size_t i = 0; i < sent.size(); ++i) {
-        bits_[i] = sent[i] == '1';
-      }
-      TransmitBpsk(bits_, channel.sigma, noise, received_);
+      DrawInformation(noise, s.frame_length, information_);
+      encoder_.Encode(information_, sent_);
+      TransmitBpskFast(sent_, channel.sigma, noise, gaussians_, received_);
     }
     for (std::size_t k = 0; k < plan_.decisions.size(); ++k) {
       switch (plan_.decisions[k]) {
@@ -179,29 +176,30 @@ class FrameWorker {
           errors[k] = Uncoded(channel, frame);
           break;
         case Decision::kHard:
-          errors[k] = Hard();
+          HardDecisionBlock(received_, hard_);
+          errors[k] = Compare(Decode(hard_, s.code, &workspace_).information);
           break;
         case Decision::kSoft3:
-          Depuncture(soft3_, [&](float value) { return QuantiseSoft3(value, channel.soft3_step); });
-          errors[k] = Compare(soft_decoder_->Decode(soft3_));
+          quantiser.Quantise(received_, quantised_);
+          errors[k] = Compare(soft_decoder_->Decode(Depunctured(quantised_, soft3_)));
           break;
         case Decision::kSoft:
-          Depuncture(soft_, [](float value) { return value; });
-          errors[k] = Compare(soft_decoder_->DecodeUnquantised(soft_));
+          errors[k] = Compare(soft_decoder_->DecodeUnquantised(Depunctured(received_, soft_)));
           break;
       }
     }
   }
 
  private:
-  static void DrawInformation(ChannelNoise& noise, std::uint64_t length, BitString& information) {
+  static void DrawInformation(ChannelNoise& noise, std::uint64_t length,
+                              std::vector<std::uint8_t>& information) {
     information.resize(length);
     std::uint64_t word = 0;
     for (std::uint64_t i = 0; i < length; ++i) {
       if (i % 64 == 0) {
         word = noise.NextBits();
       }
-      information[i] = static_cast<char>('0' + ((word >> (i % 64)) & 1));
+      information[i] = static_cast<std::uint8_t>((word >> (i % 64)) & 1);
     }
   }
 
@@ -211,63 +209,56 @@ class FrameWorker {
     const std::size_t common = std::min(length, decoded.size());
     std::uint64_t errors = length - common;
     for (std::size_t i = 0; i < common; ++i) {
-      errors += decoded[i] != information_[i];
+      errors += static_cast<std::uint8_t>(decoded[i] - '0') != information_[i];
     }
     return errors;
   }
 
-  std::uint64_t Hard() {
-    hard_.resize(received_.size());
-    for (std::size_t i = 0; i < received_.size(); ++i) {
-      hard_[i] = static_cast<char>('0' + HardDecision(received_[i]));
+  // The values of the sent bits at their places in 3 (L + m) positions, 0
+  // where P deletes a bit; the values themselves for a plain code.
+  template <typename Value>
+  std::span<const Value> Depunctured(const std::vector<Value>& values,
+                                     std::vector<Value>& places) const {
+    if (!plan_.settings->code.Punctured()) {
+      return values;
     }
-    return Compare(Decode(hard_, plan_.settings->code, &workspace_).information);
-  }
-
-  // The received values, as `convert` makes them, at their places in 3 (L + m)
-  // positions; 0 where P deletes a bit.
-  template <typename Value, typename Convert>
-  void Depuncture(std::vector<Value>& soft, Convert&& convert) const {
     const std::vector<std::uint8_t>& pattern = plan_.pattern;
-    soft.resize(3 * plan_.steps);
+    places.resize(3 * plan_.steps);
     std::size_t next = 0;
     std::size_t p = 0;
-    for (Value& value : soft) {
-      value = pattern[p] != 0 && next < received_.size() ? convert(received_[next++]) : Value{0};
+    for (Value& value : places) {
+      value = pattern[p] != 0 && next < values.size() ? values[next++] : Value{0};
       if (++p == pattern.size()) {
         p = 0;
       }
     }
+    return places;
   }
 
   std::uint64_t Uncoded(const PointChannel& channel, std::uint64_t frame) {
     const BerSettings& s = *plan_.settings;
     ChannelNoise noise(s.seed, channel.key, frame + kUncodedStream);
-    uncoded_bits_.resize(s.frame_length);
-    std::uint64_t word = 0;
-    for (std::size_t i = 0; i < uncoded_bits_.size(); ++i) {
-      if (i % 64 == 0) {
-        word = noise.NextBits();
-      }
-      uncoded_bits_[i] = static_cast<std::uint8_t>((word >> (i % 64)) & 1);
-    }
-    TransmitBpsk(uncoded_bits_, channel.sigma_uncoded, noise, uncoded_received_);
+    DrawInformation(noise, s.frame_length, uncoded_bits_);
+    TransmitBpskFast(uncoded_bits_, channel.sigma_uncoded, noise, gaussians_, uncoded_received_);
     std::uint64_t errors = 0;
     for (std::size_t i = 0; i < uncoded_bits_.size(); ++i) {
-      errors += HardDecision(uncoded_received_[i]) != uncoded_bits_[i];
+      errors += (uncoded_received_[i] < 0 ? 1 : 0) != uncoded_bits_[i];
     }
     return errors;
   }
 
   const RunPlan& plan_;
+  FrameEncoder encoder_;
+  GaussianBlock gaussians_;
   ViterbiWorkspace workspace_;
   std::optional<SoftViterbiDecoder> soft_decoder_;
-  BitString information_;
-  std::vector<std::uint8_t> bits_;
+  std::vector<std::uint8_t> information_;
+  std::vector<std::uint8_t> sent_;
   std::vector<float> received_;
   BitString hard_;
-  std::vector<float> soft_;
+  std::vector<std::int8_t> quantised_;
   std::vector<std::int8_t> soft3_;
+  std::vector<float> soft_;
   std::vector<std::uint8_t> uncoded_bits_;
   std::vector<float> uncoded_received_;
 };
@@ -300,11 +291,12 @@ class WorkerPool {
 
   // Frames first .. first + count - 1 of `channel`; frame i's errors go to
   // errors[(i - first) * decisions + k].
-  void Start(const PointChannel& channel, std::uint64_t first, std::uint64_t count,
-             std::uint64_t* errors) {
+  void Start(const PointChannel& channel, const Soft3Quantiser& quantiser, std::uint64_t first,
+             std::uint64_t count, std::uint64_t* errors) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       channel_ = channel;
+      quantiser_ = &quantiser;
       first_ = first;
       count_ = count;
       errors_ = errors;
@@ -345,12 +337,13 @@ class WorkerPool {
       }
       seen = generation_;
       const PointChannel channel = channel_;
+      const Soft3Quantiser& quantiser = *quantiser_;
       const std::uint64_t first = first_;
       const std::uint64_t count = count_;
       std::uint64_t* const errors = errors_;
       lock.unlock();
       for (std::uint64_t i = next_.fetch_add(1); i < count; i = next_.fetch_add(1)) {
-        worker.Run(channel, first + i, errors + i * stride);
+        worker.Run(channel, quantiser, first + i, errors + i * stride);
         finished_.fetch_add(1, std::memory_order_relaxed);
       }
       lock.lock();
@@ -368,6 +361,7 @@ class WorkerPool {
   bool stop_ = false;
   std::uint64_t generation_ = 0;
   PointChannel channel_;
+  const Soft3Quantiser* quantiser_ = nullptr;
   std::uint64_t first_ = 0;
   std::uint64_t count_ = 0;
   std::uint64_t* errors_ = nullptr;
@@ -550,9 +544,11 @@ BerOutcome SimulateBer(const BerSettings& settings, const BerCallbacks& callback
     }
     PointChannel channel;
     channel.key = point.key;
-    channel.sigma = NoiseSigma(point.ebn0_db, plan.rate);
-    channel.soft3_step = Soft3Step(channel.sigma);
-    channel.sigma_uncoded = NoiseSigma(point.ebn0_db, 1.0);
+    const double sigma = NoiseSigma(point.ebn0_db, plan.rate);
+    channel.sigma = static_cast<float>(sigma);
+    channel.soft3_step = Soft3Step(sigma);
+    channel.sigma_uncoded = static_cast<float>(NoiseSigma(point.ebn0_db, 1.0));
+    const Soft3Quantiser quantiser(channel.soft3_step);
 
     std::uint64_t frame = 0;
     std::uint64_t batch = workers;
@@ -571,7 +567,7 @@ BerOutcome SimulateBer(const BerSettings& settings, const BerCallbacks& callback
     while (!finished) {
       const std::uint64_t count = std::min(batch, most_frames - frame);
       errors.assign(count * stride, 0);
-      pool.Start(channel, frame, count, errors.data());
+      pool.Start(channel, quantiser, frame, count, errors.data());
       while (!pool.WaitFor(kProgressInterval)) {
         if (callbacks.progress && !callbacks.progress(share(frame + pool.Finished()))) {
           pool.Cancel();

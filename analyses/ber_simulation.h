@@ -9,9 +9,12 @@
 //     (NextBits(), 64 per draw, bit 0 of a draw first, ceil(L / 64) draws), then
 //     the noise of the code bits. The code word is Encode(information, code) of
 //     engine/convolutional_code.h: the L bits and the m zero tail bits,
-//     punctured when the code is. It is sent by TransmitBpsk at
-//     sigma = NoiseSigma(Eb/N0, R), R = RateOf(code) (analyses/code_properties.h),
-//     the rate after puncturing without the tail: Eb counts information bits.
+//     punctured when the code is (FrameEncoder of analyses/ber_chain.h gives the
+//     same bits). It is sent as BPSK with the noise of TransmitBpskFast
+//     (analyses/ber_chain.h: Box-Muller in float on the same stream, several
+//     times faster than TransmitBpsk) at sigma = NoiseSigma(Eb/N0, R),
+//     R = RateOf(code) (analyses/code_properties.h), the rate after puncturing
+//     without the tail: Eb counts information bits.
 //   - kHard: the received values cut by HardDecision to "0"/"1" and decoded by
 //     the exact hard decoder (Decode of convolutional_code.h, which re-inserts
 //     erasures for punctured positions).
@@ -20,7 +23,8 @@
 //     kSoft: the same stream unquantised, SoftViterbiDecoder::DecodeUnquantised.
 //     The first L decoded bits are compared with the information bits.
 //   - kUncoded: a stream of its own, ChannelNoise(seed, PointKey(p), f + 2^63):
-//     L information bits as above sent as BPSK at R = 1 and cut by HardDecision.
+//     L information bits as above sent by TransmitBpskFast at R = 1 and cut by
+//     HardDecision.
 // Every chosen decision runs on every frame of a point.
 //
 // A point stops after the first frame (in frame order) at which every chosen

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analyses/ber_bounds.h"
+#include "analyses/ber_chain.h"
 #include "analyses/code_properties.h"
 #include "analyses/known_codes.h"
 #include "engine/awgn_channel.h"
@@ -169,8 +170,9 @@ TEST(ConfidenceInterval95, BurstsWidenIt) {
 
 // --- Against a plain reference of the documented chain ---
 
-// Frame by frame on one thread with the engine's reference decoders and its
-// Depuncture to find the deleted positions.
+// Frame by frame on one thread with the engine's encoder, quantiser, reference
+// decoders and its Depuncture to find the deleted positions; the noise is the
+// chain's (tested on its own in ber_chain_test.cpp).
 std::vector<ErrorCount> ReferencePoint(const BerSettings& s, double ebn0_db) {
   const std::int64_t key = PointKey(ebn0_db);
   const CodeRate rate = RateOf(s.code);
@@ -208,7 +210,8 @@ std::vector<ErrorCount> ReferencePoint(const BerSettings& s, double ebn0_db) {
       code_bits.push_back(c == '1');
     }
     std::vector<float> received;
-    TransmitBpsk(code_bits, sigma, noise, received);
+    GaussianBlock block;
+    TransmitBpskFast(code_bits, static_cast<float>(sigma), noise, block, received);
     BitString hard;
     for (const float r : received) {
       hard += static_cast<char>('0' + HardDecision(r));
@@ -237,7 +240,7 @@ std::vector<ErrorCount> ReferencePoint(const BerSettings& s, double ebn0_db) {
           ChannelNoise own(s.seed, key, frame + (std::uint64_t{1} << 63));
           const std::vector<std::uint8_t> bits = draw(own, s.frame_length);
           std::vector<float> values;
-          TransmitBpsk(bits, NoiseSigma(ebn0_db, 1.0), own, values);
+          TransmitBpskFast(bits, static_cast<float>(NoiseSigma(ebn0_db, 1.0)), own, block, values);
           for (std::size_t i = 0; i < bits.size(); ++i) {
             e += HardDecision(values[i]) != bits[i];
           }

@@ -1,0 +1,222 @@
+#include "analyses/ber_chain.h"
+
+#include <bit>
+#include <cmath>
+#include <limits>
+
+#include "engine/trellis_table.h"
+
+namespace viterbi {
+
+namespace {
+
+// Compiled for AVX2 as well where the compiler can pick at run time; the loops
+// below are written so that it vectorises them.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && \
+    !defined(__SANITIZE_ADDRESS__)
+#define VITERBI_NOISE_KERNEL __attribute__((target_clones("avx2", "default")))
+#else
+#define VITERBI_NOISE_KERNEL
+#endif
+
+constexpr float kLn2 = 0.693147180559945309f;
+constexpr float kSqrtHalf = 0.707106781186547524f;
+constexpr float kHalfPi = 1.57079632679489662f;
+
+// ln x for x in (0, 1]: x = f 2^e with f in [sqrt(1/2), sqrt(2)), then
+// ln f = 2 atanh(s), s = (f - 1) / (f + 1), |s| <= 0.172, by its series.
+inline float Log(float x) {
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(x);
+  const float half = std::bit_cast<float>((bits & 0x007FFFFFu) | 0x3F000000u);  // [1/2, 1)
+  // Written without branches so that the loops around it vectorise.
+  const std::int32_t low = half < kSqrtHalf ? 1 : 0;
+  const float f = half * static_cast<float>(1 + low);
+  const std::int32_t e = static_cast<std::int32_t>(bits >> 23) - 126 - low;
+  const float s = (f - 1.0f) / (f + 1.0f);
+  const float s2 = s * s;
+  const float series =
+      1.0f + s2 * (1.0f / 3 + s2 * (1.0f / 5 + s2 * (1.0f / 7 + s2 * (1.0f / 9))));
+  return static_cast<float>(e) * kLn2 + 2.0f * s * series;
+}
+
+// n2 = ceil(n / 2) pairs: out[i] = r cos(theta), out[n2 + i] = r sin(theta).
+VITERBI_NOISE_KERNEL
+void BoxMuller(const std::uint32_t* halves, std::size_t pairs, float* out) {
+  for (std::size_t i = 0; i < pairs; ++i) {
+    const float u = static_cast<float>(static_cast<std::int32_t>(halves[i] >> 1)) * 0x1p-31f +
+                    0x1p-32f;
+    const float r = std::sqrt(-2.0f * Log(u));
+    // theta / (pi / 2) = t in [0, 4): quadrant q, rest x in [-pi/4, pi/4].
+    const float t =
+        static_cast<float>(static_cast<std::int32_t>(halves[pairs + i] >> 1)) * 0x1p-29f;
+    const auto q = static_cast<std::int32_t>(t + 0.5f);
+    const float x = (t - static_cast<float>(q)) * kHalfPi;
+    const float x2 = x * x;
+    const float sin_x =
+        x * (1.0f + x2 * (-1.0f / 6 + x2 * (1.0f / 120 + x2 * (-1.0f / 5040 + x2 / 362880))));
+    const float cos_x =
+        1.0f + x2 * (-0.5f + x2 * (1.0f / 24 + x2 * (-1.0f / 720 + x2 / 40320)));
+    // Rotate by q quarter turns.
+    const bool odd = (q & 1) != 0;
+    const float a = odd ? sin_x : cos_x;
+    const float b = odd ? cos_x : sin_x;
+    const float cos_theta = ((q + 1) & 2) != 0 ? -a : a;
+    const float sin_theta = (q & 2) != 0 ? -b : b;
+    out[i] = r * cos_theta;
+    out[pairs + i] = r * sin_theta;
+  }
+}
+
+VITERBI_NOISE_KERNEL
+void AddBpsk(const std::uint8_t* bits, std::size_t n, float sigma, float* values) {
+  for (std::size_t i = 0; i < n; ++i) {
+    values[i] = (bits[i] != 0 ? -1.0f : 1.0f) + sigma * values[i];
+  }
+}
+
+VITERBI_NOISE_KERNEL
+void CountThresholds(const float* values, std::size_t n, const float* thresholds,
+                     std::int8_t* soft) {
+  for (std::size_t i = 0; i < n; ++i) {
+    std::int32_t level = 0;
+    for (int k = 0; k < 7; ++k) {
+      level += values[i] >= thresholds[k] ? 1 : 0;
+    }
+    soft[i] = static_cast<std::int8_t>(2 * level - 7);
+  }
+}
+
+VITERBI_NOISE_KERNEL
+void Signs(const float* values, std::size_t n, char* bits) {
+  for (std::size_t i = 0; i < n; ++i) {
+    bits[i] = values[i] < 0 ? '1' : '0';
+  }
+}
+
+}  // namespace
+
+FrameEncoder::FrameEncoder(const ConvolutionalCode& code) {
+  const MatrixRows& g = code.generator;
+  memory_ = static_cast<unsigned>(g.row1.size() - 1);
+  TrellisTable table;
+  BuildTrellisTable(table, g.row1, g.row2, g.row3);
+  const std::uint32_t states = std::uint32_t{1} << memory_;
+  symbols_.resize(2 * std::size_t{states});
+  for (std::uint32_t s = 0; s < states; ++s) {
+    for (std::uint32_t u = 0; u < 2; ++u) {
+      const std::uint32_t next = memory_ == 0 ? 0 : (u << (memory_ - 1)) | (s >> 1);
+      symbols_[2 * s + u] = TransitionSymbol(table[next], s);
+    }
+  }
+  if (const std::optional<MatrixRows>& p = code.puncturing) {
+    for (std::size_t c = 0; c < p->row1.size(); ++c) {
+      pattern_.push_back(p->row1[c] == '1');
+      pattern_.push_back(p->row2[c] == '1');
+      pattern_.push_back(p->row3[c] == '1');
+    }
+  } else {
+    pattern_ = {1, 1, 1};
+  }
+}
+
+void FrameEncoder::Encode(std::span<const std::uint8_t> information,
+                          std::vector<std::uint8_t>& sent) const {
+  const std::size_t steps = information.size() + memory_;
+  sent.resize(3 * steps);
+  std::uint8_t* out = sent.data();
+  const bool plain = pattern_.size() == 3 && pattern_[0] && pattern_[1] && pattern_[2];
+  const unsigned shift = memory_ == 0 ? 0 : memory_ - 1;
+  std::uint32_t state = 0;
+  std::size_t p = 0;
+  for (std::size_t t = 0; t < steps; ++t) {
+    const std::uint32_t u = t < information.size() ? information[t] & 1 : 0;
+    const std::uint8_t symbol = symbols_[2 * state + u];
+    state = memory_ == 0 ? 0 : (u << shift) | (state >> 1);
+    if (plain) {
+      out[0] = symbol >> 2;
+      out[1] = (symbol >> 1) & 1;
+      out[2] = symbol & 1;
+      out += 3;
+      continue;
+    }
+    *out = symbol >> 2;
+    out += pattern_[p];
+    *out = (symbol >> 1) & 1;
+    out += pattern_[p + 1];
+    *out = symbol & 1;
+    out += pattern_[p + 2];
+    p += 3;
+    if (p == pattern_.size()) {
+      p = 0;
+    }
+  }
+  sent.resize(static_cast<std::size_t>(out - sent.data()));
+}
+
+void GaussianBlock::Draw(ChannelNoise& noise, std::size_t n, std::vector<float>& out) {
+  const std::size_t pairs = (n + 1) / 2;
+  halves_.resize(2 * pairs);
+  for (std::size_t k = 0; k < pairs; ++k) {
+    const std::uint64_t word = noise.NextBits();
+    halves_[2 * k] = static_cast<std::uint32_t>(word);
+    halves_[2 * k + 1] = static_cast<std::uint32_t>(word >> 32);
+  }
+  out.resize(2 * pairs);
+  BoxMuller(halves_.data(), pairs, out.data());
+  out.resize(n);
+}
+
+void TransmitBpskFast(std::span<const std::uint8_t> bits, float sigma, ChannelNoise& noise,
+                      GaussianBlock& block, std::vector<float>& received) {
+  block.Draw(noise, bits.size(), received);
+  AddBpsk(bits.data(), bits.size(), sigma, received.data());
+}
+
+}  // namespace viterbi
+
+namespace viterbi {
+
+Soft3Quantiser::Soft3Quantiser(double step) : step_(step) {
+  if (!(step > 0) || !std::isfinite(step)) {
+    return;
+  }
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  for (int k = 1; k <= 7; ++k) {
+    // The least float whose soft value reaches 2k - 7, near (k - 4) step.
+    const int soft = 2 * k - 7;
+    float c = static_cast<float>((k - 4) * step);
+    if (!std::isfinite(c)) {
+      return;
+    }
+    while (std::isfinite(c) && QuantiseSoft3(c, step) >= soft) {
+      c = std::nextafter(c, -kInfinity);
+    }
+    while (std::isfinite(c) && QuantiseSoft3(c, step) < soft) {
+      c = std::nextafter(c, kInfinity);
+    }
+    if (!std::isfinite(c)) {
+      return;
+    }
+    thresholds_[k - 1] = c;
+  }
+  thresholds_valid_ = true;
+}
+
+void Soft3Quantiser::Quantise(std::span<const float> values,
+                              std::vector<std::int8_t>& soft) const {
+  soft.resize(values.size());
+  if (!thresholds_valid_) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      soft[i] = QuantiseSoft3(values[i], step_);
+    }
+    return;
+  }
+  CountThresholds(values.data(), values.size(), thresholds_, soft.data());
+}
+
+void HardDecisionBlock(std::span<const float> values, BitString& bits) {
+  bits.resize(values.size());
+  Signs(values.data(), values.size(), bits.data());
+}
+
+}  // namespace viterbi

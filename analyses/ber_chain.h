@@ -1,0 +1,84 @@
+#pragma once
+
+// The fast pieces of one frame of the bit-error-rate simulation
+// (analyses/ber_simulation.h): an encoder to bytes and block Gaussian noise.
+// Each is tested against the engine's plain counterpart (Encode of
+// engine/convolutional_code.h; ChannelNoise::Gaussian and TransmitBpsk of
+// engine/awgn_channel.h, which this noise replaces in the simulation for speed).
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/awgn_channel.h"
+#include "engine/convolutional_code.h"
+
+namespace viterbi {
+
+// Encode(information, code) with bytes 0/1 instead of characters: the L
+// information bits, the m zero tail bits, punctured when the code is. The code
+// must pass CheckCode (P: rows 2 and 3 at least as long as row 1).
+class FrameEncoder {
+ public:
+  explicit FrameEncoder(const ConvolutionalCode& code);
+
+  // The sent code bits of `information` (bytes 0 or 1) into `sent` (resized).
+  void Encode(std::span<const std::uint8_t> information, std::vector<std::uint8_t>& sent) const;
+
+  // Whether code bit r (0 .. 2) of trellis step t is sent: entry 3 (t mod T) + r.
+  const std::vector<std::uint8_t>& SentPattern() const { return pattern_; }
+
+ private:
+  unsigned memory_ = 0;
+  std::vector<std::uint8_t> symbols_;  // output symbol of state s and bit u at 2 s + u
+  std::vector<std::uint8_t> pattern_;  // 3 T entries, 1 = sent
+};
+
+// Standard normal values by the Box-Muller transform in float, n at a time.
+//
+// With p = ceil(n / 2), the words w_0 .. w_(p-1) of noise.NextBits() give 2p
+// 32-bit halves h_(2k) = w_k mod 2^32 and h_(2k+1) = w_k / 2^32. Value i < p
+// is r cos(theta), value p + i (when < n) is r sin(theta), with
+//   r     = sqrt(-2 ln u),  u     = (floor(h_i / 2) + 1/2) / 2^31   in (0, 1)
+//   theta = 2 pi v,         v     = floor(h_(p+i) / 2) / 2^31        in [0, 1)
+// The logarithm, sine and cosine are polynomials accurate to a few float ulps;
+// values beyond 0.5 in magnitude are within a few ulps of the exact transform
+// of u and v, those near 0 within 3e-5 (u near 1 has coarse float steps).
+// |value| stays below 6.7 (the probability beyond is 2e-11).
+class GaussianBlock {
+ public:
+  // n values into `out` (resized to n).
+  void Draw(ChannelNoise& noise, std::size_t n, std::vector<float>& out);
+
+ private:
+  std::vector<std::uint32_t> halves_;
+};
+
+// BPSK over AWGN as TransmitBpsk, with the noise of GaussianBlock::Draw for
+// bits.size() values: received[i] = (bits[i] ? -1 : +1) + sigma * value i, in
+// float.
+void TransmitBpskFast(std::span<const std::uint8_t> bits, float sigma, ChannelNoise& noise,
+                      GaussianBlock& block, std::vector<float>& received);
+
+// QuantiseSoft3 with one step for many values, exactly: the seven float
+// thresholds where the level rises are found once from QuantiseSoft3 itself
+// (the level never falls as the value grows), then a value's level is the
+// number of thresholds at or below it. NaN gives -7 (QuantiseSoft3: 1).
+class Soft3Quantiser {
+ public:
+  explicit Soft3Quantiser(double step);
+
+  // QuantiseSoft3(values[i], step) into `soft` (resized).
+  void Quantise(std::span<const float> values, std::vector<std::int8_t>& soft) const;
+
+ private:
+  double step_;
+  bool thresholds_valid_ = false;
+  float thresholds_[7] = {};
+};
+
+// HardDecision(values[i]) as the characters "0"/"1" into `bits` (resized).
+void HardDecisionBlock(std::span<const float> values, BitString& bits);
+
+}  // namespace viterbi

@@ -1,0 +1,182 @@
+// The bit-error-rate chain (noise, hard decisions, quantising, decoding,
+// counting) for the K = 7 rate-1/3 code (133, 145, 175) at 3 dB with frames of
+// 1000 information bits, in information bits per second, beside its parts on
+// one thread: the soft decoder alone (3-bit and unquantised input), the hard
+// decoder alone, and the channel alone. Goal: the chain on two threads at least
+// as fast as the soft decoder alone on one. Compare in one run:
+//   ber_simulation_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "analyses/ber_simulation.h"
+#include "analyses/known_codes.h"
+#include "engine/awgn_channel.h"
+#include "engine/convolutional_code.h"
+#include "engine/soft_viterbi.h"
+#include "engine/viterbi_workspace.h"
+
+namespace {
+
+using viterbi::Decision;
+
+constexpr std::uint64_t kFrameLength = 1000;
+constexpr std::uint64_t kBitsPerRun = 1'000'000;
+constexpr double kEbN0Db = 3.0;
+constexpr double kRate = 1.0 / 3.0;
+constexpr int kFrames = 16;
+
+const viterbi::ConvolutionalCode& Code() {
+  static const viterbi::ConvolutionalCode code{{viterbi::RowFromOctal("133", 7),
+                                                viterbi::RowFromOctal("145", 7),
+                                                viterbi::RowFromOctal("175", 7)}};
+  return code;
+}
+
+const std::vector<std::vector<Decision>> kDecisionSets = {
+    {Decision::kHard, Decision::kSoft3},                     // 0: hard and 3-bit soft
+    {Decision::kHard, Decision::kSoft3, Decision::kSoft},    // 1: the defaults
+    {Decision::kUncoded, Decision::kHard, Decision::kSoft3,  // 2: all four
+     Decision::kSoft},
+    {Decision::kSoft3},                                      // 3: 3-bit soft alone
+};
+
+// decisions: an index into kDecisionSets; threads as in BerSettings.
+void BM_Chain(benchmark::State& state) {
+  viterbi::BerSettings settings;
+  settings.code = Code();
+  settings.ebn0_from_db = settings.ebn0_to_db = kEbN0Db;
+  settings.frame_length = kFrameLength;
+  settings.error_target = std::numeric_limits<std::uint64_t>::max();
+  settings.max_bits = kBitsPerRun;
+  settings.decisions = kDecisionSets[static_cast<std::size_t>(state.range(0))];
+  settings.threads = static_cast<unsigned>(state.range(1));
+  std::uint64_t errors = 0;
+  for (auto _ : state) {
+    viterbi::SimulateBer(settings, {.point_finished = [&](const viterbi::BerPoint& p) {
+                                      errors += p.counts.back().second.bit_errors;
+                                    }});
+  }
+  benchmark::DoNotOptimize(errors);
+  state.counters["bits/s"] = benchmark::Counter(static_cast<double>(kBitsPerRun),
+                                                benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_Chain)
+    ->ArgNames({"decisions", "threads"})
+    ->Args({0, 2})
+    ->Args({1, 2})
+    ->Args({2, 2})
+    ->Args({3, 2})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Received values of kFrames frames as the chain makes them.
+struct Frames {
+  std::vector<std::vector<float>> received;
+  std::vector<std::vector<std::int8_t>> soft3;
+  std::vector<viterbi::BitString> hard;
+};
+
+const Frames& ReceivedFrames() {
+  static const Frames frames = [] {
+    Frames f;
+    const double sigma = viterbi::NoiseSigma(kEbN0Db, kRate);
+    for (int i = 0; i < kFrames; ++i) {
+      viterbi::ChannelNoise noise(1, 3000, static_cast<std::uint64_t>(i));
+      viterbi::BitString information;
+      for (std::uint64_t b = 0; b < kFrameLength; ++b) {
+        information += static_cast<char>('0' + (noise.NextBits() & 1));
+      }
+      const viterbi::BitString sent = viterbi::Encode(information, Code());
+      std::vector<std::uint8_t> bits;
+      for (const char c : sent) {
+        bits.push_back(c == '1');
+      }
+      std::vector<float> received;
+      viterbi::TransmitBpsk(bits, sigma, noise, received);
+      std::vector<std::int8_t> soft3;
+      viterbi::BitString hard;
+      for (const float r : received) {
+        soft3.push_back(viterbi::QuantiseSoft3(r, viterbi::Soft3Step(sigma)));
+        hard += static_cast<char>('0' + viterbi::HardDecision(r));
+      }
+      f.received.push_back(std::move(received));
+      f.soft3.push_back(std::move(soft3));
+      f.hard.push_back(std::move(hard));
+    }
+    return f;
+  }();
+  return frames;
+}
+
+void SetBitsPerSecond(benchmark::State& state) {
+  state.counters["bits/s"] = benchmark::Counter(static_cast<double>(kFrameLength),
+                                                benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// input: 0 3-bit soft values (Decode), 1 unquantised (DecodeUnquantised).
+void BM_SoftDecoderAlone(benchmark::State& state) {
+  const Frames& frames = ReceivedFrames();
+  const viterbi::MatrixRows& g = Code().generator;
+  viterbi::SoftViterbiDecoder decoder(g.row1, g.row2, g.row3);
+  const bool unquantised = state.range(0) == 1;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const viterbi::BitString bits = unquantised ? decoder.DecodeUnquantised(frames.received[i])
+                                                : decoder.Decode(frames.soft3[i]);
+    benchmark::DoNotOptimize(bits.data());
+    i = (i + 1) % kFrames;
+  }
+  SetBitsPerSecond(state);
+}
+BENCHMARK(BM_SoftDecoderAlone)->ArgName("unquantised")->Arg(0)->Arg(1);
+
+void BM_HardDecoderAlone(benchmark::State& state) {
+  const Frames& frames = ReceivedFrames();
+  viterbi::ViterbiWorkspace workspace;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const viterbi::Decoding decoded = viterbi::Decode(frames.hard[i], Code(), &workspace);
+    benchmark::DoNotOptimize(decoded.information.data());
+    i = (i + 1) % kFrames;
+  }
+  SetBitsPerSecond(state);
+}
+BENCHMARK(BM_HardDecoderAlone);
+
+// Information bits, encoding and the noise of one frame, as the chain does it.
+void BM_ChannelAlone(benchmark::State& state) {
+  const double sigma = viterbi::NoiseSigma(kEbN0Db, kRate);
+  std::uint64_t frame = 0;
+  viterbi::BitString information(kFrameLength, '0');
+  std::vector<std::uint8_t> bits;
+  std::vector<float> received;
+  for (auto _ : state) {
+    viterbi::ChannelNoise noise(1, 3000, frame++);
+    std::uint64_t word = 0;
+    for (std::uint64_t b = 0; b < kFrameLength; ++b) {
+      if (b % 64 == 0) {
+        word = noise.NextBits();
+      }
+      information[b] = static_cast<char>('0' + ((word >> (b % 64)) & 1));
+    }
+    const viterbi::BitString sent = viterbi::Encode(information, Code());
+    bits.resize(sent.size());
+    for (std::size_t k = 0; k < sent.size(); ++k) {
+      bits[k] = sent[k] == '1';
+    }
+    viterbi::TransmitBpsk(bits, sigma, noise, received);
+    benchmark::DoNotOptimize(received.data());
+  }
+  SetBitsPerSecond(state);
+}
+BENCHMARK(BM_ChannelAlone);
+
+}  // namespace
+
+BENCHMARK_MAIN();
