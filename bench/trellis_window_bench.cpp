@@ -5,6 +5,7 @@
 // Runs offscreen: trellis_window_bench [benchmark flags]
 #include <benchmark/benchmark.h>
 
+#include <QCheckBox>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
@@ -61,13 +62,23 @@ void BM_Decode(benchmark::State& state) {
   }
 }
 
-// One picture of the view after "Ende", scrolled to its middle.
+// One picture of the view after "Ende", scrolled to its middle; with
+// kFitted zoomed out to show the whole trellis, or maximised (1280 x 1000)
+// at zoom 1 with output symbols.
+enum View { kDefault, kFitted, kMaximised };
+
+template <View kView>
 void BM_PaintView(benchmark::State& state) {
   const Code& code = kCodes[state.range(0)];
   const std::string received = RandomReceived(static_cast<std::size_t>(state.range(1)));
   trellis_window->ShowDecoding(received,
                                viterbi::ConvolutionalCode{{code.row1, code.row2, code.row3}});
   trellis_window->GoToEnd();
+  trellis_window->resize(kView == kMaximised ? QSize(1280, 1000) : QSize(900, 600));
+  trellis_window->show_symbols_->setChecked(kView == kMaximised);
+  if (kView == kFitted) {
+    trellis_window->FitToView();
+  }
   viterbi::TrellisView* view = trellis_window->view_;
   view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum() / 2);
   view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
@@ -82,7 +93,12 @@ void BM_PaintView(benchmark::State& state) {
 
 BENCHMARK(BM_Decode<false>)->Args({0, 1000})->Args({1, 1024})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Decode<true>)->Args({0, 1000})->Args({1, 1024})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PaintView)->Args({0, 40})->Args({1, 1024})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintView<kDefault>)->Args({0, 40})->Args({1, 1024})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintView<kFitted>)->Args({0, 40})->Args({1, 1024})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintView<kMaximised>)
+    ->Args({0, 40})
+    ->Args({1, 1024})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,11 +1,14 @@
 #include "ui/trellis_diagram.h"
 
+#include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPath>
+#include <QPolygonF>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "ui/platform/fonts.h"
@@ -15,6 +18,7 @@ namespace viterbi {
 namespace {
 
 const QColor kGrid(0xE4, 0xE8, 0xF0);
+const QColor kBand(0xEE, 0xF0, 0xF5);
 const QColor kBranch(0x9A, 0xA0, 0xAA);
 const QColor kNode(0x40, 0x48, 0x58);
 const QColor kPath(0xD0, 0x10, 0x10);
@@ -22,9 +26,37 @@ const QColor kErasure(0xE0, 0x70, 0x00);
 const QColor kCursor(0xDD, 0xEE, 0xFF);
 const QColor kTail(0x80, 0x80, 0x80);
 
+// Limit of the diagram's extent in pixels, far within int.
+constexpr double kMaxExtent = 1 << 30;
+// Gap between the state labels and step 0; room right of the last step.
+constexpr int kLeftGap = 24;
+constexpr int kRightRoom = 32;
+// Pixels left of a node to the symbol label of the branch into it, and right
+// of it to its metric label; horizontal padding inside a label.
+constexpr int kSymbolGap = 7;
+constexpr int kMetricGap = 5;
+constexpr int kPadding = 2;
+
 QString SymbolText(std::uint8_t symbol) {
   return QString::number(symbol >> 2 & 1) + QString::number(symbol >> 1 & 1) +
          QString::number(symbol & 1);
+}
+
+int TextWidth(const QFont& font, const QString& text) {
+  return QFontMetrics(font).horizontalAdvance(text);
+}
+
+// 1, 2, 5, 10, 20, 50, ...: the least at or above `at_least`.
+std::size_t NiceStride(double at_least) {
+  std::size_t stride = 1;
+  for (;;) {
+    for (const std::size_t factor : {1, 2, 5}) {
+      if (static_cast<double>(stride * factor) >= at_least) {
+        return stride * factor;
+      }
+    }
+    stride *= 10;
+  }
 }
 
 }  // namespace
@@ -34,26 +66,80 @@ void TrellisDiagram::SetTrace(DecoderTrace trace, BitString received, bool punct
   received_ = std::move(received);
   punctured_ = punctured;
   step_ = 0;
+  zoom_ = 1;
+  PathMetric widest = trace_.start_metric;
+  for (const PathMetric metric : trace_.HasAllMetrics() ? trace_.metrics : trace_.path_metrics) {
+    widest = std::max(widest, metric);
+  }
+  metric_width_ = TextWidth(platform::WindowFont(10, true), QString::number(widest));
+  symbol_width_ = TextWidth(platform::WindowFont(10), QStringLiteral("000"));
 }
 
 void TrellisDiagram::SetStep(std::size_t step) {
   step_ = std::min(step, Steps());
 }
 
+double TrellisDiagram::MaxZoom() const {
+  const double width = static_cast<double>(Steps() + 1) * BaseColumn();
+  const double height = static_cast<double>(trace_.States()) * kRow;
+  return std::max(kMinZoom, std::min({kMaxZoom, kMaxExtent / width, kMaxExtent / height}));
+}
+
+void TrellisDiagram::SetZoom(double zoom) {
+  zoom_ = std::clamp(zoom, kMinZoom, MaxZoom());
+}
+
+int TrellisDiagram::BaseColumn() const {
+  return std::max(kMinColumn, metric_width_ + symbol_width_ + 28);
+}
+
 int TrellisDiagram::LabelWidth() const {
   return std::max(72, 24 + 7 * static_cast<int>(trace_.m));
 }
 
-int TrellisDiagram::NodeX(std::size_t l) const {
-  return LabelWidth() + 24 + static_cast<int>(l) * kColumn;
+double TrellisDiagram::NodeX(std::size_t l) const {
+  return LabelWidth() + kLeftGap + static_cast<double>(l) * Column();
 }
 
-int TrellisDiagram::NodeY(std::size_t s) const {
-  return kHeader + kRow / 2 + static_cast<int>(s) * kRow;
+double TrellisDiagram::NodeY(std::size_t s) const {
+  return kHeader + Row() / 2 + static_cast<double>(s) * Row();
 }
 
-QSize TrellisDiagram::Size() const {
-  return {NodeX(Steps()) + kColumn, NodeY(trace_.States() - 1) + kRow / 2 + kFooter};
+int TrellisDiagram::FooterTop() const {
+  return kHeader + static_cast<int>(std::ceil(static_cast<double>(trace_.States()) * Row())) + 4;
+}
+
+QSize TrellisDiagram::SizeAt(double zoom) const {
+  const double column = BaseColumn() * zoom;
+  const double width = LabelWidth() + kLeftGap + static_cast<double>(Steps()) * column +
+                       std::max<double>(column, kRightRoom);
+  const double rows = std::ceil(static_cast<double>(trace_.States()) * kRow * zoom);
+  return {static_cast<int>(std::ceil(width)), kHeader + static_cast<int>(rows) + 4 + kFooter};
+}
+
+double TrellisDiagram::FitZoom(QSize extent) const {
+  const auto fits = [&](double zoom) {
+    const QSize size = SizeAt(zoom);
+    return size.width() <= extent.width() && size.height() <= extent.height();
+  };
+  if (fits(1)) {
+    return 1;
+  }
+  double low = kMinZoom;
+  double high = 1;
+  for (int i = 0; i < 60; ++i) {
+    const double middle = std::sqrt(low * high);
+    (fits(middle) ? low : high) = middle;
+  }
+  return low;
+}
+
+bool TrellisDiagram::MetricsShown() const {
+  return Row() >= 14 && Column() >= metric_width_ + 18;
+}
+
+bool TrellisDiagram::SymbolsShown() const {
+  return show_symbols_ && Row() >= 28 && Column() >= metric_width_ + symbol_width_ + 28;
 }
 
 QString TrellisDiagram::StateLabel(std::size_t s) const {
@@ -77,138 +163,243 @@ QString TrellisDiagram::ReceivedLabel(std::size_t l) const {
 
 // The columns l and rows s a picture of `area` draws: those in sight and one
 // more on each side for lines leaving it; nodes and branches only up to the
-// current step.
+// current step, and one by one only while they are few enough.
 struct TrellisDiagram::Range {
   std::size_t first_l, last_l, first_s, last_s, drawn_l;
+  bool detail;
 };
 
 TrellisDiagram::Range TrellisDiagram::RangeOf(const QRect& area) const {
-  const std::size_t steps = Steps();
-  const std::size_t states = trace_.States();
+  const double steps = static_cast<double>(Steps());
+  const double states = static_cast<double>(trace_.States());
   const auto column_of = [&](int x) {
-    return std::clamp<long long>((static_cast<long long>(x) - NodeX(0)) / kColumn, 0,
-                                 static_cast<long long>(steps));
+    return std::clamp(std::floor((x - NodeX(0)) / Column()), 0.0, steps);
   };
   const auto row_of = [&](int y) {
-    return std::clamp<long long>((static_cast<long long>(y) - kHeader) / kRow, 0,
-                                 static_cast<long long>(states - 1));
+    return std::clamp(std::floor((y - kHeader) / Row()), 0.0, states - 1);
   };
   Range range{};
-  range.first_l = static_cast<std::size_t>(std::max<long long>(0, column_of(area.left()) - 1));
-  range.last_l = static_cast<std::size_t>(
-      std::min<long long>(static_cast<long long>(steps), column_of(area.right()) + 1));
-  range.first_s = static_cast<std::size_t>(std::max<long long>(0, row_of(area.top()) - 1));
-  range.last_s = static_cast<std::size_t>(
-      std::min<long long>(static_cast<long long>(states - 1), row_of(area.bottom()) + 1));
+  range.first_l = static_cast<std::size_t>(std::max(0.0, column_of(area.left()) - 1));
+  range.last_l = static_cast<std::size_t>(std::min(steps, column_of(area.right()) + 1));
+  range.first_s = static_cast<std::size_t>(std::max(0.0, row_of(area.top()) - 1));
+  range.last_s = static_cast<std::size_t>(std::min(states - 1, row_of(area.bottom()) + 1));
   range.drawn_l = std::min(range.last_l, step_);
   return range;
 }
 
-void TrellisDiagram::Paint(QPainter& painter, const QRect& area) const {
-  painter.save();
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.fillRect(area, Qt::white);
-  if (trace_.filled) {
-    // Back to front; the labels at the edges cover what scrolls under them.
-    const Range range = RangeOf(area);
-    PaintGrid(painter, area, range);
-    PaintBranches(painter, range);
-    if (Finished()) {
-      PaintPath(painter, range);
-    }
-    PaintNodes(painter, range);
-    PaintStateLabels(painter, area, range);
-    PaintHeader(painter, area, range);
-    if (Finished()) {
-      PaintFooter(painter, area, range);
-    }
+bool TrellisDiagram::DrawsNodes(const QRect& area, std::uint64_t detail_nodes) const {
+  if (Column() < 3 || Row() < 3) {
+    return false;
   }
-  painter.restore();
+  const Range r = RangeOf(area);
+  return std::uint64_t{r.last_l - r.first_l + 1} * (r.last_s - r.first_s + 1) <= detail_nodes;
 }
 
-// The current step's column and the rows' guide lines.
-void TrellisDiagram::PaintGrid(QPainter& painter, const QRect& area, const Range& r) const {
-  painter.fillRect(QRect(NodeX(step_) - kColumn / 2 + 4, area.top(), kColumn - 8, area.height()),
-                   kCursor);
-  painter.setPen(QPen(kGrid, 1));
-  for (std::size_t s = r.first_s; s <= r.last_s; ++s) {
-    painter.drawLine(NodeX(r.first_l), NodeY(s), NodeX(r.last_l), NodeY(s));
+void TrellisDiagram::CollectLabels(const Range& r, std::vector<NodeLabel>& labels) const {
+  if (!MetricsShown()) {
+    return;
   }
-}
-
-// Survivor branches into every node in sight, with their output symbols on demand.
-void TrellisDiagram::PaintBranches(QPainter& painter, const Range& r) const {
-  const QFont small = platform::WindowFont(10);
-  painter.setFont(small);
-  for (std::size_t l = std::max<std::size_t>(1, r.first_l); l <= r.drawn_l; ++l) {
-    for (std::size_t s = r.first_s; s <= r.last_s; ++s) {
-      const std::uint32_t from = trace_.SurvivorPredecessor(l, s);
-      const QPointF a(NodeX(l - 1), NodeY(from));
-      const QPointF b(NodeX(l), NodeY(s));
-      painter.setPen(QPen(kBranch, 1));
-      painter.drawLine(a, b);
-      if (show_symbols_) {
-        const QPointF at = a + (b - a) * 0.62;
-        painter.setPen(kTail);
-        painter.drawText(QRectF(at.x() - 12, at.y() - 12, 24, 11), Qt::AlignCenter,
-                         SymbolText(trace_.BranchSymbol(s, from)));
-      }
-    }
-  }
-}
-
-// The traced-back path once the last step is done.
-void TrellisDiagram::PaintPath(QPainter& painter, const Range& r) const {
-  painter.setPen(QPen(kPath, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  for (std::size_t l = std::max<std::size_t>(1, r.first_l); l <= r.last_l; ++l) {
-    painter.drawLine(QPointF(NodeX(l - 1), NodeY(trace_.path[l - 1])),
-                     QPointF(NodeX(l), NodeY(trace_.path[l])));
-  }
-}
-
-// Nodes with their path metrics; beyond the kept metrics only the path's.
-void TrellisDiagram::PaintNodes(QPainter& painter, const Range& r) const {
   const bool finished = Finished();
+  const bool symbols = SymbolsShown();
   const QFont small = platform::WindowFont(10);
   const QFont bold = platform::WindowFont(10, true);
+  const QFontMetrics small_metrics(small);
+  const QFontMetrics bold_metrics(bold);
   for (std::size_t l = r.first_l; l <= r.drawn_l; ++l) {
     for (std::size_t s = r.first_s; s <= r.last_s; ++s) {
       const bool on_path = finished && trace_.path[l] == s;
-      painter.setPen(Qt::NoPen);
-      painter.setBrush(on_path ? kPath : kNode);
-      painter.drawEllipse(QPointF(NodeX(l), NodeY(s)), on_path ? 4.0 : 3.0, on_path ? 4.0 : 3.0);
       QString metric;
       if (trace_.HasAllMetrics()) {
         metric = QString::number(trace_.Metric(l, s));
       } else if (on_path) {
         metric = QString::number(trace_.path_metrics[l]);
       }
+      const int x = static_cast<int>(std::lround(NodeX(l)));
+      const int y = static_cast<int>(std::lround(NodeY(s)));
       if (!metric.isEmpty()) {
-        painter.setFont(on_path ? bold : small);
-        painter.setPen(on_path ? kPath : kNode);
-        painter.drawText(QRectF(NodeX(l) + 4, NodeY(s) - 14, kColumn - 10, 12),
-                         Qt::AlignLeft | Qt::AlignVCenter, metric);
+        const int width = (on_path ? bold_metrics : small_metrics).horizontalAdvance(metric);
+        labels.push_back({QRect(x + kMetricGap, y - kLabelHeight - 1, width + 2 * kPadding,
+                                kLabelHeight),
+                          metric, on_path, false});
       }
+      if (symbols && l >= 1) {
+        // On the branch just before its node, kept inside the node's row.
+        const std::uint32_t from = trace_.SurvivorPredecessor(l, s);
+        const int width = symbol_width_ + 2 * kPadding;
+        const double cx = NodeX(l) - kSymbolGap - width / 2.0;
+        const double t = (cx - NodeX(l - 1)) / Column();
+        const double along = NodeY(from) + (NodeY(s) - NodeY(from)) * t;
+        const double reach = Row() / 2 - 8;
+        const double cy = std::clamp(along, NodeY(s) - reach, NodeY(s) + reach);
+        labels.push_back({QRect(static_cast<int>(std::lround(cx - width / 2.0)),
+                                static_cast<int>(std::lround(cy - kLabelHeight / 2.0)), width,
+                                kLabelHeight),
+                          SymbolText(trace_.BranchSymbol(s, from)), false, true});
+      }
+    }
+  }
+}
+
+std::vector<QRect> TrellisDiagram::NodeLabelRects(const QRect& area) const {
+  std::vector<QRect> rects;
+  if (!trace_.filled || !DrawsNodes(area)) {
+    return rects;
+  }
+  std::vector<NodeLabel> labels;
+  CollectLabels(RangeOf(area), labels);
+  for (const NodeLabel& label : labels) {
+    rects.push_back(label.rect);
+  }
+  return rects;
+}
+
+void TrellisDiagram::Paint(QPainter& painter, const QRect& area,
+                           std::uint64_t detail_nodes) const {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.fillRect(area, Qt::white);
+  if (trace_.filled) {
+    // Back to front; the labels at the edges cover what scrolls under them.
+    Range range = RangeOf(area);
+    range.detail = DrawsNodes(area, detail_nodes);
+    PaintGrid(painter, area, range);
+    if (range.detail) {
+      PaintBranches(painter, range);
+      if (Finished()) {
+        PaintPath(painter, range);
+      }
+      PaintNodes(painter, range);
+      PaintNodeLabels(painter, range);
+    } else {
+      PaintOverview(painter, area, range);
+    }
+    PaintStateLabels(painter, area, range);
+    if (Finished()) {
+      PaintFooter(painter, area, range);
+    }
+    PaintHeader(painter, area, range);
+  }
+  painter.restore();
+}
+
+// The current step's column and, node by node, the rows' guide lines.
+void TrellisDiagram::PaintGrid(QPainter& painter, const QRect& area, const Range& r) const {
+  const double inset = std::min(4.0, Column() / 8);
+  painter.fillRect(QRectF(NodeX(step_) - Column() / 2 + inset, area.top(), Column() - 2 * inset,
+                          area.height()),
+                   kCursor);
+  if (!r.detail) {
+    return;
+  }
+  painter.setPen(QPen(kGrid, 1));
+  for (std::size_t s = r.first_s; s <= r.last_s; ++s) {
+    painter.drawLine(QPointF(NodeX(r.first_l), NodeY(s)), QPointF(NodeX(r.last_l), NodeY(s)));
+  }
+}
+
+// Too many nodes in sight to tell apart: the trellis up to the current step as
+// a band, and the traced-back path as a line through at most a few points per
+// pixel column.
+void TrellisDiagram::PaintOverview(QPainter& painter, const QRect& area, const Range& r) const {
+  const double top = NodeY(r.first_s) - Row() / 2;
+  const double bottom = NodeY(r.last_s) + Row() / 2;
+  painter.fillRect(QRectF(QPointF(NodeX(r.first_l), top), QPointF(NodeX(r.drawn_l), bottom)),
+                   kBand);
+  if (!Finished()) {
+    return;
+  }
+  QPolygonF line;
+  const std::size_t columns = r.last_l - r.first_l + 1;
+  const auto add = [&](std::size_t l) { line << QPointF(NodeX(l), NodeY(trace_.path[l])); };
+  if (columns <= 2 * static_cast<std::size_t>(area.width()) + 2) {
+    for (std::size_t l = r.first_l; l <= r.last_l; ++l) {
+      add(l);
+    }
+  } else {
+    for (int x = area.left(); x <= area.right() + 1; ++x) {
+      add(static_cast<std::size_t>(
+          std::clamp(std::floor((x - NodeX(0)) / Column()), static_cast<double>(r.first_l),
+                     static_cast<double>(r.last_l))));
+    }
+  }
+  painter.setPen(QPen(kPath, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.drawPolyline(line);
+}
+
+// Survivor branches into every node in sight.
+void TrellisDiagram::PaintBranches(QPainter& painter, const Range& r) const {
+  painter.setPen(QPen(kBranch, 1));
+  for (std::size_t l = std::max<std::size_t>(1, r.first_l); l <= r.drawn_l; ++l) {
+    for (std::size_t s = r.first_s; s <= r.last_s; ++s) {
+      const std::uint32_t from = trace_.SurvivorPredecessor(l, s);
+      painter.drawLine(QPointF(NodeX(l - 1), NodeY(from)), QPointF(NodeX(l), NodeY(s)));
+    }
+  }
+}
+
+// The traced-back path once the last step is done.
+void TrellisDiagram::PaintPath(QPainter& painter, const Range& r) const {
+  painter.setPen(QPen(kPath, std::clamp(2.5 * zoom_, 1.0, 2.5), Qt::SolidLine, Qt::RoundCap,
+                      Qt::RoundJoin));
+  for (std::size_t l = std::max<std::size_t>(1, r.first_l); l <= r.last_l; ++l) {
+    painter.drawLine(QPointF(NodeX(l - 1), NodeY(trace_.path[l - 1])),
+                     QPointF(NodeX(l), NodeY(trace_.path[l])));
+  }
+}
+
+void TrellisDiagram::PaintNodes(QPainter& painter, const Range& r) const {
+  const bool finished = Finished();
+  const double radius = std::clamp(3 * zoom_, 1.0, 3.0);
+  const double path_radius = std::clamp(4 * zoom_, 1.5, 4.0);
+  painter.setPen(Qt::NoPen);
+  for (std::size_t l = r.first_l; l <= r.drawn_l; ++l) {
+    for (std::size_t s = r.first_s; s <= r.last_s; ++s) {
+      const bool on_path = finished && trace_.path[l] == s;
+      painter.setBrush(on_path ? kPath : kNode);
+      const double size = on_path ? path_radius : radius;
+      painter.drawEllipse(QPointF(NodeX(l), NodeY(s)), size, size);
     }
   }
   painter.setBrush(Qt::NoBrush);
 }
 
-// State labels at the left edge of the area.
+// Metrics (beyond the kept metrics only the path's) and output symbols, each
+// on a white background above the branches.
+void TrellisDiagram::PaintNodeLabels(QPainter& painter, const Range& r) const {
+  std::vector<NodeLabel> labels;
+  CollectLabels(r, labels);
+  const QFont small = platform::WindowFont(10);
+  const QFont bold = platform::WindowFont(10, true);
+  for (const NodeLabel& label : labels) {
+    painter.fillRect(label.rect, Qt::white);
+    painter.setFont(label.on_path ? bold : small);
+    painter.setPen(label.symbol ? kTail : label.on_path ? kPath : kNode);
+    painter.drawText(label.rect.adjusted(kPadding, 0, -kPadding, 0),
+                     (label.symbol ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter,
+                     label.text);
+  }
+}
+
+// State labels at the left edge of the area, every k-th where rows are narrow.
 void TrellisDiagram::PaintStateLabels(QPainter& painter, const QRect& area, const Range& r) const {
   const QFont bits = platform::FixedPitchFont(11);
   const int label_width = LabelWidth();
   painter.fillRect(QRect(area.left(), area.top(), label_width, area.height()), Qt::white);
   painter.setFont(bits);
   painter.setPen(Qt::black);
-  for (std::size_t s = r.first_s; s <= r.last_s; ++s) {
-    painter.drawText(QRect(area.left() + 4, NodeY(s) - kRow / 2, label_width - 8, kRow),
+  std::size_t stride = 1;
+  while (static_cast<double>(stride) * Row() < 14 && stride < trace_.States()) {
+    stride *= 2;
+  }
+  for (std::size_t s = (r.first_s + stride - 1) / stride * stride; s <= r.last_s; s += stride) {
+    const int y = static_cast<int>(std::lround(NodeY(s)));
+    painter.drawText(QRect(area.left() + 4, y - 7, label_width - 8, 14),
                      Qt::AlignRight | Qt::AlignVCenter, StateLabel(s));
   }
 }
 
 // Header at the top edge: step numbers and received symbols, each between the
-// columns of the step it leads into.
+// columns of the step it leads into; every k-th number where columns are narrow.
 void TrellisDiagram::PaintHeader(QPainter& painter, const QRect& area, const Range& r) const {
   const QFont small = platform::WindowFont(10);
   const QFont bits = platform::FixedPitchFont(11);
@@ -216,43 +407,58 @@ void TrellisDiagram::PaintHeader(QPainter& painter, const QRect& area, const Ran
   painter.fillRect(QRect(area.left(), area.top(), area.width(), kHeader), Qt::white);
   painter.setPen(QPen(kGrid, 1));
   painter.drawLine(area.left(), area.top() + kHeader - 1, area.right(), area.top() + kHeader - 1);
-  for (std::size_t l = std::max<std::size_t>(1, r.first_l); l <= r.last_l; ++l) {
-    const QRect cell(NodeX(l - 1), area.top(), kColumn, kHeader / 2);
+  const int number_width = TextWidth(small, QString::number(Steps())) + 6;
+  const int received_width = TextWidth(bits, QStringLiteral("000")) + 6;
+  const bool received_shown = Column() >= std::max(number_width, received_width);
+  const std::size_t stride = received_shown ? 1 : NiceStride(number_width / Column());
+  const std::size_t first = std::max<std::size_t>(1, r.first_l);
+  for (std::size_t l = (first + stride - 1) / stride * stride; l <= r.last_l; l += stride) {
+    const double width = std::max(Column(), static_cast<double>(number_width));
+    const QRectF cell(NodeX(l) - Column() / 2 - width / 2, area.top(), width, kHeader / 2);
     painter.setFont(small);
     painter.setPen(kTail);
     painter.drawText(cell, Qt::AlignCenter, QString::number(l));
-    const QString received = ReceivedLabel(l);
-    painter.setFont(bits);
-    painter.setPen(received.contains(QStringLiteral("–")) ? kErasure : QColor(Qt::black));
-    painter.drawText(cell.translated(0, kHeader / 2 - 4), Qt::AlignCenter, received);
+    if (received_shown) {
+      const QString received = ReceivedLabel(l);
+      painter.setFont(bits);
+      painter.setPen(received.contains(QStringLiteral("–")) ? kErasure : QColor(Qt::black));
+      painter.drawText(cell.translated(0, kHeader / 2 - 4), Qt::AlignCenter, received);
+    }
   }
   painter.fillRect(QRect(area.left(), area.top(), label_width, kHeader), Qt::white);
   painter.setFont(small);
   painter.setPen(Qt::black);
   painter.drawText(QRect(area.left() + 2, area.top(), label_width - 4, kHeader / 2),
                    Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Schritt"));
-  painter.drawText(
-      QRect(area.left() + 2, area.top() + kHeader / 2 - 4, label_width + 20, kHeader / 2),
-      Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Empfangen"));
+  if (received_shown) {
+    painter.drawText(
+        QRect(area.left() + 2, area.top() + kHeader / 2 - 4, label_width + 20, kHeader / 2),
+        Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Empfangen"));
+  }
 }
 
-// Footer at the bottom edge: the decoded bits under their steps, the tail marked.
+// Footer below the last row: the decoded bits under their steps, the tail
+// marked, where the columns are wide enough for them.
 void TrellisDiagram::PaintFooter(QPainter& painter, const QRect& area, const Range& r) const {
+  const int top = FooterTop();
+  if (top > area.bottom() || top + kFooter <= area.top()) {
+    return;
+  }
   const QFont small = platform::WindowFont(10);
   const QFont bits = platform::FixedPitchFont(11);
   const int label_width = LabelWidth();
-  const int top = area.bottom() + 1 - kFooter;
-  painter.fillRect(QRect(area.left(), top, area.width(), kFooter), Qt::white);
   painter.setPen(QPen(kGrid, 1));
   painter.drawLine(area.left(), top, area.right(), top);
   const std::size_t kept = trace_.decoded.size();
-  for (std::size_t l = std::max<std::size_t>(1, r.first_l); l <= r.last_l; ++l) {
-    const QRect cell(NodeX(l - 1), top + 2, kColumn, kFooter / 2);
+  const bool bits_shown = Column() >= 10;
+  const bool tail_shown = Column() >= TextWidth(small, QStringLiteral("Tail")) + 6;
+  for (std::size_t l = std::max<std::size_t>(1, r.first_l); bits_shown && l <= r.last_l; ++l) {
+    const QRectF cell(NodeX(l - 1), top + 2, Column(), kFooter / 2);
     const bool tail = l > kept;
     painter.setFont(bits);
     painter.setPen(tail ? kTail : kPath);
     painter.drawText(cell, Qt::AlignCenter, QString::number(trace_.InputBit(trace_.path[l])));
-    if (tail) {
+    if (tail && tail_shown) {
       painter.setFont(small);
       painter.drawText(cell.translated(0, kFooter / 2 - 4), Qt::AlignCenter,
                        QStringLiteral("Tail"));
@@ -270,8 +476,6 @@ TrellisView::TrellisView(QWidget* parent, const QRect& geometry, const TrellisDi
   setGeometry(geometry);
   setFrameShape(QFrame::StyledPanel);
   setFocusPolicy(Qt::StrongFocus);
-  horizontalScrollBar()->setSingleStep(TrellisDiagram::kColumn);
-  verticalScrollBar()->setSingleStep(TrellisDiagram::kRow);
 }
 
 void TrellisView::DiagramChanged() {
@@ -281,13 +485,19 @@ void TrellisView::DiagramChanged() {
 
 void TrellisView::ShowStep(std::size_t l) {
   QScrollBar* bar = horizontalScrollBar();
-  const int x = diagram_->NodeX(l);
-  const int margin = diagram_->LabelWidth() + TrellisDiagram::kColumn;
+  const double column = diagram_->Column();
+  const double x = diagram_->NodeX(l);
+  const double margin = diagram_->LabelWidth() + column;
   if (x - margin < bar->value()) {
-    bar->setValue(x - margin);
-  } else if (x + TrellisDiagram::kColumn > bar->value() + viewport()->width()) {
-    bar->setValue(x + TrellisDiagram::kColumn - viewport()->width());
+    bar->setValue(static_cast<int>(std::floor(x - margin)));
+  } else if (x + column > bar->value() + viewport()->width()) {
+    bar->setValue(static_cast<int>(std::ceil(x + column - viewport()->width())));
   }
+}
+
+void TrellisView::ScrollTo(QPointF point, QPointF viewport_position) {
+  horizontalScrollBar()->setValue(static_cast<int>(std::lround(point.x() - viewport_position.x())));
+  verticalScrollBar()->setValue(static_cast<int>(std::lround(point.y() - viewport_position.y())));
 }
 
 QRect TrellisView::VisibleArea() const {
@@ -300,6 +510,8 @@ void TrellisView::UpdateScrollBars() {
   const QSize page = viewport()->size();
   horizontalScrollBar()->setPageStep(page.width());
   verticalScrollBar()->setPageStep(page.height());
+  horizontalScrollBar()->setSingleStep(std::max(1, static_cast<int>(diagram_->Column())));
+  verticalScrollBar()->setSingleStep(std::max(1, static_cast<int>(diagram_->Row())));
   horizontalScrollBar()->setRange(0, std::max(0, size.width() - page.width()));
   verticalScrollBar()->setRange(0, std::max(0, size.height() - page.height()));
 }
@@ -314,6 +526,17 @@ void TrellisView::paintEvent(QPaintEvent* /*event*/) {
 void TrellisView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   UpdateScrollBars();
+}
+
+void TrellisView::wheelEvent(QWheelEvent* event) {
+  if (event->modifiers() & Qt::ControlModifier) {
+    event->accept();
+    if (zoom_requested && event->angleDelta().y() != 0) {
+      zoom_requested(event->angleDelta().y() / 120.0, event->position());
+    }
+    return;
+  }
+  QAbstractScrollArea::wheelEvent(event);
 }
 
 }  // namespace viterbi

@@ -6,6 +6,9 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "engine/bit_string.h"
 #include "engine/decoder_trace.h"
@@ -18,22 +21,38 @@ namespace viterbi {
 // step: one column of nodes per step (0 before the first received symbol), one
 // row per state labelled in binary, most recent bit first. Each node shows its
 // path metric and the survivor branch into it; after the last step the path
-// traced back from state 0 is red, with the decoded bits under it and the m
-// tail bits marked.
+// traced back from state 0 is red, with the decoded bits in a footer below the
+// last row and the m tail bits marked.
 //
-// Coordinates are the diagram's own pixels; Paint draws only what lies in the
-// given area, so a trellis of 32768 states or 10^6 steps costs no more per
-// picture than a small one.
+// Zoom scales the spacing of columns and rows, not the text: a label is drawn
+// only where it fits, on a small white background above the branches, so no
+// two labels ever overlap and no branch runs through a label. A branch's output
+// symbol sits just left of the node it leads into, inside that node's row, and
+// the node's metric just right of it: both stay in the node's own cell. Where
+// columns are too narrow, the step numbers and state labels thin out to every
+// k-th one.
+//
+// Coordinates are the diagram's own pixels at the current zoom. Paint draws
+// only what lies in the given area, and draws nodes and branches one by one
+// only while the area holds at most a given number of nodes; beyond, it draws
+// an overview (the trellis as a band, the path as one line sampled per pixel),
+// so a trellis of 32768 states or 10^6 steps costs no more per picture than a
+// small one, at any zoom.
 class TrellisDiagram {
  public:
-  static constexpr int kColumn = 64;  // pixels per step
-  static constexpr int kRow = 28;     // pixels per state
-  static constexpr int kHeader = 44;  // step numbers and received symbols
-  static constexpr int kFooter = 40;  // decoded bits and the tail mark
+  static constexpr int kMinColumn = 64;  // pixels per step at zoom 1, at least
+  static constexpr int kRow = 28;        // pixels per state at zoom 1
+  static constexpr int kHeader = 44;     // step numbers and received symbols
+  static constexpr int kFooter = 40;     // decoded bits and the tail mark
+  static constexpr int kLabelHeight = 12;
+  static constexpr double kMaxZoom = 4;
+  static constexpr double kMinZoom = 1e-6;
+  // Nodes one picture of the view draws one by one at most (milliseconds).
+  static constexpr std::uint64_t kViewDetailNodes = 20000;
 
   // Takes the trace of an accepted decoding and the received characters it
   // decoded, three per step (depunctured, "2" an erasure, when `punctured`).
-  // Starts at step 0.
+  // Starts at step 0, zoom 1.
   void SetTrace(DecoderTrace trace, BitString received, bool punctured);
   const DecoderTrace& Trace() const { return trace_; }
   bool Punctured() const { return punctured_; }
@@ -44,35 +63,70 @@ class TrellisDiagram {
   std::size_t Steps() const { return trace_.Steps(); }
   bool Finished() const { return step_ == Steps(); }
 
-  // Whether the branches carry their output symbols.
+  // Whether the branches carry their output symbols (where they fit).
   void SetShowSymbols(bool show) { show_symbols_ = show; }
   bool ShowsSymbols() const { return show_symbols_; }
 
-  // The whole diagram.
-  QSize Size() const;
+  // Zoom 1 is the natural size; clamped to kMinZoom .. MaxZoom().
+  void SetZoom(double zoom);
+  double Zoom() const { return zoom_; }
+  // kMaxZoom, or less where the diagram would grow beyond 2^30 pixels.
+  double MaxZoom() const;
+  // The zoom at which the whole diagram fits into `extent` (at most 1).
+  double FitZoom(QSize extent) const;
+
+  // The whole diagram, at the current zoom or at `zoom`.
+  QSize Size() const { return SizeAt(zoom_); }
+  QSize SizeAt(double zoom) const;
+  // Distance of neighbouring columns and rows.
+  double Column() const { return BaseColumn() * zoom_; }
+  double Row() const { return kRow * zoom_; }
   // Centre of node (step l, state s).
-  int NodeX(std::size_t l) const;
-  int NodeY(std::size_t s) const;
+  double NodeX(std::size_t l) const;
+  double NodeY(std::size_t s) const;
   int LabelWidth() const;
+  // The footer's top edge: below the last row.
+  int FooterTop() const;
+
+  // Which labels fit at the current zoom.
+  bool MetricsShown() const;
+  bool SymbolsShown() const;
 
   // The state's label: m bits, most recent first.
   QString StateLabel(std::size_t s) const;
   // The received characters of step l (1 .. Steps()), an erasure as "–".
   QString ReceivedLabel(std::size_t l) const;
 
+  // The rectangles of the metric and symbol labels a picture of `area` draws
+  // (each with its background).
+  std::vector<QRect> NodeLabelRects(const QRect& area) const;
+  // Whether a picture of `area` draws nodes and branches one by one.
+  bool DrawsNodes(const QRect& area, std::uint64_t detail_nodes = kViewDetailNodes) const;
+
   // Draws the part of the diagram inside `area` (diagram pixels; the painter
-  // maps them). The header, the state labels and the decoded bits stay at the
-  // edges of `area`, so they stay in sight while a view scrolls.
-  void Paint(QPainter& painter, const QRect& area) const;
+  // maps them). The header and the state labels stay at the edges of `area`,
+  // so they stay in sight while a view scrolls.
+  void Paint(QPainter& painter, const QRect& area,
+             std::uint64_t detail_nodes = kViewDetailNodes) const;
 
  private:
   struct Range;
+  struct NodeLabel {
+    QRect rect;
+    QString text;
+    bool on_path;
+    bool symbol;
+  };
+  int BaseColumn() const;
   Range RangeOf(const QRect& area) const;
+  void CollectLabels(const Range& r, std::vector<NodeLabel>& labels) const;
   // The layers of Paint, back to front.
   void PaintGrid(QPainter& painter, const QRect& area, const Range& r) const;
+  void PaintOverview(QPainter& painter, const QRect& area, const Range& r) const;
   void PaintBranches(QPainter& painter, const Range& r) const;
   void PaintPath(QPainter& painter, const Range& r) const;
   void PaintNodes(QPainter& painter, const Range& r) const;
+  void PaintNodeLabels(QPainter& painter, const Range& r) const;
   void PaintStateLabels(QPainter& painter, const QRect& area, const Range& r) const;
   void PaintHeader(QPainter& painter, const QRect& area, const Range& r) const;
   void PaintFooter(QPainter& painter, const QRect& area, const Range& r) const;
@@ -82,9 +136,15 @@ class TrellisDiagram {
   bool punctured_ = false;
   std::size_t step_ = 0;
   bool show_symbols_ = false;
+  double zoom_ = 1;
+  // Widths of the widest metric and of a symbol label's text.
+  int metric_width_ = 0;
+  int symbol_width_ = 0;
 };
 
 // A scrolling view of a TrellisDiagram that paints only what is in sight.
+// Ctrl + wheel asks its owner to zoom (`zoom_requested`, with the wheel's steps,
+// positive for in, and the position under the mouse).
 class TrellisView : public QAbstractScrollArea {
   Q_OBJECT
 
@@ -95,12 +155,17 @@ class TrellisView : public QAbstractScrollArea {
   void DiagramChanged();
   // Scrolls so that step l's column is in sight.
   void ShowStep(std::size_t l);
+  // Scrolls so that the diagram point `point` is at `viewport_position`.
+  void ScrollTo(QPointF point, QPointF viewport_position);
   // The part of the diagram in sight.
   QRect VisibleArea() const;
+
+  std::function<void(double steps, QPointF viewport_position)> zoom_requested;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   void UpdateScrollBars();

@@ -10,6 +10,8 @@
 #include <QSvgGenerator>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <iterator>
 #include <optional>
 #include <utility>
@@ -41,6 +43,7 @@ TrellisWindow::TrellisWindow(QWidget* owner)
     : Form(QStringLiteral("Trellis-Diagramm der Viterbi-Dekodierung"), QSize(900, 600),
            QPoint(150, 100), platform::BorderIcons::kNone),
       owner_(owner) {
+  AllowResizing(QSize(780, 400));
   caption_label_ = new platform::Label(this, QPoint(8, 8), QString());
   view_ = new TrellisView(this, QRect(8, 28, 884, 488), &diagram_);
   step_back_button_ =
@@ -54,13 +57,20 @@ TrellisWindow::TrellisWindow(QWidget* owner)
   step_label_ = new platform::Label(this, QPoint(748, 531), QString());
   show_symbols_ =
       platform::NewCheckBox(this, QRect(8, 568, 170, 17), QStringLiteral("Ausgangssymbole zeigen"));
+  zoom_out_button_ =
+      platform::NewButton(this, QRect(188, 564, 89, 25), QStringLiteral("Verkleinern"));
+  zoom_in_button_ =
+      platform::NewButton(this, QRect(282, 564, 89, 25), QStringLiteral("Vergrößern"));
+  fit_button_ = platform::NewButton(this, QRect(376, 564, 81, 25), QStringLiteral("Einpassen"));
+  zoom_label_ = new platform::Label(this, QPoint(466, 569), QString());
   save_image_button_ =
       platform::NewButton(this, QRect(688, 564, 121, 25), QStringLiteral("Bild speichern ..."));
   close_button_ = platform::NewButton(this, QRect(819, 564, 73, 25), QStringLiteral("Close"));
 
-  QWidget* const tab_order[] = {
-      step_forward_button_, step_back_button_,  end_button_,  step_slider_, view_,
-      show_symbols_,        save_image_button_, close_button_};
+  QWidget* const tab_order[] = {step_forward_button_, step_back_button_, end_button_,
+                                step_slider_,         view_,             show_symbols_,
+                                zoom_out_button_,     zoom_in_button_,   fit_button_,
+                                save_image_button_,   close_button_};
   for (std::size_t i = 1; i < std::size(tab_order); ++i) {
     setTabOrder(tab_order[i - 1], tab_order[i]);
   }
@@ -74,10 +84,43 @@ TrellisWindow::TrellisWindow(QWidget* owner)
   platform::ConnectHandler(step_slider_, &QSlider::valueChanged, this, &TrellisWindow::SliderMoved);
   platform::ConnectHandler(show_symbols_, &QCheckBox::toggled, this,
                            &TrellisWindow::ShowSymbolsToggled);
+  platform::ConnectHandler(zoom_out_button_, &QPushButton::clicked, this, &TrellisWindow::ZoomOut);
+  platform::ConnectHandler(zoom_in_button_, &QPushButton::clicked, this, &TrellisWindow::ZoomIn);
+  platform::ConnectHandler(fit_button_, &QPushButton::clicked, this, &TrellisWindow::FitToView);
+  view_->zoom_requested = [this](double steps, QPointF anchor) {
+    platform::RunHandler([&] { SetZoom(diagram_.Zoom() * std::pow(kZoomStep, steps), anchor); });
+  };
   platform::ConnectHandler(save_image_button_, &QPushButton::clicked, this,
                            &TrellisWindow::SaveImageAs);
   SetEscapeAction([this] { CloseWindow(); });
   platform::ConnectHandler(close_button_, &QPushButton::clicked, this, &TrellisWindow::CloseWindow);
+  UpdateZoomControls();
+}
+
+void TrellisWindow::LayOut() {
+  const int w = width();
+  const int h = height();
+  view_->setGeometry(8, 28, w - 16, h - 112);
+  const int steps_row = h - 74;
+  step_back_button_->move(8, steps_row);
+  step_slider_->setGeometry(112, steps_row + 2, w - 460, 21);
+  step_forward_button_->move(w - 340, steps_row);
+  end_button_->move(w - 236, steps_row);
+  step_label_->move(w - 152, steps_row + 5);
+  const int bottom_row = h - 36;
+  show_symbols_->move(8, bottom_row + 4);
+  zoom_out_button_->move(188, bottom_row);
+  zoom_in_button_->move(282, bottom_row);
+  fit_button_->move(376, bottom_row);
+  zoom_label_->move(466, bottom_row + 5);
+  save_image_button_->move(w - 212, bottom_row);
+  close_button_->move(w - 81, bottom_row);
+}
+
+void TrellisWindow::resizeEvent(QResizeEvent* event) {
+  Form::resizeEvent(event);
+  LayOut();
+  UpdateZoomControls();
 }
 
 void TrellisWindow::FormCreate() {
@@ -122,6 +165,7 @@ bool TrellisWindow::ShowDecoding(const BitString& received, const ConvolutionalC
   view_->DiagramChanged();
   view_->horizontalScrollBar()->setValue(0);
   view_->verticalScrollBar()->setValue(0);
+  UpdateZoomControls();
   SetStep(0);
   return true;
 }
@@ -168,39 +212,130 @@ void TrellisWindow::ShowSymbolsToggled() {
   view_->viewport()->update();
 }
 
-QRect TrellisWindow::ImageArea() const {
-  const QSize size = diagram_.Size();
-  constexpr int kMaxSide = 32000;
-  if (size.width() > kMaxSide || size.height() > kMaxSide ||
-      std::int64_t{size.width()} * size.height() > kMaxImagePixels) {
-    return view_->VisibleArea();
-  }
-  return QRect(QPoint(0, 0), size);
+double TrellisWindow::MinimumZoom() const {
+  return std::min(1.0, diagram_.FitZoom(view_->viewport()->size()));
 }
 
-bool TrellisWindow::SaveImage(const QString& file_name) const {
-  const QRect area = ImageArea();
-  if (file_name.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
-    QSvgGenerator svg;
-    svg.setFileName(file_name);
-    svg.setSize(area.size());
-    svg.setViewBox(QRect(QPoint(0, 0), area.size()));
-    svg.setTitle(windowTitle());
-    QPainter painter;
-    if (!painter.begin(&svg)) {
-      return false;
+void TrellisWindow::SetZoom(double zoom, QPointF anchor) {
+  const QRect area = view_->VisibleArea();
+  // The anchor in steps and states, kept in place.
+  const double l = (area.left() + anchor.x() - diagram_.NodeX(0)) / diagram_.Column();
+  const double s = (area.top() + anchor.y() - diagram_.NodeY(0)) / diagram_.Row();
+  diagram_.SetZoom(std::max(zoom, MinimumZoom()));
+  view_->DiagramChanged();
+  view_->ScrollTo(QPointF(diagram_.NodeX(0) + l * diagram_.Column(),
+                          diagram_.NodeY(0) + s * diagram_.Row()),
+                  anchor);
+  UpdateZoomControls();
+}
+
+void TrellisWindow::ZoomOut() {
+  SetZoom(diagram_.Zoom() / kZoomStep, QRectF(view_->viewport()->rect()).center());
+}
+
+void TrellisWindow::ZoomIn() {
+  SetZoom(diagram_.Zoom() * kZoomStep, QRectF(view_->viewport()->rect()).center());
+}
+
+void TrellisWindow::FitToView() {
+  SetZoom(MinimumZoom(), QPointF(0, 0));
+  view_->ScrollTo(QPointF(0, 0), QPointF(0, 0));
+}
+
+void TrellisWindow::UpdateZoomControls() {
+  const double zoom = diagram_.Zoom();
+  const double percent = 100 * zoom;
+  zoom_label_->SetCaption(
+      (percent >= 10 ? QString::number(std::lround(percent))
+                     : QString::number(percent, 'g', 2).replace(QLatin1Char('.'), QLatin1Char(','))) +
+      QStringLiteral(" %"));
+  // A little slack: the fitting zoom is found by bisection.
+  zoom_out_button_->setEnabled(zoom > MinimumZoom() * (1 + 1e-9));
+  zoom_in_button_->setEnabled(zoom < diagram_.MaxZoom() * (1 - 1e-9));
+  fit_button_->setEnabled(diagram_.Trace().filled);
+}
+
+TrellisWindow::ImagePlan TrellisWindow::PlanImage(bool svg) const {
+  const auto fits = [](QSize size) {
+    return size.width() <= kMaxImageSide && size.height() <= kMaxImageSide &&
+           std::int64_t{size.width()} * size.height() <= kMaxImagePixels;
+  };
+  ImagePlan plan;
+  if (!fits(diagram_.SizeAt(1))) {
+    // The largest zoom that fits, by bisection (the size grows with the zoom).
+    double low = TrellisDiagram::kMinZoom;
+    double high = 1;
+    for (int i = 0; i < 60; ++i) {
+      const double middle = std::sqrt(low * high);
+      (fits(diagram_.SizeAt(middle)) ? low : high) = middle;
     }
-    painter.translate(-area.topLeft());
-    diagram_.Paint(painter, area);
-    return painter.end();
+    plan.zoom = low;
+    plan.scaled = true;
   }
-  QImage image(area.size(), QImage::Format_RGB32);
-  {
-    QPainter painter(&image);
-    painter.translate(-area.topLeft());
-    diagram_.Paint(painter, area);
+  plan.size = diagram_.SizeAt(plan.zoom);
+  const std::uint64_t nodes = (std::uint64_t{diagram_.Steps()} + 1) * diagram_.Trace().States();
+  const double column = diagram_.Column() / diagram_.Zoom() * plan.zoom;
+  const double row = TrellisDiagram::kRow * plan.zoom;
+  plan.overview = nodes > (svg ? kMaxSvgNodes : kMaxPngNodes) || column < 3 || row < 3;
+  return plan;
+}
+
+QString TrellisWindow::ImageNote(const ImagePlan& plan, bool svg) const {
+  if (!plan.scaled && !plan.overview) {
+    return {};
   }
-  return image.save(file_name, "PNG");
+  const QSize full = diagram_.SizeAt(1);
+  const std::uint64_t nodes = (std::uint64_t{diagram_.Steps()} + 1) * diagram_.Trace().States();
+  QString note = QStringLiteral("Das Trellis-Diagramm ist zu groß für ein %1 in voller Größe "
+                                "(%2 × %3 Pixel, %4 Knoten). Gespeichert wurde das ganze Diagramm")
+                     .arg(svg ? QStringLiteral("SVG-Bild") : QStringLiteral("PNG-Bild"))
+                     .arg(full.width())
+                     .arg(full.height())
+                     .arg(nodes);
+  if (plan.scaled) {
+    note += QStringLiteral(", verkleinert auf %1 × %2 Pixel")
+                .arg(plan.size.width())
+                .arg(plan.size.height());
+  }
+  if (plan.overview) {
+    note += QStringLiteral(", als Überblick: Knoten, Zweige und Metriken sind nicht einzeln "
+                           "gezeichnet, nur das Trellis als Fläche und der dekodierte Pfad");
+  }
+  return note + QStringLiteral(".");
+}
+
+bool TrellisWindow::SaveImage(const QString& file_name) {
+  const bool svg = file_name.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
+  const ImagePlan plan = PlanImage(svg);
+  // The image's zoom for the time of drawing; the view keeps its own.
+  const double view_zoom = diagram_.Zoom();
+  diagram_.SetZoom(plan.zoom);
+  const QRect area(QPoint(0, 0), plan.size);
+  const std::uint64_t detail_nodes =
+      plan.overview ? 0 : std::numeric_limits<std::uint64_t>::max();
+  bool saved = false;
+  if (svg) {
+    QSvgGenerator generator;
+    generator.setFileName(file_name);
+    generator.setSize(area.size());
+    generator.setViewBox(area);
+    generator.setTitle(windowTitle());
+    QPainter painter;
+    if (painter.begin(&generator)) {
+      diagram_.Paint(painter, area, detail_nodes);
+      saved = painter.end();
+    }
+  } else {
+    QImage image(area.size(), QImage::Format_RGB32);
+    if (!image.isNull()) {
+      QPainter painter(&image);
+      diagram_.Paint(painter, area, detail_nodes);
+      painter.end();
+      saved = image.save(file_name, "PNG");
+    }
+  }
+  diagram_.SetZoom(view_zoom);
+  return saved;
 }
 
 void TrellisWindow::SaveImageAs() {
@@ -217,8 +352,13 @@ void TrellisWindow::SaveImageAs() {
     file_name +=
         answer.selected_filter == svg_filter ? QStringLiteral(".svg") : QStringLiteral(".png");
   }
+  const bool svg = file_name.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
   if (!SaveImage(file_name)) {
     platform::ShowMessage(QStringLiteral("Das Bild konnte nicht gespeichert werden: ") + file_name);
+    return;
+  }
+  if (const QString note = ImageNote(PlanImage(svg), svg); !note.isEmpty()) {
+    platform::ShowMessage(note);
   }
 }
 

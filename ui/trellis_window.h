@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointF>
+#include <QSize>
 #include <QString>
 
 #include <cstddef>
@@ -23,7 +25,10 @@ class Label;
 // The trellis window: the decoding "VITERBI anwenden" would run, step by step.
 // The decoder hands out its metrics and decisions (DecoderTrace); the window
 // only draws them. "Schritt zurück", "Schritt vor", "Ende" and the slider
-// choose the last step drawn; after the last step the traced-back path is red.
+// choose the last step drawn; after the last step the traced-back path is red
+// and the caption gives the distance ("Abstand: –" before, so the window can be
+// used as an exercise). The window can be resized and maximised; the view
+// grows with it and zooms.
 // Like the analysis windows it is shown while its `owner` (the main window) is
 // disabled, and "Close" hides it and enables the owner again.
 class TrellisWindow : public platform::Form {
@@ -47,19 +52,47 @@ class TrellisWindow : public platform::Form {
   void SliderMoved();
   // "Ausgangssymbole zeigen".
   void ShowSymbolsToggled();
-  // "Bild speichern ...": the whole diagram as PNG or SVG (only the part in
-  // sight when the whole would exceed kMaxImagePixels).
+  // "Verkleinern", "Vergrößern" (by kZoomStep, about the view's centre),
+  // "Einpassen" (the whole trellis in sight), Ctrl + wheel (about the mouse).
+  void ZoomOut();
+  void ZoomIn();
+  void FitToView();
+  // Zooms to `zoom`, clamped between the fitting zoom (or 1, when that is
+  // less) and the diagram's largest; the diagram point at `anchor` (viewport
+  // pixels) stays there.
+  void SetZoom(double zoom, QPointF anchor);
+  // The least zoom the window offers: the whole trellis in sight, or 1.
+  double MinimumZoom() const;
+  // "Bild speichern ...": the whole diagram as PNG or SVG (SaveImage). When
+  // the image had to be reduced, one message says how and why.
   void SaveImageAs();
   // "Close": hides this window, then enables the owner again.
   void CloseWindow();
 
+  static constexpr double kZoomStep = 1.25;
+  // An image's limits: pixels and side length, and the nodes it draws one by
+  // one (beyond, the overview of TrellisDiagram).
   static constexpr std::int64_t kMaxImagePixels = std::int64_t{64} << 20;
+  static constexpr int kMaxImageSide = 32000;
+  static constexpr std::uint64_t kMaxPngNodes = std::uint64_t{1} << 18;
+  static constexpr std::uint64_t kMaxSvgNodes = std::uint64_t{1} << 15;
 
-  // Writes the diagram to `file_name`, SVG when it ends in ".svg", PNG
-  // otherwise. Returns false when the file cannot be written.
-  bool SaveImage(const QString& file_name) const;
-  // The part of the diagram an image holds.
-  QRect ImageArea() const;
+  // How an image holds the whole diagram: at zoom 1, or at the largest zoom
+  // below that fits the limits; nodes one by one or as an overview.
+  struct ImagePlan {
+    double zoom = 1;
+    QSize size;
+    bool scaled = false;   // zoom < 1
+    bool overview = false;  // nodes not drawn one by one
+  };
+  ImagePlan PlanImage(bool svg) const;
+  // What was reduced and why, for the message; empty when nothing was.
+  QString ImageNote(const ImagePlan& plan, bool svg) const;
+
+  // Writes the whole diagram to `file_name`, SVG when it ends in ".svg", PNG
+  // otherwise, as PlanImage says. Returns false when the file cannot be
+  // written.
+  bool SaveImage(const QString& file_name);
 
   const TrellisDiagram& Diagram() const { return diagram_; }
 
@@ -71,15 +104,23 @@ class TrellisWindow : public platform::Form {
   QPushButton* end_button_;           // "Ende"
   platform::Label* step_label_;       // "Schritt k von N"
   QCheckBox* show_symbols_;           // "Ausgangssymbole zeigen"
+  QPushButton* zoom_out_button_;      // "Verkleinern"
+  QPushButton* zoom_in_button_;       // "Vergrößern"
+  QPushButton* fit_button_;           // "Einpassen"
+  platform::Label* zoom_label_;       // "100 %"
   QPushButton* save_image_button_;    // "Bild speichern ..."
   QPushButton* close_button_;         // "Close"
 
  protected:
   // The window system closing the window acts as "Close".
   void closeEvent(QCloseEvent* event) override;
+  // The view grows with the window; the buttons keep to the edges.
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void SetStep(std::size_t step);
+  void LayOut();
+  void UpdateZoomControls();
 
   QWidget* owner_;
   TrellisDiagram diagram_;

@@ -110,7 +110,15 @@ int main(int argc, char** argv) {
     ok = Save(main_window->trellis_window(), folder, QStringLiteral("trellis-step.png")) && ok;
     main_window->trellis_window()->GoToEnd();
     ok = Save(main_window->trellis_window(), folder, QStringLiteral("trellis.png")) && ok;
-    main_window->trellis_window()->CloseWindow();
+    // Maximised on a 1280 x 1024 screen, then zoomed out to fit.
+    viterbi::TrellisWindow* trellis = main_window->trellis_window();
+    const QSize designed = trellis->size();
+    trellis->resize(1280, 1000);
+    ok = Save(trellis, folder, QStringLiteral("trellis-maximised.png")) && ok;
+    trellis->resize(designed);
+    trellis->FitToView();
+    ok = Save(trellis, folder, QStringLiteral("trellis-fitted.png")) && ok;
+    trellis->CloseWindow();
   }
   main_window->puncturing_->setChecked(true);
   main_window->puncturing_rows_[0]->setText(QStringLiteral("11"));

@@ -7,11 +7,15 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/convolutional_encoder.h"
 #include "engine/engine_messages.h"
@@ -229,8 +233,8 @@ TEST_F(TrellisWindowTest, LargestTrellisStaysUsable) {
   EXPECT_TRUE(Trellis()->caption_label_->text().contains(QStringLiteral("nur entlang des Pfads")));
   Click(Trellis()->end_button_);
   EXPECT_GT(RedPixels(), 100) << "the end of the path, at state 0, is in sight";
-  EXPECT_LT(Trellis()->ImageArea().width(), diagram.Size().width())
-      << "an image of the whole would be too large: the part in sight";
+  const TrellisWindow::ImagePlan plan = Trellis()->PlanImage(false);
+  EXPECT_TRUE(plan.scaled && plan.overview) << "an image of the whole, reduced";
   Trellis()->view_->verticalScrollBar()->setValue(Trellis()->view_->verticalScrollBar()->maximum());
   Trellis()->view_->viewport()->grab();  // draws the far corner
 }
@@ -287,6 +291,277 @@ TEST_F(TrellisWindowTest, CancelledOrUnwritableSaveLosesNothing) {
             QStringLiteral("Das Bild konnte nicht gespeichert werden: ") + unwritable);
   EXPECT_TRUE(Trellis()->isVisible());
 }
+
+}  // namespace
+}  // namespace viterbi
+
+namespace viterbi {
+namespace {
+
+using testing::Main;
+using testing::Trellis;
+using testing::Click;
+
+class TrellisZoomTest : public testing::WindowsTest {
+ protected:
+  void OpenAt(const char* row, std::size_t steps, bool punctured = false) {
+    const QString g = QString::fromLatin1(row);
+    for (auto* field : Main()->generator_rows_) {
+      field->setText(g);
+    }
+    Main()->generator_rows_[1]->setText(QString(g).replace(g.size() - 2, 1, QLatin1Char('1')));
+    Main()->puncturing_->setChecked(punctured);
+    if (punctured) {
+      Main()->puncturing_rows_[0]->setText(QStringLiteral("11"));
+      Main()->puncturing_rows_[1]->setText(QStringLiteral("10"));
+      Main()->puncturing_rows_[2]->setText(QStringLiteral("01"));
+    }
+    // Punctured: 4 of 6 bits per two steps are sent.
+    const qsizetype length = static_cast<qsizetype>(punctured ? 2 * steps : 3 * steps);
+    QString received(length, QLatin1Char('0'));
+    for (qsizetype i = 0; i < length; i += 5) {
+      received[i] = QLatin1Char('1');
+    }
+    Main()->code_sequence_->setText(received);
+    Click(Main()->trellis_button_);
+    ASSERT_NE(Trellis(), nullptr);
+    ASSERT_TRUE(Trellis()->isVisible());
+  }
+  const TrellisDiagram& Diagram() { return Trellis()->Diagram(); }
+  QSize Viewport() { return Trellis()->view_->viewport()->size(); }
+};
+
+TEST_F(TrellisZoomTest, WindowGrowsAndKeepsItsButtonsAtTheEdges) {
+  Click(Main()->trellis_button_);
+  TrellisWindow* window = Trellis();
+  EXPECT_EQ(window->size(), QSize(900, 600));
+  EXPECT_NE(window->minimumSize(), window->maximumSize()) << "resizable";
+  EXPECT_TRUE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_EQ(window->view_->geometry(), QRect(8, 28, 884, 488));
+
+  window->resize(1280, 1000);
+  EXPECT_EQ(window->view_->geometry(), QRect(8, 28, 1264, 888));
+  EXPECT_EQ(window->close_button_->geometry().right(), 1280 - 9);
+  EXPECT_EQ(window->close_button_->geometry().bottom(), 1000 - 12);
+  EXPECT_EQ(window->end_button_->y(), 1000 - 74);
+  EXPECT_EQ(window->step_slider_->width(), 1280 - 460);
+  EXPECT_GT(window->view_->VisibleArea().height(), 850) << "more states in sight";
+}
+
+TEST_F(TrellisZoomTest, ButtonsWheelAndFit) {
+  Click(Main()->trellis_button_);
+  TrellisWindow* window = Trellis();
+  EXPECT_EQ(window->zoom_label_->text(), QStringLiteral("100 %"));
+  Click(window->zoom_out_button_);
+  EXPECT_DOUBLE_EQ(Diagram().Zoom(), 1 / TrellisWindow::kZoomStep);
+  EXPECT_EQ(window->zoom_label_->text(), QStringLiteral("80 %"));
+  Click(window->zoom_in_button_);
+  Click(window->zoom_in_button_);
+  EXPECT_DOUBLE_EQ(Diagram().Zoom(), TrellisWindow::kZoomStep);
+
+  // Ctrl + wheel zooms about the mouse: the step and state under it stay there.
+  const QPointF mouse(300, 200);
+  const QRect before = window->view_->VisibleArea();
+  const double step = (before.left() + mouse.x() - Diagram().NodeX(0)) / Diagram().Column();
+  const double state = (before.top() + mouse.y() - Diagram().NodeY(0)) / Diagram().Row();
+  QWheelEvent wheel(mouse, window->view_->viewport()->mapToGlobal(mouse), QPoint(),
+                    QPoint(0, 2 * 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
+                    false);
+  QCoreApplication::sendEvent(window->view_->viewport(), &wheel);
+  EXPECT_DOUBLE_EQ(Diagram().Zoom(), std::pow(TrellisWindow::kZoomStep, 3));
+  const QRect after = window->view_->VisibleArea();
+  EXPECT_NEAR((after.left() + mouse.x() - Diagram().NodeX(0)) / Diagram().Column(), step, 0.05);
+  EXPECT_NEAR((after.top() + mouse.y() - Diagram().NodeY(0)) / Diagram().Row(), state, 0.05);
+
+  Click(window->fit_button_);
+  const QSize whole = Diagram().Size();
+  EXPECT_LE(whole.width(), Viewport().width());
+  EXPECT_LE(whole.height(), Viewport().height());
+  EXPECT_GT(whole.width(), Viewport().width() * 9 / 10) << "as large as fits";
+  EXPECT_FALSE(window->zoom_out_button_->isEnabled()) << "no further than the whole trellis";
+  Click(window->end_button_);
+  EXPECT_GE(Diagram().FooterTop() + TrellisDiagram::kFooter, 0);
+  EXPECT_LE(Diagram().FooterTop() + TrellisDiagram::kFooter, Viewport().height())
+      << "the decoded bits in sight";
+  Click(window->zoom_in_button_);
+  EXPECT_TRUE(window->zoom_out_button_->isEnabled());
+}
+
+// Labels at every zoom: none overlaps another, each lies in its node's row,
+// and each has a background that the branches run under.
+struct LabelCase {
+  const char* name;
+  const char* row;
+  std::size_t steps;
+  bool punctured;
+  bool symbols;
+  double zoom;  // 0: fitted
+};
+
+class TrellisLabelTest : public TrellisZoomTest,
+                         public ::testing::WithParamInterface<LabelCase> {};
+
+TEST_P(TrellisLabelTest, NeverOverlapAndCoverTheBranches) {
+  const LabelCase& c = GetParam();
+  OpenAt(c.row, c.steps, c.punctured);
+  TrellisWindow* window = Trellis();
+  window->show_symbols_->setChecked(c.symbols);
+  window->SetZoom(c.zoom == 0 ? window->MinimumZoom() : c.zoom, QPointF(0, 0));
+  Click(window->end_button_);
+  window->view_->verticalScrollBar()->setValue(window->view_->verticalScrollBar()->maximum() / 2);
+  const QRect area = window->view_->VisibleArea();
+  const std::vector<QRect> labels = Diagram().NodeLabelRects(area);
+  if (c.zoom >= 1) {
+    EXPECT_FALSE(labels.empty());
+  }
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    for (std::size_t j = i + 1; j < labels.size(); ++j) {
+      ASSERT_FALSE(labels[i].intersects(labels[j]))
+          << "labels " << i << " and " << j << " at (" << labels[i].x() << ", " << labels[i].y()
+          << ") and (" << labels[j].x() << ", " << labels[j].y() << ")";
+    }
+  }
+  // The ring just inside each label's edge holds no text: white, whatever
+  // branch runs under it.
+  const QImage image = window->view_->viewport()->grab().toImage();
+  const int header = TrellisDiagram::kHeader;
+  const int left = Diagram().LabelWidth();
+  int checked = 0;
+  for (const QRect& label : labels) {
+    const QRect in_view = label.translated(-area.topLeft());
+    if (in_view.top() < header || in_view.left() < left || in_view.right() >= image.width() ||
+        in_view.bottom() >= image.height()) {
+      continue;  // under the header or the state labels, or cut at the edge
+    }
+    for (int x = in_view.left(); x <= in_view.right(); ++x) {
+      ASSERT_EQ(image.pixelColor(x, in_view.top()), QColor(Qt::white)) << x;
+      ASSERT_EQ(image.pixelColor(x, in_view.bottom()), QColor(Qt::white)) << x;
+    }
+    ++checked;
+  }
+  if (c.zoom >= 1) {
+    EXPECT_GE(checked, 10);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zooms, TrellisLabelTest,
+    ::testing::Values(LabelCase{"default_zoom_1", "100111", 40, false, false, 1},
+                      LabelCase{"symbols_zoom_1", "100111", 40, false, true, 1},
+                      LabelCase{"punctured_symbols", "100111", 40, true, true, 1},
+                      LabelCase{"symbols_zoomed_in", "100111", 40, false, true, 2.44},
+                      LabelCase{"symbols_largest_zoom", "1011", 30, false, true, 4},
+                      LabelCase{"symbols_zoomed_out", "100111", 40, false, true, 0.8},
+                      LabelCase{"metrics_only_fit", "100111", 40, false, true, 0.64},
+                      LabelCase{"fitted", "100111", 40, false, true, 0},
+                      LabelCase{"wide_metrics", "1000000001", 400, false, true, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TrellisZoomTest, FooterStaysBelowTheLastRow) {
+  OpenAt("100111", 40);
+  Click(Trellis()->end_button_);
+  for (const double zoom : {4.0, 1.0, 0.5, Trellis()->MinimumZoom()}) {
+    Trellis()->SetZoom(zoom, QPointF(0, 0));
+    const std::size_t last = Diagram().Trace().States() - 1;
+    EXPECT_GE(Diagram().FooterTop(), Diagram().NodeY(last) + Diagram().Row() / 2) << zoom;
+    EXPECT_EQ(Diagram().Size().height(), Diagram().FooterTop() + TrellisDiagram::kFooter);
+  }
+  // At zoom 1 the view shows the upper rows: no footer over them.
+  Trellis()->SetZoom(1, QPointF(0, 0));
+  Trellis()->view_->verticalScrollBar()->setValue(0);
+  EXPECT_GT(Diagram().FooterTop(), Trellis()->view_->VisibleArea().bottom());
+}
+
+// The largest trellis fitted: an overview, one line per pixel column.
+TEST_F(TrellisZoomTest, LargestTrellisFitsAsAnOverview) {
+  OpenAt("1000000000000001", 1024);
+  Click(Trellis()->end_button_);
+  Click(Trellis()->fit_button_);
+  EXPECT_LT(Diagram().Zoom(), 0.05);
+  EXPECT_FALSE(Diagram().DrawsNodes(Trellis()->view_->VisibleArea()));
+  const QImage image = Trellis()->view_->viewport()->grab().toImage();
+  int red = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      red += image.pixelColor(x, y).red() > 180 && image.pixelColor(x, y).green() < 100;
+    }
+  }
+  EXPECT_GT(red, 200) << "the decoded path";
+}
+
+// Images hold the whole diagram; where that needs less, one message says so.
+struct ImageCase {
+  const char* name;
+  const char* row;
+  std::size_t steps;
+  const char* suffix;
+  bool scaled;
+  bool overview;
+};
+
+class TrellisImageTest : public TrellisZoomTest,
+                         public ::testing::WithParamInterface<ImageCase> {};
+
+TEST_P(TrellisImageTest, HoldsTheWholeDiagramOrSaysWhy) {
+  const ImageCase& c = GetParam();
+  OpenAt(c.row, c.steps);
+  Click(Trellis()->end_button_);
+  Click(Trellis()->zoom_in_button_);
+  const double zoom = Diagram().Zoom();
+  const bool svg = QString::fromLatin1(c.suffix) == QStringLiteral(".svg");
+  const TrellisWindow::ImagePlan plan = Trellis()->PlanImage(svg);
+  EXPECT_EQ(plan.scaled, c.scaled);
+  EXPECT_EQ(plan.overview, c.overview);
+  EXPECT_LE(plan.size.width(), TrellisWindow::kMaxImageSide);
+  EXPECT_LE(plan.size.height(), TrellisWindow::kMaxImageSide);
+  EXPECT_LE(std::int64_t{plan.size.width()} * plan.size.height(), TrellisWindow::kMaxImagePixels);
+
+  QTemporaryDir folder;
+  const QString file = folder.filePath(QStringLiteral("bild") + QString::fromLatin1(c.suffix));
+  {
+    SaveFileAnswers answers(file);
+    Click(Trellis()->save_image_button_);
+  }
+  EXPECT_DOUBLE_EQ(Diagram().Zoom(), zoom) << "the view keeps its zoom";
+  if (c.scaled || c.overview) {
+    ASSERT_EQ(boxes_.requests().size(), 1u);
+    EXPECT_EQ(boxes_.requests()[0].text, Trellis()->ImageNote(plan, svg));
+    EXPECT_TRUE(boxes_.requests()[0].text.startsWith(
+        QStringLiteral("Das Trellis-Diagramm ist zu groß für ein ")));
+    EXPECT_EQ(boxes_.requests()[0].text.contains(QStringLiteral("verkleinert auf")), c.scaled);
+    EXPECT_EQ(boxes_.requests()[0].text.contains(QStringLiteral("als Überblick")), c.overview);
+  } else {
+    EXPECT_TRUE(boxes_.requests().empty());
+  }
+  if (svg) {
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray content = saved.readAll();
+    EXPECT_TRUE(content.contains(QStringLiteral("viewBox=\"0 0 %1 %2\"")
+                                     .arg(plan.size.width())
+                                     .arg(plan.size.height())
+                                     .toLatin1()));
+    // The label of the middle state: outside the part in sight.
+    EXPECT_TRUE(content.contains(Diagram().StateLabel(Diagram().Trace().States() / 2).toLatin1()));
+    if (c.overview && !c.scaled) {
+      EXPECT_FALSE(Trellis()->PlanImage(false).overview) << "a PNG draws more nodes one by one";
+    }
+  } else {
+    const QImage image(file);
+    EXPECT_EQ(image.size(), plan.size);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, TrellisImageTest,
+    ::testing::Values(ImageCase{"small_png", "100111", 40, ".png", false, false},
+                      ImageCase{"small_svg", "100111", 40, ".svg", false, false},
+                      // 33411 nodes: too many to write one by one into an SVG.
+                      ImageCase{"many_nodes_svg", "10000001", 260, ".svg", false, true},
+                      // 917592 pixels high.
+                      ImageCase{"tall_png", "1000000000000001", 4, ".png", true, true},
+                      ImageCase{"tall_svg", "1000000000000001", 4, ".svg", true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace viterbi

@@ -51,6 +51,13 @@ Form::Form(const QString& caption, QSize client_size, QPoint designed_corner,
   move(designed_corner);
 }
 
+void Form::AllowResizing(QSize minimum) {
+  setMinimumSize(minimum);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  setWindowFlags((windowFlags() & ~Qt::MSWindowsFixedSizeDialogHint) |
+                 Qt::WindowMaximizeButtonHint);
+}
+
 QSize Form::OuterSize() const {
   QMargins frame = kEstimatedFrame;
   if (const QWindow* window = windowHandle(); window != nullptr && window->isVisible()) {

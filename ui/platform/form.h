@@ -48,6 +48,10 @@ class Form : public QWidget {
   // counted from the desktop origin.
   void CenterOnMonitor();
 
+  // Lets the user resize and maximise the window, down to `minimum`; the form
+  // lays its controls out again in resizeEvent.
+  void AllowResizing(QSize minimum);
+
   // Escape anywhere in the window runs `action` through RunHandler (an
   // analysis window passes its "Close"); without one, Escape does nothing.
   void SetEscapeAction(std::function<void()> action) { escape_action_ = std::move(action); }
