@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "engine/trellis_table.h"
@@ -10,11 +11,13 @@ namespace viterbi {
 
 namespace {
 
-// Compiled for AVX2 as well where the compiler can pick at run time; the loops
-// below are written so that it vectorises them.
+// Compiled for AVX-512 and AVX2 as well, the compiler picking one at run time;
+// the loops below are written so that it vectorises them. Every operation is
+// rounded on its own (no fused multiply-add, see CMakeLists.txt), so each
+// build gives the same values.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && \
     !defined(__SANITIZE_ADDRESS__)
-#define VITERBI_NOISE_KERNEL __attribute__((target_clones("avx2", "default")))
+#define VITERBI_NOISE_KERNEL __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
 #define VITERBI_NOISE_KERNEL
 #endif
@@ -22,6 +25,7 @@ namespace {
 constexpr float kLn2 = 0.693147180559945309f;
 constexpr float kSqrtHalf = 0.707106781186547524f;
 constexpr float kHalfPi = 1.57079632679489662f;
+constexpr std::size_t kNoiseLanes = 8;
 
 // ln x for x in (0, 1]: x = f 2^e with f in [sqrt(1/2), sqrt(2)), then
 // ln f = 2 atanh(s), s = (f - 1) / (f + 1), |s| <= 0.172, by its series.
@@ -39,16 +43,57 @@ inline float Log(float x) {
   return static_cast<float>(e) * kLn2 + 2.0f * s * series;
 }
 
+// xoshiro256++ in kNoiseLanes lanes side by side, in vectors of 4 lanes:
+// block b gives word k = b kNoiseLanes + l from lane l, split into its low
+// half low[k] and high half high[k].
+using Words = std::uint64_t __attribute__((vector_size(32)));
+using Halves = std::uint32_t __attribute__((vector_size(16)));
+constexpr std::size_t kVectors = kNoiseLanes / 4;
+
+struct LaneStates {
+  Words s[4][kVectors];
+};
+
+VITERBI_NOISE_KERNEL
+void XoshiroLanes(LaneStates& states, std::uint32_t* low, std::uint32_t* high,
+                  std::size_t blocks) {
+  LaneStates st = states;
+  for (std::size_t b = 0; b < blocks; ++b) {
+    for (std::size_t v = 0; v < kVectors; ++v) {
+      Words& s0 = st.s[0][v];
+      Words& s1 = st.s[1][v];
+      Words& s2 = st.s[2][v];
+      Words& s3 = st.s[3][v];
+      const Words sum = s0 + s3;
+      const Words result = ((sum << 23) | (sum >> 41)) + s0;
+      const Words t = s1 << 17;
+      s2 ^= s0;
+      s3 ^= s1;
+      s1 ^= s2;
+      s0 ^= s3;
+      s2 ^= t;
+      s3 = (s3 << 45) | (s3 >> 19);
+      const Halves lo = __builtin_convertvector(result, Halves);
+      const Halves hi = __builtin_convertvector(result >> 32, Halves);
+      const std::size_t k = b * kNoiseLanes + 4 * v;
+      std::memcpy(low + k, &lo, sizeof lo);
+      std::memcpy(high + k, &hi, sizeof hi);
+    }
+  }
+  states = st;
+}
+
 // n2 = ceil(n / 2) pairs: out[i] = r cos(theta), out[n2 + i] = r sin(theta).
 VITERBI_NOISE_KERNEL
-void BoxMuller(const std::uint32_t* halves, std::size_t pairs, float* out) {
+void BoxMuller(const std::uint32_t* low, const std::uint32_t* high, std::size_t pairs,
+               float* out) {
   for (std::size_t i = 0; i < pairs; ++i) {
-    const float u = static_cast<float>(static_cast<std::int32_t>(halves[i] >> 1)) * 0x1p-31f +
-                    0x1p-32f;
+    const float u =
+        static_cast<float>(static_cast<std::int32_t>(low[i] >> 1)) * 0x1p-31f + 0x1p-32f;
     const float r = std::sqrt(-2.0f * Log(u));
     // theta / (pi / 2) = t in [0, 4): quadrant q, rest x in [-pi/4, pi/4].
     const float t =
-        static_cast<float>(static_cast<std::int32_t>(halves[pairs + i] >> 1)) * 0x1p-29f;
+        static_cast<float>(static_cast<std::int32_t>(high[i] >> 1)) * 0x1p-29f;
     const auto q = static_cast<std::int32_t>(t + 0.5f);
     const float x = (t - static_cast<float>(q)) * kHalfPi;
     const float x2 = x * x;
@@ -155,14 +200,20 @@ void FrameEncoder::Encode(std::span<const std::uint8_t> information,
 
 void GaussianBlock::Draw(ChannelNoise& noise, std::size_t n, std::vector<float>& out) {
   const std::size_t pairs = (n + 1) / 2;
-  halves_.resize(2 * pairs);
-  for (std::size_t k = 0; k < pairs; ++k) {
-    const std::uint64_t word = noise.NextBits();
-    halves_[2 * k] = static_cast<std::uint32_t>(word);
-    halves_[2 * k + 1] = static_cast<std::uint32_t>(word >> 32);
+  const std::size_t blocks = (pairs + kNoiseLanes - 1) / kNoiseLanes;
+  LaneStates states;
+  for (auto& word : states.s) {
+    for (Words& lanes : word) {
+      for (std::size_t l = 0; l < 4; ++l) {
+        lanes[l] = noise.NextBits();
+      }
+    }
   }
+  low_.resize(kNoiseLanes * blocks);
+  high_.resize(kNoiseLanes * blocks);
+  XoshiroLanes(states, low_.data(), high_.data(), blocks);
   out.resize(2 * pairs);
-  BoxMuller(halves_.data(), pairs, out.data());
+  BoxMuller(low_.data(), high_.data(), pairs, out.data());
   out.resize(n);
 }
 

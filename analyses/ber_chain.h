@@ -37,11 +37,14 @@ class FrameEncoder {
 
 // Standard normal values by the Box-Muller transform in float, n at a time.
 //
-// With p = ceil(n / 2), the words w_0 .. w_(p-1) of noise.NextBits() give 2p
-// 32-bit halves h_(2k) = w_k mod 2^32 and h_(2k+1) = w_k / 2^32. Value i < p
-// is r cos(theta), value p + i (when < n) is r sin(theta), with
-//   r     = sqrt(-2 ln u),  u     = (floor(h_i / 2) + 1/2) / 2^31   in (0, 1)
-//   theta = 2 pi v,         v     = floor(h_(p+i) / 2) / 2^31        in [0, 1)
+// The next 32 words of noise.NextBits() seed 8 xoshiro256++ generators (the
+// engine's generator), word 8 j + L being word j of the state of lane L. They
+// run side by side, in vectors: word k = 8 b + L of the block is output b of
+// lane L. With p = ceil(n / 2), word k < p gives pair k from its low half a
+// and its high half c (32 bits each),
+//   r     = sqrt(-2 ln u),  u = (floor(a / 2) + 1/2) / 2^31   in (0, 1)
+//   theta = 2 pi v,         v = floor(c / 2) / 2^31            in [0, 1)
+// and value k is r cos(theta), value p + k (when < n) r sin(theta).
 // The logarithm, sine and cosine are polynomials accurate to a few float ulps;
 // values beyond 0.5 in magnitude are within a few ulps of the exact transform
 // of u and v, those near 0 within 3e-5 (u near 1 has coarse float steps).
@@ -52,7 +55,8 @@ class GaussianBlock {
   void Draw(ChannelNoise& noise, std::size_t n, std::vector<float>& out);
 
  private:
-  std::vector<std::uint32_t> halves_;
+  std::vector<std::uint32_t> low_;
+  std::vector<std::uint32_t> high_;
 };
 
 // BPSK over AWGN as TransmitBpsk, with the noise of GaussianBlock::Draw for

@@ -2,8 +2,9 @@
 // counting) for the K = 7 rate-1/3 code (133, 145, 175) at 3 dB with frames of
 // 1000 information bits, in information bits per second, beside its parts on
 // one thread: the soft decoder alone (3-bit and unquantised input), the hard
-// decoder alone, and the channel alone. Goal: the chain on two threads at least
-// as fast as the soft decoder alone on one. Compare in one run:
+// decoder alone, and the channel alone (the engine's and the chain's). Goal:
+// the chain on two threads at least as fast as the soft decoder alone on one.
+// All rates in wall-clock time. Compare in one run:
 //   ber_simulation_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "analyses/ber_chain.h"
 #include "analyses/ber_simulation.h"
 #include "analyses/known_codes.h"
 #include "engine/awgn_channel.h"
@@ -134,7 +136,7 @@ void BM_SoftDecoderAlone(benchmark::State& state) {
   }
   SetBitsPerSecond(state);
 }
-BENCHMARK(BM_SoftDecoderAlone)->ArgName("unquantised")->Arg(0)->Arg(1);
+BENCHMARK(BM_SoftDecoderAlone)->ArgName("unquantised")->Arg(0)->Arg(1)->UseRealTime();
 
 void BM_HardDecoderAlone(benchmark::State& state) {
   const Frames& frames = ReceivedFrames();
@@ -147,13 +149,18 @@ void BM_HardDecoderAlone(benchmark::State& state) {
   }
   SetBitsPerSecond(state);
 }
-BENCHMARK(BM_HardDecoderAlone);
+BENCHMARK(BM_HardDecoderAlone)->UseRealTime();
 
-// Information bits, encoding and the noise of one frame, as the chain does it.
+// Information bits, encoding and the noise of one frame. chain: 0 the engine's
+// Encode and TransmitBpsk, 1 the chain's FrameEncoder and TransmitBpskFast.
 void BM_ChannelAlone(benchmark::State& state) {
+  const bool chain = state.range(0) == 1;
   const double sigma = viterbi::NoiseSigma(kEbN0Db, kRate);
+  const viterbi::FrameEncoder encoder(Code());
+  viterbi::GaussianBlock block;
   std::uint64_t frame = 0;
-  viterbi::BitString information(kFrameLength, '0');
+  std::vector<std::uint8_t> information(kFrameLength);
+  viterbi::BitString information_text(kFrameLength, '0');
   std::vector<std::uint8_t> bits;
   std::vector<float> received;
   for (auto _ : state) {
@@ -163,19 +170,27 @@ void BM_ChannelAlone(benchmark::State& state) {
       if (b % 64 == 0) {
         word = noise.NextBits();
       }
-      information[b] = static_cast<char>('0' + ((word >> (b % 64)) & 1));
+      information[b] = static_cast<std::uint8_t>((word >> (b % 64)) & 1);
     }
-    const viterbi::BitString sent = viterbi::Encode(information, Code());
-    bits.resize(sent.size());
-    for (std::size_t k = 0; k < sent.size(); ++k) {
-      bits[k] = sent[k] == '1';
+    if (chain) {
+      encoder.Encode(information, bits);
+      viterbi::TransmitBpskFast(bits, static_cast<float>(sigma), noise, block, received);
+    } else {
+      for (std::uint64_t b = 0; b < kFrameLength; ++b) {
+        information_text[b] = static_cast<char>('0' + information[b]);
+      }
+      const viterbi::BitString sent = viterbi::Encode(information_text, Code());
+      bits.resize(sent.size());
+      for (std::size_t k = 0; k < sent.size(); ++k) {
+        bits[k] = sent[k] == '1';
+      }
+      viterbi::TransmitBpsk(bits, sigma, noise, received);
     }
-    viterbi::TransmitBpsk(bits, sigma, noise, received);
     benchmark::DoNotOptimize(received.data());
   }
   SetBitsPerSecond(state);
 }
-BENCHMARK(BM_ChannelAlone);
+BENCHMARK(BM_ChannelAlone)->ArgName("chain")->Arg(0)->Arg(1)->UseRealTime();
 
 }  // namespace
 

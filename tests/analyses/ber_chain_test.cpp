@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -82,19 +83,41 @@ TEST(FrameEncoder, RandomCodes) {
 
 // --- Gaussian noise ---
 
-// The documented transform in double with the library's functions.
+// xoshiro256++ one word at a time, as published by Blackman and Vigna.
+struct Xoshiro {
+  std::uint64_t s[4];
+  std::uint64_t Next() {
+    const std::uint64_t result = std::rotl(s[0] + s[3], 23) + s[0];
+    const std::uint64_t t = s[1] << 17;
+    s[2] ^= s[0];
+    s[3] ^= s[1];
+    s[1] ^= s[2];
+    s[0] ^= s[3];
+    s[2] ^= t;
+    s[3] = std::rotl(s[3], 45);
+    return result;
+  }
+};
+
+// The documented block in double with the library's functions.
 std::vector<double> PlainGaussians(ChannelNoise& noise, std::size_t n) {
+  Xoshiro lanes[8];
+  for (int j = 0; j < 4; ++j) {
+    for (Xoshiro& lane : lanes) {
+      lane.s[j] = noise.NextBits();
+    }
+  }
   const std::size_t pairs = (n + 1) / 2;
-  std::vector<std::uint32_t> halves;
-  for (std::size_t k = 0; k < pairs; ++k) {
-    const std::uint64_t word = noise.NextBits();
-    halves.push_back(static_cast<std::uint32_t>(word));
-    halves.push_back(static_cast<std::uint32_t>(word >> 32));
+  std::vector<std::uint64_t> words;
+  while (words.size() < pairs) {
+    for (Xoshiro& lane : lanes) {
+      words.push_back(lane.Next());
+    }
   }
   std::vector<double> values(2 * pairs);
   for (std::size_t i = 0; i < pairs; ++i) {
-    const double u = (std::floor(halves[i] / 2.0) + 0.5) / 2147483648.0;
-    const double v = std::floor(halves[pairs + i] / 2.0) / 2147483648.0;
+    const double u = (std::floor((words[i] & 0xFFFFFFFF) / 2.0) + 0.5) / 2147483648.0;
+    const double v = std::floor((words[i] >> 32) / 2.0) / 2147483648.0;
     const double r = std::sqrt(-2 * std::log(u));
     values[i] = r * std::cos(2 * std::numbers::pi * v);
     values[pairs + i] = r * std::sin(2 * std::numbers::pi * v);

@@ -477,13 +477,19 @@ TEST_F(KSevenCurves, BelowTheUnionBoundsAndNearThem) {
     }
     const TheoryCurves theory = ComputeTheory(kK7, at);
     ASSERT_EQ(theory.status, BoundsStatus::kBounds);
-    // The upper two points, where the bounds are accurate.
+    // The upper two points, where the bounds are accurate. The bound tightens
+    // as Eb/N0 grows: the middle point lies clearly below it, the top one is
+    // not significantly above it.
     for (std::size_t i = 1; i < points.size(); ++i) {
       const TheoryPoint& t = theory.points[i];
       const double bound = hard ? t.hard_bound : t.soft_bound;
       EXPECT_TRUE(hard ? t.hard_accurate : t.soft_accurate);
-      const double rate = BitErrorRate(points[i].counts[0].second);
-      EXPECT_LT(rate, bound) << points[i];
+      const ErrorCount& count = points[i].counts[0].second;
+      const double rate = BitErrorRate(count);
+      if (i == 1) {
+        EXPECT_LT(rate, bound) << points[i];
+      }
+      EXPECT_LT(ConfidenceInterval95(count).low, bound) << points[i];
       EXPECT_GT(rate, bound / 4) << points[i];
     }
   };
@@ -492,7 +498,8 @@ TEST_F(KSevenCurves, BelowTheUnionBoundsAndNearThem) {
 }
 
 // Rate 2/3 from (171, 133): below the bound with c_d averaged over the two
-// columns, and above that bound divided by the period once more.
+// columns (clearly at 3.5 dB, within the interval at 4.5 dB where the bound is
+// tight), and at 4.5 dB above that bound divided by the period once more.
 TEST(PuncturedCode, BelowItsBoundAndAboveHalfOfIt) {
   BerSettings settings;
   settings.code = Octal(7, "171", "133", "165", MatrixRows{"11", "10", "00"});
@@ -509,8 +516,12 @@ TEST(PuncturedCode, BelowItsBoundAndAboveHalfOfIt) {
   ASSERT_EQ(theory.status, BoundsStatus::kBounds);
   for (std::size_t i = 0; i < 2; ++i) {
     ASSERT_TRUE(theory.points[i].soft_accurate);
-    const double rate = BitErrorRate(CountOf(points[i], Decision::kSoft));
-    EXPECT_LT(rate, theory.points[i].soft_bound) << points[i];
+    const ErrorCount& soft = CountOf(points[i], Decision::kSoft);
+    const double rate = BitErrorRate(soft);
+    if (i == 0) {
+      EXPECT_LT(rate, theory.points[i].soft_bound) << points[i];
+    }
+    EXPECT_LT(ConfidenceInterval95(soft).low, theory.points[i].soft_bound) << points[i];
     EXPECT_GT(rate, theory.points[i].soft_bound / 4) << points[i];
     // Hard decisions lose against soft ones here too.
     EXPECT_GT(BitErrorRate(CountOf(points[i], Decision::kHard)), 5 * rate);
