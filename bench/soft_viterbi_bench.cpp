@@ -1,15 +1,17 @@
 // Soft-decision decoding of K = 7, rate 1/3 (133, 171, 165 octal) in frames of
 // 1000 information bits, beside our hard decoder and IT++'s soft decoder in the
-// same run. Frames: BPSK over AWGN at Eb/N0 = 3 dB, 3-bit soft values, the
-// unquantised values and their hard decisions. Compare medians:
+// same run. Frames: BPSK over AWGN at Eb/N0 = 3 dB, 3-bit soft values, 8-bit
+// ones, the unquantised values and their hard decisions. Compare medians:
 //   soft_viterbi_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
 #include <itpp/comm/convcode.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/awgn_channel.h"
@@ -91,6 +93,30 @@ void BM_SoftDecode3Bit(benchmark::State& state) {
   SetRate(state);
 }
 BENCHMARK(BM_SoftDecode3Bit)->Arg(0)->Arg(1);
+
+// Our soft decoder on 8-bit values (received value * 32, clamped): 16-bit metrics.
+void BM_SoftDecode8Bit(benchmark::State& state) {
+  const viterbi::SoftPath path =
+      state.range(0) == 0 ? viterbi::FastestSoftPath() : viterbi::SoftPath::kScalar;
+  viterbi::SoftViterbiDecoder decoder(kRow1, kRow2, kRow3);
+  std::vector<std::vector<std::int8_t>> soft;
+  for (const Frame& frame : Frames()) {
+    std::vector<std::int8_t>& values = soft.emplace_back(frame.received.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      values[i] = static_cast<std::int8_t>(
+          std::clamp(std::lround(frame.received[i] * 32.0f), long{-127}, long{127}));
+    }
+  }
+  std::size_t f = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(decoder.Decode(soft[f], path));
+    f = (f + 1) % kFrames;
+  }
+  state.SetLabel(std::string(viterbi::SoftPathName(decoder.LastPath())) + ", " +
+                 std::to_string(decoder.LastMetricBits()) + "-bit metrics");
+  SetRate(state);
+}
+BENCHMARK(BM_SoftDecode8Bit)->Arg(0)->Arg(1);
 
 // Our soft decoder on unquantised values; arg: 0 the fastest path, 1 scalar.
 void BM_SoftDecodeUnquantised(benchmark::State& state) {

@@ -43,9 +43,11 @@
 namespace viterbi {
 
 // Which add-compare-select loop the decoder runs. Every path gives the
-// reference's result. The int8 decoding keeps its metrics in 8 bits (wrapping)
-// where the input's largest magnitude times the number of ones in G stays
-// within 127, else in 16 bits; the unquantised decoding keeps them in doubles.
+// reference's result. The int8 decoding keeps its metrics in 16 bits
+// (wrapping) for the first m steps, then in 8 bits where the input's largest
+// magnitude times the number of ones in G stays within 127 (3-bit values with
+// up to 18 ones, e.g. K = 7 with 133, 171, 165), else in 16 bits; the
+// unquantised decoding keeps them in doubles.
 // A vector path needs m >= 5 for 8-bit metrics, m >= 5 (AVX2) or m >= 4 (SSSE3)
 // for 16-bit ones and m >= 3 for doubles (AVX2 only); below that, and for
 // doubles on SSSE3, it falls back to the scalar loop.

@@ -283,10 +283,13 @@ TEST(SoftViterbiDecoder, MetricWidthAndPath) {
     decoder.Decode(soft, SoftPath::kScalar);
     EXPECT_EQ(decoder.LastMetricBits(), bits) << "largest magnitude " << largest;
   }
-  const std::vector<std::int8_t> soft(60, 1);
-  for (const SoftPath path : SupportedSoftPaths()) {
-    decoder.Decode(soft, path);
-    EXPECT_EQ(decoder.LastPath(), path);
+  for (const std::int8_t value : {1, 100}) {
+    const std::vector<std::int8_t> soft(60, value);
+    for (const SoftPath path : SupportedSoftPaths()) {
+      decoder.Decode(soft, path);
+      EXPECT_EQ(decoder.LastPath(), path) << "value " << int{value};
+      EXPECT_EQ(decoder.LastMetricBits(), value == 1 ? 8u : 16u);
+    }
   }
 }
 
