@@ -14,8 +14,10 @@
 #include <utility>
 
 #include "analyses/known_codes.h"
+#include "ui/help_sections.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/handler.h"
+#include "ui/platform/help.h"
 #include "ui/platform/label.h"
 #include "ui/platform/message_box.h"
 #include "ui/platform/progress_dialog.h"
@@ -103,6 +105,7 @@ CodePropertiesWindow::CodePropertiesWindow(QWidget* owner, CodeSink apply)
   platform::ConnectHandler(apply_button_, &QPushButton::clicked, this,
                            &CodePropertiesWindow::ApplyKnownCode);
   SetEscapeAction([this] { CloseWindow(); });
+  platform::SetHelpSection(this, QString::fromLatin1(help::kCodeProperties));
   platform::ConnectHandler(close_button_, &QPushButton::clicked, this,
                            &CodePropertiesWindow::CloseWindow);
 }

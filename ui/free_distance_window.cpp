@@ -11,11 +11,13 @@
 
 #include "analyses/free_distance_search.h"
 #include "engine/bit_string.h"
+#include "ui/help_sections.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/conversions.h"
 #include "ui/platform/edit.h"
 #include "ui/platform/fonts.h"
 #include "ui/platform/handler.h"
+#include "ui/platform/help.h"
 #include "ui/platform/label.h"
 #include "ui/platform/line_panel.h"
 #include "ui/platform/memo.h"
@@ -167,6 +169,7 @@ FreeDistanceWindow::FreeDistanceWindow(QWidget* owner)
   close_button_->setFocus();  // the first control in tab order has the focus at start
 
   SetEscapeAction([this] { CloseWindow(); });
+  platform::SetHelpSection(this, QString::fromLatin1(help::kFreeDistance));
   ConnectHandler(close_button_, &QPushButton::clicked, this, &FreeDistanceWindow::CloseWindow);
   ConnectHandler(go_button_, &QPushButton::clicked, this, &FreeDistanceWindow::Run);
 }

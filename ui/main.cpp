@@ -1,3 +1,5 @@
+#include <QGuiApplication>
+#include <QString>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -26,9 +28,23 @@ bool WindowSystemReachable(int argc, char** argv) {
 #endif
 }
 
+bool AskedForVersion(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--version") == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Answered before Qt starts, so that it works without a display.
+  if (AskedForVersion(argc, argv)) {
+    std::printf("viterbi %s\n", VITERBI_VERSION);
+    return 0;
+  }
   if (!WindowSystemReachable(argc, argv)) {
     std::fputs(
         "VITERBI is a desktop application and needs a graphical session: no display found "
@@ -37,5 +53,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   viterbi::platform::Application application(argc, argv);
+  // Lets the desktop find the entry and icon of the running application.
+  QGuiApplication::setDesktopFileName(QStringLiteral(VITERBI_APP_ID));
   return viterbi::RunViterbi(application);
 }

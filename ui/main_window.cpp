@@ -14,12 +14,14 @@
 #include "engine/puncturing.h"
 #include "engine/text_code.h"
 #include "ui/code_properties_window.h"
+#include "ui/help_sections.h"
 #include "ui/platform/application.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/conversions.h"
 #include "ui/platform/edit.h"
 #include "ui/platform/fonts.h"
 #include "ui/platform/handler.h"
+#include "ui/platform/help.h"
 #include "ui/platform/label.h"
 #include "ui/platform/line_panel.h"
 #include "ui/platform/message_box.h"
@@ -175,6 +177,7 @@ MainWindow::MainWindow()
   quit_button_ = NewButton(this, QRect(680, 480, 73, 25), QStringLiteral("Quit"));
   code_properties_button_ =
       NewButton(this, QRect(kSequenceLeft, 480, 140, 25), QStringLiteral("Code-Eigenschaften ..."));
+  help_button_ = NewButton(this, QRect(520, 480, 73, 25), QStringLiteral("Hilfe ..."));
 
   SetVisible({periodic_errors_button_, received_mode_, received_sequence_, error_pattern_mode_,
               error_pattern_},
@@ -196,11 +199,12 @@ MainWindow::MainWindow()
       error_pattern_,         received_mode_,       error_pattern_mode_,
       free_distance_button_,  puncturing_,          puncturing_rows_[0],
       puncturing_rows_[1],    puncturing_rows_[2],  trellis_button_,
-      code_properties_button_};
+      code_properties_button_, help_button_};
   for (std::size_t i = 1; i < std::size(tab_order); ++i) {
     setTabOrder(tab_order[i - 1], tab_order[i]);
   }
   about_button_->setFocus();  // the first control in tab order has the focus at start
+  platform::SetHelpSection(this, QString::fromLatin1(help::kMainWindow));
 
   // Handlers are connected last: the default texts above run none of them.
   ConnectHandler(about_button_, &QPushButton::clicked, this, &MainWindow::About);
@@ -215,6 +219,7 @@ MainWindow::MainWindow()
   ConnectHandler(trellis_button_, &QPushButton::clicked, this, &MainWindow::ShowTrellis);
   ConnectHandler(code_properties_button_, &QPushButton::clicked, this,
                  &MainWindow::ShowCodeProperties);
+  ConnectHandler(help_button_, &QPushButton::clicked, this, &MainWindow::ShowHelp);
   ConnectHandler(inject_errors_, &QCheckBox::toggled, this, &MainWindow::InjectErrorsToggled);
   ConnectHandler(puncturing_, &QCheckBox::toggled, this, &MainWindow::PuncturingToggled);
   ConnectHandler(code_sequence_, &Edit::textChanged, this, &MainWindow::CodeSequenceChanged);
@@ -313,6 +318,10 @@ void MainWindow::ShowCodeProperties() {
     return;
   }
   platform::ShowOver(this, code_properties_window_);
+}
+
+void MainWindow::ShowHelp() {
+  platform::OpenHelp(QString::fromLatin1(help::kMainWindow));
 }
 
 void MainWindow::InformationToText() {

@@ -63,6 +63,8 @@ class MainWindow : public platform::Form {
   // "Trellis ...": the decoding Decode would run, drawn step by step in the
   // trellis window; disables this window while it is shown.
   void ShowTrellis();
+  // "Hilfe ...": the help at the main window's section.
+  void ShowHelp();
   // "Code-Eigenschaften ...": free distance, spectrum and known codes of the
   // current code in the code-properties window; disables this window while it
   // is shown.
@@ -124,6 +126,7 @@ class MainWindow : public platform::Form {
   QPushButton* quit_button_;
   QPushButton* trellis_button_;
   QPushButton* code_properties_button_;
+  QPushButton* help_button_;  // "Hilfe ...", last in tab order
 
   platform::Label* puncturing_label_;  // "P ="
   // The brackets around P: a vertical line and two strokes on each side.

@@ -10,10 +10,12 @@
 
 #include "analyses/periodic_error_trial.h"
 #include "analyses/random31.h"
+#include "ui/help_sections.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/conversions.h"
 #include "ui/platform/edit.h"
 #include "ui/platform/handler.h"
+#include "ui/platform/help.h"
 #include "ui/platform/label.h"
 #include "ui/platform/memo.h"
 #include "ui/platform/message_box.h"
@@ -91,6 +93,7 @@ PeriodicErrorWindow::PeriodicErrorWindow(QWidget* owner, CodeSource code_source)
   period_factor_->setFocus();  // the first control in tab order has the focus when shown
 
   SetEscapeAction([this] { CloseWindow(); });
+  platform::SetHelpSection(this, QString::fromLatin1(help::kPeriodicErrors));
   platform::ConnectHandler(close_button_, &QPushButton::clicked, this,
                            &PeriodicErrorWindow::CloseWindow);
   platform::ConnectHandler(go_button_, &QPushButton::clicked, this, &PeriodicErrorWindow::Run);

@@ -13,6 +13,11 @@ class PeriodicErrorWindow;
 // Routes the engine's messages to the plain modal message box.
 void InstallEngineMessageBox();
 
+// Routes platform::OpenHelp to the help window (help_window.h), which the
+// application creates at the first use and owns; after ReleaseForms the next
+// use creates it again.
+void InstallHelpWindow(platform::Application& application);
+
 // The windows the start-up creates; the application owns them.
 struct Windows {
   MainWindow* main = nullptr;
@@ -22,7 +27,8 @@ struct Windows {
 
 // Creates the main window, then the periodic-error window (reading the main
 // window's code) and the free-distance window, each centred by its FormCreate,
-// and hands the two analysis windows to the main window.
+// hands the two analysis windows to the main window, and installs the help
+// window (InstallHelpWindow).
 Windows CreateWindows(platform::Application& application);
 
 // The start-up after the application object exists: the title "VITERBI", the

@@ -17,10 +17,12 @@
 #include <utility>
 
 #include "engine/traced_decoding.h"
+#include "ui/help_sections.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/conversions.h"
 #include "ui/platform/file_dialog.h"
 #include "ui/platform/handler.h"
+#include "ui/platform/help.h"
 #include "ui/platform/label.h"
 #include "ui/platform/message_box.h"
 
@@ -93,6 +95,7 @@ TrellisWindow::TrellisWindow(QWidget* owner)
   platform::ConnectHandler(save_image_button_, &QPushButton::clicked, this,
                            &TrellisWindow::SaveImageAs);
   SetEscapeAction([this] { CloseWindow(); });
+  platform::SetHelpSection(this, QString::fromLatin1(help::kTrellis));
   platform::ConnectHandler(close_button_, &QPushButton::clicked, this, &TrellisWindow::CloseWindow);
   UpdateZoomControls();
 }

@@ -18,12 +18,14 @@
 
 #include <string>
 
+#include "ui/help_sections.h"
 #include "ui/platform/ansi_text.h"
 #include "ui/platform/application.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/file_dialog.h"
 #include "ui/platform/fonts.h"
 #include "ui/platform/handler.h"
+#include "ui/platform/help.h"
 #include "ui/platform/message_box.h"
 
 namespace viterbi {
@@ -107,6 +109,7 @@ TrialChartWindow::TrialChartWindow(QWidget* owner)
   setTabOrder(save_csv_button_, close_button_);
 
   SetEscapeAction([this] { CloseWindow(); });
+  platform::SetHelpSection(this, QString::fromLatin1(help::kTrialChart));
   platform::ConnectHandler(close_button_, &QPushButton::clicked, this,
                            &TrialChartWindow::CloseWindow);
   platform::ConnectHandler(save_csv_button_, &QPushButton::clicked, this,

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QStyleFactory>
+#include <QTranslator>
 #include <QWindow>
 
 #include <cassert>
@@ -10,6 +11,7 @@
 #include "ui/platform/fonts.h"
 #include "ui/platform/handler.h"
 #include "ui/platform/message_box.h"
+#include "ui/platform/translations.h"
 
 namespace viterbi::platform {
 
@@ -47,6 +49,10 @@ Application::Application(int& argc, char** argv) {
   }
   QApplication::setFont(WindowFont());
   QApplication::setQuitOnLastWindowClosed(false);
+  if (std::unique_ptr<QTranslator> german = LoadQtGermanTranslation()) {
+    QCoreApplication::installTranslator(german.get());
+    german.release()->setParent(qt_application_.get());
+  }
   g_instance = this;
 }
 

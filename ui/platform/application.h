@@ -28,7 +28,8 @@ namespace viterbi::platform {
 //   });
 class Application {
  public:
-  // Initialises Qt with the Fusion style and the window font (fonts.h).
+  // Initialises Qt with the Fusion style, the window font (fonts.h) and Qt's
+  // German texts for its standard dialogs where installed (translations.h).
   // The windows stay open until the main one closes, not the last one.
   Application(int& argc, char** argv);
   // Destroys the forms (last created first), then Qt's application.
