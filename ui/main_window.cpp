@@ -13,6 +13,7 @@
 #include "engine/error_coupling.h"
 #include "engine/puncturing.h"
 #include "engine/text_code.h"
+#include "ui/ber_window.h"
 #include "ui/code_properties_window.h"
 #include "ui/help_sections.h"
 #include "ui/platform/application.h"
@@ -177,6 +178,8 @@ MainWindow::MainWindow()
   quit_button_ = NewButton(this, QRect(680, 480, 73, 25), QStringLiteral("Quit"));
   code_properties_button_ =
       NewButton(this, QRect(kSequenceLeft, 480, 140, 25), QStringLiteral("Code-Eigenschaften ..."));
+  bit_error_rate_button_ =
+      NewButton(this, QRect(172, 480, 140, 25), QStringLiteral("Bitfehlerrate ..."));
   help_button_ = NewButton(this, QRect(520, 480, 73, 25), QStringLiteral("Hilfe ..."));
 
   SetVisible({periodic_errors_button_, received_mode_, received_sequence_, error_pattern_mode_,
@@ -199,7 +202,7 @@ MainWindow::MainWindow()
       error_pattern_,         received_mode_,       error_pattern_mode_,
       free_distance_button_,  puncturing_,          puncturing_rows_[0],
       puncturing_rows_[1],    puncturing_rows_[2],  trellis_button_,
-      code_properties_button_, help_button_};
+      code_properties_button_, bit_error_rate_button_, help_button_};
   for (std::size_t i = 1; i < std::size(tab_order); ++i) {
     setTabOrder(tab_order[i - 1], tab_order[i]);
   }
@@ -219,6 +222,8 @@ MainWindow::MainWindow()
   ConnectHandler(trellis_button_, &QPushButton::clicked, this, &MainWindow::ShowTrellis);
   ConnectHandler(code_properties_button_, &QPushButton::clicked, this,
                  &MainWindow::ShowCodeProperties);
+  ConnectHandler(bit_error_rate_button_, &QPushButton::clicked, this,
+                 &MainWindow::ShowBitErrorRate);
   ConnectHandler(help_button_, &QPushButton::clicked, this, &MainWindow::ShowHelp);
   ConnectHandler(inject_errors_, &QCheckBox::toggled, this, &MainWindow::InjectErrorsToggled);
   ConnectHandler(puncturing_, &QCheckBox::toggled, this, &MainWindow::PuncturingToggled);
@@ -318,6 +323,16 @@ void MainWindow::ShowCodeProperties() {
     return;
   }
   platform::ShowOver(this, code_properties_window_);
+}
+
+void MainWindow::ShowBitErrorRate() {
+  if (ber_window_ == nullptr) {
+    ber_window_ = &platform::Application::Instance().CreateForm<BerWindow>(this);
+  }
+  if (!ber_window_->ShowCode(Code())) {
+    return;
+  }
+  platform::ShowOver(this, ber_window_);
 }
 
 void MainWindow::ShowHelp() {

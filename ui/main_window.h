@@ -17,6 +17,7 @@ class Label;
 class LinePanel;
 }  // namespace platform
 
+class BerWindow;
 class CodePropertiesWindow;
 class TrellisWindow;
 
@@ -69,6 +70,9 @@ class MainWindow : public platform::Form {
   // current code in the code-properties window; disables this window while it
   // is shown.
   void ShowCodeProperties();
+  // "Bitfehlerrate ...": the bit error rate over Eb/N0 of the current code in
+  // its window; disables this window while it is shown.
+  void ShowBitErrorRate();
   // "Informationsfolge -> Quelltext": source text := BitsToText(information).
   void InformationToText();
   // "Kodieren": encodes the information sequence (punctured when
@@ -99,6 +103,8 @@ class MainWindow : public platform::Form {
   TrellisWindow* trellis_window() const { return trellis_window_; }
   // The code-properties window, nullptr before the first "Code-Eigenschaften ...".
   CodePropertiesWindow* code_properties_window() const { return code_properties_window_; }
+  // The bit-error-rate window, nullptr before the first "Bitfehlerrate ...".
+  BerWindow* ber_window() const { return ber_window_; }
 
   // The distance label's text before the number.
   static const QString kDistancePrefix;
@@ -126,6 +132,7 @@ class MainWindow : public platform::Form {
   QPushButton* quit_button_;
   QPushButton* trellis_button_;
   QPushButton* code_properties_button_;
+  QPushButton* bit_error_rate_button_;  // "Bitfehlerrate ..."
   QPushButton* help_button_;  // "Hilfe ...", last in tab order
 
   platform::Label* puncturing_label_;  // "P ="
@@ -140,6 +147,7 @@ class MainWindow : public platform::Form {
   QWidget* free_distance_window_ = nullptr;
   TrellisWindow* trellis_window_ = nullptr;
   CodePropertiesWindow* code_properties_window_ = nullptr;
+  BerWindow* ber_window_ = nullptr;
 };
 
 }  // namespace viterbi

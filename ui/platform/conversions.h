@@ -24,6 +24,17 @@ std::int32_t StrToInt(const QString& text);
 // The same test without an exception: the integer, or nothing.
 std::optional<std::int32_t> TryStrToInt(const QString& text);
 
+// The same for 64-bit integers ("12000000000"), within -2^63 .. 2^63 - 1,
+// with the same message.
+std::int64_t StrToInt64(const QString& text);
+
+// A decimal number: optional leading blanks, an optional sign, digits with at
+// most one decimal mark ("," or "."), at least one digit, and nothing else
+// ("2,5", "-0.5", "7", ",5"). No exponent, no thousands separators. Anything
+// else, or a value beyond what a double holds, throws ConvertError with
+// "'<text>' ist kein gültiger Gleitkommawert".
+double StrToFloat(const QString& text);
+
 // A decoder's distance in bit errors, exact, with the decimal separator of the
 // user's locale (QLocale()): "3,5" in German, "4".
 QString DistanceText(const Distance& distance);

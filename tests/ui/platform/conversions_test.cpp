@@ -6,8 +6,10 @@
 
 #include <ostream>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "ui_test_support.h"
 
@@ -84,6 +86,71 @@ INSTANTIATE_TEST_SUITE_P(
                       BadTextCase{"arabic_indic_digit", QStringLiteral("٣")},
                       BadTextCase{"fullwidth_digit", QStringLiteral("５")}),
     [](const ::testing::TestParamInfo<BadTextCase>& info) { return info.param.name; });
+
+// 64-bit integers: the same grammar, the wider range.
+TEST(StrToInt64, ReadsTheWholeRangeAndRefusesBeyond) {
+  EXPECT_EQ(StrToInt64(QStringLiteral("12000000000")), 12'000'000'000);
+  EXPECT_EQ(StrToInt64(QStringLiteral("  -7")), -7);
+  EXPECT_EQ(StrToInt64(QStringLiteral("9223372036854775807")),
+            std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(StrToInt64(QStringLiteral("-9223372036854775808")),
+            std::numeric_limits<std::int64_t>::min());
+  for (const QString& text :
+       {QString(), QStringLiteral("-"), QStringLiteral("1 "), QStringLiteral("1e3"),
+        QStringLiteral("2,5"), QStringLiteral("9223372036854775808"),
+        QStringLiteral("-9223372036854775809"), QStringLiteral("99999999999999999999999")}) {
+    try {
+      StrToInt64(text);
+      ADD_FAILURE() << text.toStdString();
+    } catch (const ConvertError& error) {
+      EXPECT_EQ(QString::fromUtf8(error.what()),
+                QStringLiteral("'") + text + QStringLiteral("' ist kein gültiger Integerwert"));
+    }
+  }
+}
+
+struct FloatCase {
+  const char* name;
+  QString text;
+  double value;
+};
+
+class StrToFloatTest : public ::testing::TestWithParam<FloatCase> {};
+
+TEST_P(StrToFloatTest, ReadsOrThrowsNamingTheText) {
+  const FloatCase& c = GetParam();
+  if (!std::isnan(c.value)) {
+    EXPECT_DOUBLE_EQ(StrToFloat(c.text), c.value);
+    return;
+  }
+  try {
+    StrToFloat(c.text);
+    FAIL() << "no exception";
+  } catch (const ConvertError& error) {
+    EXPECT_EQ(QString::fromUtf8(error.what()),
+              QStringLiteral("'") + c.text + QStringLiteral("' ist kein gültiger Gleitkommawert"));
+  }
+}
+
+constexpr double kRefused = std::numeric_limits<double>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StrToFloatTest,
+    ::testing::Values(FloatCase{"decimal_comma", QStringLiteral("2,5"), 2.5},
+                      FloatCase{"decimal_point", QStringLiteral("-0.5"), -0.5},
+                      FloatCase{"integer", QStringLiteral("7"), 7},
+                      FloatCase{"leading_blanks_and_sign", QStringLiteral("  +10"), 10},
+                      FloatCase{"mark_first", QStringLiteral(",5"), 0.5},
+                      FloatCase{"mark_last", QStringLiteral("3,"), 3},
+                      FloatCase{"empty", QString(), kRefused},
+                      FloatCase{"mark_only", QStringLiteral(","), kRefused},
+                      FloatCase{"two_marks", QStringLiteral("1,2,3"), kRefused},
+                      FloatCase{"trailing_blank", QStringLiteral("1 "), kRefused},
+                      FloatCase{"exponent", QStringLiteral("1e3"), kRefused},
+                      FloatCase{"letters", QStringLiteral("abc"), kRefused},
+                      FloatCase{"infinite", QString(400, QLatin1Char('9')), kRefused},
+                      FloatCase{"fullwidth_digit", QStringLiteral("５"), kRefused}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The separator follows the user's locale; the number stays exact.
 TEST(DistanceText, HalfUnitsWithTheLocalesSeparator) {

@@ -1,0 +1,85 @@
+#include "analyses/ber_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace viterbi {
+namespace {
+
+BerPoint Point(double ebn0_db, std::vector<std::pair<Decision, ErrorCount>> counts) {
+  return {ebn0_db, PointKey(ebn0_db), std::move(counts)};
+}
+
+const ErrorCount kSome{.frames = 100, .frame_errors = 7, .bits = 10000, .bit_errors = 25,
+                       .error_squares = 121};
+
+TEST(BerTable, ChartPointsOfOneDecisionInPointOrder) {
+  const std::vector<BerPoint> points = {
+      Point(0, {{Decision::kHard, kSome}, {Decision::kSoft, ErrorCount{}}}),
+      Point(0.5, {{Decision::kSoft, kSome}})};
+  const std::vector<BerChartPoint> hard = ChartPointsOf(points, Decision::kHard);
+  ASSERT_EQ(hard.size(), 1u);
+  EXPECT_DOUBLE_EQ(hard[0].ebn0_db, 0);
+  EXPECT_DOUBLE_EQ(hard[0].ber, 0.0025);
+  EXPECT_LT(hard[0].interval.low, 0.0025);
+  EXPECT_GT(hard[0].interval.high, 0.0025);
+  const std::vector<BerChartPoint> soft = ChartPointsOf(points, Decision::kSoft);
+  ASSERT_EQ(soft.size(), 2u);
+  EXPECT_DOUBLE_EQ(soft[1].ebn0_db, 0.5);
+  EXPECT_TRUE(ChartPointsOf(points, Decision::kSoft3).empty());
+}
+
+TEST(BerTable, TheoryGridCoversTheRangeInSmallSteps) {
+  const std::vector<double> grid = TheoryGrid(0, 7);
+  ASSERT_EQ(grid.size(), 141u);
+  EXPECT_DOUBLE_EQ(grid.front(), 0);
+  EXPECT_DOUBLE_EQ(grid.back(), 7);
+  EXPECT_NEAR(grid[1] - grid[0], 0.05, 1e-12);
+  EXPECT_EQ(TheoryGrid(-20, 40).size(), 401u) << "at most 401 values";
+  EXPECT_EQ(TheoryGrid(3, 3), std::vector<double>{3});
+}
+
+TEST(BerTable, LogAxisFloorIsThePowerOfTenBelowTheLeast) {
+  EXPECT_DOUBLE_EQ(LogAxisFloor({0.2, 3.4e-5, 0.0, -1}), 1e-5);
+  EXPECT_DOUBLE_EQ(LogAxisFloor({1e-4}), 1e-4) << "an exact power keeps its decade";
+  EXPECT_DOUBLE_EQ(LogAxisFloor({}), 1e-6);
+  EXPECT_DOUBLE_EQ(LogAxisFloor({1e-30}), 1e-15);
+  EXPECT_DOUBLE_EQ(LogAxisFloor({0.5}), 0.1);
+}
+
+TEST(BerTable, CsvForAGermanSpreadsheet) {
+  const std::vector<BerPoint> points = {
+      Point(2.5, {{Decision::kHard, kSome}, {Decision::kSoft3, ErrorCount{}}})};
+  TheoryCurves theory;
+  theory.status = BoundsStatus::kBounds;
+  theory.points = {{2.5, 0.0125, 1.5e-4, 0.042, true, true}};
+  const std::string csv = BerCsv(points, theory);
+  EXPECT_EQ(csv,
+            "\xEF\xBB\xBF"
+            "Eb/N0 in dB;Entscheidung;Rahmen;Rahmenfehler;Bits;Bitfehler;Bitfehlerrate;"
+            "Untere 95-%-Grenze;Obere 95-%-Grenze;Uncodiert (Theorie);Schranke weich;"
+            "Schranke hart\r\n"
+            "2,5;hart;100;7;10000;25;2,5000E-03;" +
+                [] {
+                  const Interval i = ConfidenceInterval95(kSome);
+                  char text[64];
+                  std::snprintf(text, sizeof text, "%.4E;%.4E", i.low, i.high);
+                  std::string s = text;
+                  for (char& c : s) {
+                    c = c == '.' ? ',' : c;
+                  }
+                  return s;
+                }() +
+                ";1,2500E-02;1,5000E-04;4,2000E-02\r\n"
+                "2,5;weich (3 Bit);0;0;0;0;0,0000E+00;0,0000E+00;1,0000E+00;1,2500E-02;"
+                "1,5000E-04;4,2000E-02\r\n");
+  // Without bounds (a catastrophic code) the bound fields stay empty.
+  theory.status = BoundsStatus::kCatastrophic;
+  EXPECT_NE(BerCsv(points, theory).find(";1,2500E-02;;\r\n"), std::string::npos);
+  EXPECT_EQ(BerCsv({}, {}).find("\r\n") + 2, BerCsv({}, {}).size()) << "the header alone";
+}
+
+}  // namespace
+}  // namespace viterbi

@@ -1,0 +1,246 @@
+#include "ui/ber_window.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QFile>
+#include <QImage>
+#include <QLineSeries>
+#include <QLogValueAxis>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "analyses/ber_simulation.h"
+#include "engine/engine_messages.h"
+#include "progress_recorder.h"
+#include "ui/platform/edit.h"
+#include "ui/platform/file_dialog.h"
+#include "ui/platform/label.h"
+#include "windows_fixture.h"
+
+namespace viterbi {
+namespace {
+
+using testing::Click;
+using testing::Main;
+
+class BerWindowTest : public testing::WindowsTest {
+ protected:
+  BerWindow* Ber() { return Main()->ber_window(); }
+
+  void Open() {
+    Click(Main()->bit_error_rate_button_);
+    ASSERT_NE(Ber(), nullptr);
+    ASSERT_TRUE(Ber()->isVisible());
+  }
+
+  // A run of seconds: three points, short frames, few errors.
+  void SetSmallRun() {
+    Ber()->from_->setText(QStringLiteral("0"));
+    Ber()->to_->setText(QStringLiteral("4"));
+    Ber()->step_->setText(QStringLiteral("2"));
+    Ber()->frame_length_->setText(QStringLiteral("200"));
+    Ber()->error_target_->setText(QStringLiteral("20"));
+    Ber()->max_bits_->setText(QStringLiteral("20000"));
+    Ber()->seed_->setText(QStringLiteral("3"));
+  }
+
+  testing::ProgressRecorder progress_;
+};
+
+TEST_F(BerWindowTest, OpensOverTheMainWindowWithItsCode) {
+  const QWidget* before_help = Main()->help_button_->previousInFocusChain();
+  EXPECT_EQ(before_help, Main()->bit_error_rate_button_) << "last but the help in tab order";
+  EXPECT_EQ(Main()->bit_error_rate_button_->geometry(), QRect(172, 480, 140, 25));
+  Main()->puncturing_->setChecked(true);
+  Main()->puncturing_rows_[0]->setText(QStringLiteral("11"));
+  Main()->puncturing_rows_[1]->setText(QStringLiteral("10"));
+  Main()->puncturing_rows_[2]->setText(QStringLiteral("00"));
+  Open();
+  EXPECT_FALSE(Main()->isEnabled());
+  EXPECT_EQ(Ber()->code_label_->text(),
+            QStringLiteral("G = (100111, 101011, 111101)    P = (11, 10, 00)    Coderate R = 2/3"));
+  EXPECT_EQ(Ber()->from_->text(), QStringLiteral("0"));
+  EXPECT_EQ(Ber()->to_->text(), QStringLiteral("7"));
+  EXPECT_EQ(Ber()->step_->text(), QStringLiteral("0,5"));
+  EXPECT_TRUE(Ber()->hard_->isChecked() && Ber()->soft3_->isChecked() && Ber()->soft_->isChecked());
+  EXPECT_TRUE(boxes_.requests().empty());
+  Click(Ber()->close_button_);
+  EXPECT_FALSE(Ber()->isVisible());
+  EXPECT_TRUE(Main()->isEnabled());
+}
+
+// A refused code gives the engine's message once and opens nothing.
+TEST_F(BerWindowTest, RefusedCodeStaysClosed) {
+  Main()->puncturing_->setChecked(true);
+  for (auto* row : Main()->puncturing_rows_) {
+    row->setText(QStringLiteral("00"));
+  }
+  Click(Main()->bit_error_rate_button_);
+  ASSERT_EQ(boxes_.requests().size(), 1u);
+  EXPECT_EQ(boxes_.requests()[0].text, QString::fromUtf8(messages::kPuncturingWithoutOne));
+  EXPECT_TRUE(Ber() == nullptr || !Ber()->isVisible());
+  EXPECT_TRUE(Main()->isEnabled());
+}
+
+TEST_F(BerWindowTest, StartDrawsTheTheoryAndEveryPoint) {
+  Open();
+  SetSmallRun();
+  Click(Ber()->start_button_);
+  EXPECT_TRUE(boxes_.requests().empty());
+  ASSERT_EQ(Ber()->Points().size(), 3u);
+  EXPECT_EQ(Ber()->status_label_->text(), QStringLiteral("3 von 3 Punkten fertig."));
+  ASSERT_EQ(progress_.runs().size(), 1u);
+  EXPECT_EQ(progress_.runs()[0].request.caption, QStringLiteral("Bitfehlerrate"));
+
+  // The same points as the simulation gives them without the window.
+  BerSettings settings = Ber()->ReadSettings();
+  std::vector<BerPoint> expected;
+  SimulateBer(settings, {.point_finished = [&](const BerPoint& p) { expected.push_back(p); }});
+  ASSERT_EQ(expected.size(), 3u);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(Ber()->Points()[i].counts, expected[i].counts) << i;
+  }
+
+  // Theory and one series per decision, each with a legend entry.
+  QStringList names;
+  for (QAbstractSeries* series : Ber()->Chart()->series()) {
+    if (!series->name().isEmpty()) {
+      names << series->name();
+    }
+  }
+  for (const char* name : {"Uncodiert (Theorie)", "Schranke weich", "Schranke hart",
+                           "simuliert, hart", "simuliert, weich (3 Bit)",
+                           "simuliert, weich (unquantisiert)"}) {
+    EXPECT_TRUE(names.contains(QString::fromUtf8(name))) << name;
+  }
+  EXPECT_EQ(Ber()->Theory().status, BoundsStatus::kBounds);
+  EXPECT_LE(Ber()->RateAxis()->min(), BitErrorRate(expected.back().counts.back().second));
+  EXPECT_DOUBLE_EQ(Ber()->RateAxis()->max(), 1.0);
+}
+
+TEST_F(BerWindowTest, CancelKeepsTheFinishedPoints) {
+  Open();
+  SetSmallRun();
+  testing::ProgressRecorder cancel_after_first(
+      [](std::int64_t done, std::int64_t total) { return done * 3 > total; });
+  Click(Ber()->start_button_);
+  EXPECT_TRUE(boxes_.requests().empty());
+  ASSERT_GE(Ber()->Points().size(), 1u);
+  EXPECT_LT(Ber()->Points().size(), 3u);
+  EXPECT_TRUE(Ber()->status_label_->text().startsWith(QStringLiteral("Abgebrochen: ")));
+}
+
+// Every field refused with one message, nothing run.
+struct FieldCase {
+  const char* name;
+  const char* field;  // which to change
+  const char* text;
+  std::string message;
+};
+
+class BerFieldTest : public BerWindowTest, public ::testing::WithParamInterface<FieldCase> {};
+
+TEST_P(BerFieldTest, RefusesWithOneMessage) {
+  const FieldCase& c = GetParam();
+  Open();
+  SetSmallRun();
+  const std::string field = c.field;
+  platform::Edit* edits[] = {Ber()->from_,         Ber()->to_,       Ber()->step_,
+                             Ber()->frame_length_, Ber()->error_target_, Ber()->max_bits_,
+                             Ber()->seed_};
+  const char* edit_names[] = {"from", "to", "step", "frame", "target", "max_bits", "seed"};
+  for (std::size_t i = 0; i < std::size(edits); ++i) {
+    if (field == edit_names[i]) {
+      edits[i]->setText(QString::fromUtf8(c.text));
+    }
+  }
+  if (field == "decisions") {
+    for (QCheckBox* box : {Ber()->hard_, Ber()->soft3_, Ber()->soft_}) {
+      box->setChecked(false);
+    }
+  }
+  Click(Ber()->start_button_);
+  ASSERT_EQ(boxes_.requests().size(), 1u);
+  EXPECT_EQ(boxes_.requests()[0].text, QString::fromStdString(c.message));
+  EXPECT_TRUE(Ber()->Points().empty());
+  EXPECT_TRUE(progress_.runs().empty());
+  EXPECT_TRUE(Ber()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, BerFieldTest,
+    ::testing::Values(
+        FieldCase{"from_not_a_number", "from", "abc", "'abc' ist kein gültiger Gleitkommawert."},
+        FieldCase{"step_empty", "step", "", "'' ist kein gültiger Gleitkommawert."},
+        FieldCase{"frame_fraction", "frame", "2,5", "'2,5' ist kein gültiger Integerwert."},
+        FieldCase{"max_bits_beyond_64_bits", "max_bits", "99999999999999999999",
+                  "'99999999999999999999' ist kein gültiger Integerwert."},
+        FieldCase{"from_above_to", "from", "5", messages::kBerFromAboveTo},
+        FieldCase{"step_zero", "step", "0", messages::kBerStep},
+        FieldCase{"step_negative", "step", "-1", messages::kBerStep},
+        FieldCase{"frame_zero", "frame", "0", messages::kBerFrameLength},
+        FieldCase{"frame_absurd", "frame", "100000000", messages::kBerFrameLength},
+        FieldCase{"target_zero", "target", "0", messages::kBerErrorTarget},
+        FieldCase{"max_bits_absurd", "max_bits", "2000000000000", messages::kBerMaxBits},
+        FieldCase{"max_bits_below_a_frame", "max_bits", "100", messages::kBerMaxBits},
+        FieldCase{"ebn0_absurd", "to", "1000", messages::kBerEbN0Range},
+        FieldCase{"too_many_points", "step", "0,001", messages::kBerTooManyPoints},
+        FieldCase{"no_decision", "decisions", "", messages::kBerNoDecision}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Answers the save dialog with a file of a temporary folder.
+class SaveFileAnswer {
+ public:
+  explicit SaveFileAnswer(QString file_name)
+      : previous_(platform::SetSaveFilePresenter([file_name](const platform::SaveFileRequest&) {
+          return platform::SaveFileAnswer{file_name, {}};
+        })) {}
+  ~SaveFileAnswer() { platform::SetSaveFilePresenter(std::move(previous_)); }
+
+ private:
+  platform::SaveFilePresenter previous_;
+};
+
+TEST_F(BerWindowTest, SavesCsvAndTheWholeChart) {
+  Open();
+  SetSmallRun();
+  Click(Ber()->start_button_);
+  QTemporaryDir folder;
+  const QString csv = folder.filePath(QStringLiteral("kurve"));
+  {
+    SaveFileAnswer answer(csv);
+    Click(Ber()->save_csv_button_);
+  }
+  QFile csv_file(csv + QStringLiteral(".csv"));
+  ASSERT_TRUE(csv_file.open(QIODevice::ReadOnly));
+  const QList<QByteArray> lines = csv_file.readAll().split('\n');
+  EXPECT_EQ(lines.size(), 1 + 3 * 3 + 1) << "header, 3 points of 3 decisions, final line end";
+  EXPECT_TRUE(lines[1].startsWith("0;hart;"));
+
+  const QString png = folder.filePath(QStringLiteral("kurve.png"));
+  {
+    SaveFileAnswer answer(png);
+    Click(Ber()->save_image_button_);
+  }
+  EXPECT_EQ(QImage(png).size(), Ber()->chart_view_->size()) << "the whole chart";
+  const QString svg = folder.filePath(QStringLiteral("kurve.svg"));
+  {
+    SaveFileAnswer answer(svg);
+    Click(Ber()->save_image_button_);
+  }
+  QFile svg_file(svg);
+  ASSERT_TRUE(svg_file.open(QIODevice::ReadOnly));
+  const QByteArray content = svg_file.readAll();
+  EXPECT_TRUE(content.contains("<svg"));
+  EXPECT_TRUE(content.contains("Bitfehlerrate"));
+  EXPECT_TRUE(boxes_.requests().empty());
+}
+
+}  // namespace
+}  // namespace viterbi

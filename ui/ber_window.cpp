@@ -1,0 +1,412 @@
+#include "ui/ber_window.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QLogValueAxis>
+#include <QPainter>
+#include <QPen>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSvgGenerator>
+#include <QValueAxis>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <string>
+
+#include "analyses/ber_table.h"
+#include "analyses/code_properties.h"
+#include "ui/help_sections.h"
+#include "ui/platform/application.h"
+#include "ui/platform/controls.h"
+#include "ui/platform/conversions.h"
+#include "ui/platform/edit.h"
+#include "ui/platform/file_dialog.h"
+#include "ui/platform/fonts.h"
+#include "ui/platform/handler.h"
+#include "ui/platform/help.h"
+#include "ui/platform/label.h"
+#include "ui/platform/message_box.h"
+#include "ui/platform/progress_dialog.h"
+
+namespace viterbi {
+
+namespace {
+
+const QColor kUncodedColor(0x30, 0x30, 0x30);
+const QColor kSoftBoundColor(0x1F, 0x4E, 0x9C);
+const QColor kHardBoundColor(0xC0, 0x39, 0x2B);
+
+QColor DecisionColor(Decision decision) {
+  switch (decision) {
+    case Decision::kHard:
+      return kHardBoundColor;
+    case Decision::kSoft3:
+      return QColor(0x2E, 0x8B, 0x57);
+    case Decision::kSoft:
+      return kSoftBoundColor;
+    case Decision::kUncoded:
+      break;
+  }
+  return kUncodedColor;
+}
+
+QString Text(const BitString& bits) {
+  return QString::fromLatin1(bits.data(), static_cast<qsizetype>(bits.size()));
+}
+
+QString MatrixText(const QString& name, const MatrixRows& rows) {
+  return name + QStringLiteral(" = (") + Text(rows.row1) + QStringLiteral(", ") + Text(rows.row2) +
+         QStringLiteral(", ") + Text(rows.row3) + QStringLiteral(")");
+}
+
+std::uint64_t ReadCount(const platform::Edit* field) {
+  // Negative numbers become 0, which the checks refuse where it matters.
+  return static_cast<std::uint64_t>(std::max<std::int64_t>(0, platform::StrToInt64(field->text())));
+}
+
+// A simulated rate on the logarithmic axis: only positive values can be drawn.
+bool Drawable(double rate) {
+  return rate > 0.0 && std::isfinite(rate);
+}
+
+}  // namespace
+
+BerWindow::BerWindow(QWidget* owner)
+    : Form(QStringLiteral("Bitfehlerrate über Eb/N0"), QSize(940, 620), QPoint(120, 80),
+           platform::BorderIcons::kNone),
+      owner_(owner) {
+  code_label_ = new platform::Label(this, QPoint(8, 10), QString());
+  const auto add_field = [this](int y, const QString& caption, const QString& value) {
+    new platform::Label(this, QPoint(8, y + 4), caption);
+    return new platform::Edit(this, QRect(150, y, 80, 21), value);
+  };
+  from_ = add_field(40, QStringLiteral("Eb/N0 von (dB):"), QStringLiteral("0"));
+  to_ = add_field(68, QStringLiteral("bis (dB):"), QStringLiteral("7"));
+  step_ = add_field(96, QStringLiteral("Schrittweite (dB):"), QStringLiteral("0,5"));
+  frame_length_ = add_field(124, QStringLiteral("Rahmenlänge (Bit):"), QStringLiteral("1000"));
+  error_target_ = add_field(152, QStringLiteral("Fehlerziel (Bitfehler):"), QStringLiteral("100"));
+  max_bits_ = add_field(180, QStringLiteral("Höchstens Bits je Punkt:"), QStringLiteral("10000000"));
+  seed_ = add_field(208, QStringLiteral("Startwert:"), QStringLiteral("1"));
+  new platform::Label(this, QPoint(8, 246), QStringLiteral("Entscheidungen:"));
+  hard_ = platform::NewCheckBox(this, QRect(8, 266, 220, 17),
+                                QString::fromUtf8(DecisionLabel(Decision::kHard)));
+  soft3_ = platform::NewCheckBox(this, QRect(8, 288, 220, 17),
+                                 QString::fromUtf8(DecisionLabel(Decision::kSoft3)));
+  soft_ = platform::NewCheckBox(this, QRect(8, 310, 220, 17),
+                                QString::fromUtf8(DecisionLabel(Decision::kSoft)));
+  for (QCheckBox* box : {hard_, soft3_, soft_}) {
+    box->setChecked(true);
+  }
+  start_button_ = platform::NewButton(this, QRect(8, 344, 97, 30), QStringLiteral("Start"));
+  status_label_ = new platform::Label(this, QPoint(8, 386), QString());
+
+  chart_ = new QChart;
+  chart_->setTitleFont(platform::WindowFont(14, true));
+  chart_->legend()->setAlignment(Qt::AlignBottom);
+  chart_->legend()->setFont(platform::WindowFont(12));
+  ebn0_axis_ = new QValueAxis;
+  ebn0_axis_->setTitleText(QStringLiteral("Eb/N0 in dB"));
+  ebn0_axis_->setLabelFormat(QStringLiteral("%g"));
+  rate_axis_ = new QLogValueAxis;
+  rate_axis_->setBase(10.0);
+  rate_axis_->setTitleText(QStringLiteral("Bitfehlerrate"));
+  rate_axis_->setLabelFormat(QStringLiteral("%.0e"));
+  rate_axis_->setMinorTickCount(-1);
+  for (QAbstractAxis* axis : std::initializer_list<QAbstractAxis*>{ebn0_axis_, rate_axis_}) {
+    axis->setTitleFont(platform::WindowFont(12, true));
+    axis->setLabelsFont(platform::WindowFont(12));
+  }
+  chart_->addAxis(ebn0_axis_, Qt::AlignBottom);
+  chart_->addAxis(rate_axis_, Qt::AlignLeft);
+  chart_view_ = new QChartView(chart_, this);  // owns the chart
+  chart_view_->setGeometry(240, 36, 692, 540);
+  chart_view_->setRenderHint(QPainter::Antialiasing);
+
+  save_csv_button_ =
+      platform::NewButton(this, QRect(240, 586, 121, 25), QStringLiteral("CSV speichern ..."));
+  save_image_button_ =
+      platform::NewButton(this, QRect(368, 586, 121, 25), QStringLiteral("Bild speichern ..."));
+  close_button_ = platform::NewButton(this, QRect(859, 586, 73, 25), QStringLiteral("Close"));
+
+  QWidget* const tab_order[] = {from_,  to_,     step_,          frame_length_,     error_target_,
+                                max_bits_, seed_, hard_,         soft3_,            soft_,
+                                start_button_, save_csv_button_, save_image_button_, close_button_};
+  for (std::size_t i = 1; i < std::size(tab_order); ++i) {
+    setTabOrder(tab_order[i - 1], tab_order[i]);
+  }
+  start_button_->setFocus();
+
+  platform::ConnectHandler(start_button_, &QPushButton::clicked, this, &BerWindow::Start);
+  platform::ConnectHandler(save_csv_button_, &QPushButton::clicked, this, &BerWindow::SaveCsv);
+  platform::ConnectHandler(save_image_button_, &QPushButton::clicked, this,
+                           &BerWindow::SaveImageAs);
+  SetEscapeAction([this] { CloseWindow(); });
+  platform::ConnectHandler(close_button_, &QPushButton::clicked, this, &BerWindow::CloseWindow);
+  platform::SetHelpSection(this, QString::fromLatin1(help::kBitErrorRate));
+  ClearChart();
+}
+
+void BerWindow::FormCreate() {
+  CenterOnMonitor();
+}
+
+bool BerWindow::ShowCode(const ConvolutionalCode& code) {
+  BerSettings settings;
+  settings.code = code;
+  if (!CheckBerSettings(settings)) {
+    return false;
+  }
+  code_ = code;
+  QString caption = MatrixText(QStringLiteral("G"), code.generator);
+  if (code.puncturing) {
+    caption += QStringLiteral("    ") + MatrixText(QStringLiteral("P"), *code.puncturing);
+  }
+  const CodeRate rate = RateOf(code);
+  caption += QStringLiteral("    Coderate R = %1/%2").arg(rate.numerator).arg(rate.denominator);
+  code_label_->SetCaption(caption);
+  return true;
+}
+
+BerSettings BerWindow::ReadSettings() const {
+  BerSettings settings;
+  settings.code = code_;
+  settings.ebn0_from_db = platform::StrToFloat(from_->text());
+  settings.ebn0_to_db = platform::StrToFloat(to_->text());
+  settings.ebn0_step_db = platform::StrToFloat(step_->text());
+  settings.frame_length = ReadCount(frame_length_);
+  settings.error_target = ReadCount(error_target_);
+  settings.max_bits = ReadCount(max_bits_);
+  settings.seed = ReadCount(seed_);
+  settings.decisions.clear();
+  const std::pair<QCheckBox*, Decision> boxes[] = {
+      {hard_, Decision::kHard}, {soft3_, Decision::kSoft3}, {soft_, Decision::kSoft}};
+  for (const auto& [box, decision] : boxes) {
+    if (box->isChecked()) {
+      settings.decisions.push_back(decision);
+    }
+  }
+  return settings;
+}
+
+void BerWindow::ClearChart() {
+  chart_->removeAllSeries();
+  ebn0_axis_->setRange(0.0, 1.0);
+  rate_axis_->setRange(1e-6, 1.0);
+}
+
+void BerWindow::DrawTheory(double from, double to) {
+  theory_ = ComputeTheory(code_, TheoryGrid(from, to));
+  struct Curve {
+    const char* name;
+    double TheoryPoint::*value;
+    QColor color;
+    bool bound;
+  };
+  const Curve curves[] = {{"Uncodiert (Theorie)", &TheoryPoint::uncoded, kUncodedColor, false},
+                          {"Schranke weich", &TheoryPoint::soft_bound, kSoftBoundColor, true},
+                          {"Schranke hart", &TheoryPoint::hard_bound, kHardBoundColor, true}};
+  for (const Curve& curve : curves) {
+    if (curve.bound && theory_.status != BoundsStatus::kBounds) {
+      continue;
+    }
+    auto* series = new QLineSeries;
+    series->setName(QString::fromUtf8(curve.name));
+    QList<QPointF> values;
+    for (const TheoryPoint& point : theory_.points) {
+      // Bounds above 1 say nothing; values below the axis' reach are cut.
+      const double value = point.*curve.value;
+      if (Drawable(value) && value <= 1.0 && value >= 1e-15) {
+        values.append({point.ebn0_db, value});
+      }
+    }
+    series->replace(values);
+    chart_->addSeries(series);
+    series->attachAxis(ebn0_axis_);
+    series->attachAxis(rate_axis_);
+    series->setPen(QPen(curve.color, 1.5, curve.bound ? Qt::DashLine : Qt::SolidLine));
+  }
+  ebn0_axis_->setRange(from, std::max(to, from + 0.5));
+}
+
+void BerWindow::AddPoint(const BerPoint& point) {
+  points_.push_back(point);
+  for (const auto& [decision, count] : point.counts) {
+    const QString name = QStringLiteral("simuliert, ") + QString::fromUtf8(DecisionLabel(decision));
+    QLineSeries* series = nullptr;
+    for (QAbstractSeries* existing : chart_->series()) {
+      if (existing->name() == name) {
+        series = static_cast<QLineSeries*>(existing);
+      }
+    }
+    const double rate = BitErrorRate(count);
+    const Interval interval = ConfidenceInterval95(count);
+    if (!Drawable(rate)) {
+      continue;  // no errors: nothing to draw on a logarithmic axis
+    }
+    // The interval as a vertical bar with caps, without a legend entry.
+    auto* bar = new QLineSeries;
+    const double x = point.ebn0_db;
+    const double cap = 0.06;
+    const double low = Drawable(interval.low) ? interval.low : rate;
+    bar->replace({{x - cap, low}, {x + cap, low}, {x, low}, {x, interval.high},
+                  {x - cap, interval.high}, {x + cap, interval.high}});
+    chart_->addSeries(bar);
+    bar->attachAxis(ebn0_axis_);
+    bar->attachAxis(rate_axis_);
+    bar->setPen(QPen(DecisionColor(decision), 1.0));
+    for (QLegendMarker* marker : chart_->legend()->markers(bar)) {
+      marker->setVisible(false);
+    }
+    if (series == nullptr) {
+      series = new QLineSeries;
+      series->setName(name);
+      series->setPointsVisible(true);
+      chart_->addSeries(series);
+      series->attachAxis(ebn0_axis_);
+      series->attachAxis(rate_axis_);
+      series->setPen(QPen(DecisionColor(decision), 2.5));
+    }
+    series->append(x, rate);
+  }
+  FitRateAxis();
+}
+
+void BerWindow::FitRateAxis() {
+  std::vector<double> values;
+  for (const BerPoint& point : points_) {
+    for (const auto& [decision, count] : point.counts) {
+      values.push_back(BitErrorRate(count));
+      values.push_back(ConfidenceInterval95(count).low);
+    }
+  }
+  if (values.empty()) {
+    // Before the first point: the theory, down to 1e-8.
+    for (const TheoryPoint& point : theory_.points) {
+      values.push_back(std::max(point.uncoded, 1e-8));
+    }
+  }
+  rate_axis_->setRange(LogAxisFloor(values), 1.0);
+}
+
+void BerWindow::Start() {
+  const BerSettings settings = ReadSettings();
+  if (!CheckBerSettings(settings)) {
+    return;
+  }
+  points_.clear();
+  ClearChart();
+  DrawTheory(settings.ebn0_from_db, settings.ebn0_to_db);
+  FitRateAxis();
+  const std::size_t total = BerPoints(settings).size();
+  status_label_->SetCaption(QStringLiteral("0 von %1 Punkten fertig.").arg(total));
+
+  platform::ProgressDialog progress(this, QStringLiteral("Bitfehlerrate"),
+                                    QStringLiteral("Bitfehlerrate wird simuliert ..."));
+  const BerOutcome outcome = SimulateBer(
+      settings, {.point_finished =
+                     [&](const BerPoint& point) {
+                       AddPoint(point);
+                       status_label_->SetCaption(QStringLiteral("%1 von %2 Punkten fertig.")
+                                                     .arg(points_.size())
+                                                     .arg(total));
+                     },
+                 .progress =
+                     [&](double share) {
+                       return progress.Update(std::llround(share * 1000.0), 1000);
+                     }});
+  if (outcome == BerOutcome::kCancelled) {
+    status_label_->SetCaption(QStringLiteral("Abgebrochen: %1 von %2 Punkten fertig.")
+                                  .arg(points_.size())
+                                  .arg(total));
+  }
+}
+
+void BerWindow::SaveCsv() {
+  const platform::SaveFileAnswer answer = platform::AskSaveFileName(
+      this, {QStringLiteral("CSV speichern"), QStringLiteral("bitfehlerrate.csv"),
+             QStringLiteral("CSV-Datei (*.csv);;Alle Dateien (*)")});
+  if (answer.file_name.isEmpty()) {
+    return;
+  }
+  QString file_name = answer.file_name;
+  if (QFileInfo(file_name).suffix().isEmpty()) {
+    file_name += QStringLiteral(".csv");
+  }
+  std::vector<double> ebn0;
+  for (const BerPoint& point : points_) {
+    ebn0.push_back(point.ebn0_db);
+  }
+  const std::string csv =
+      BerCsv(points_, points_.empty() ? TheoryCurves{} : ComputeTheory(code_, ebn0));
+  QSaveFile file(file_name);
+  const bool written =
+      file.open(QIODevice::WriteOnly) &&
+      file.write(csv.data(), static_cast<qint64>(csv.size())) == static_cast<qint64>(csv.size()) &&
+      file.commit();
+  if (!written) {
+    platform::MessageBox(QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.")
+                             .arg(QDir::toNativeSeparators(file_name)),
+                         platform::Application::Instance().Title(),
+                         platform::kMbOk | platform::kMbIconError);
+  }
+}
+
+bool BerWindow::SaveImage(const QString& file_name) {
+  // The chart as the view shows it: always whole, at the view's size.
+  const QSize size = chart_view_->size();
+  if (file_name.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+    QSvgGenerator generator;
+    generator.setFileName(file_name);
+    generator.setSize(size);
+    generator.setViewBox(QRect(QPoint(0, 0), size));
+    generator.setTitle(windowTitle());
+    QPainter painter;
+    if (!painter.begin(&generator)) {
+      return false;
+    }
+    chart_view_->render(&painter);
+    return painter.end();
+  }
+  return chart_view_->grab().save(file_name, "PNG");
+}
+
+void BerWindow::SaveImageAs() {
+  const QString svg_filter = QStringLiteral("SVG-Grafik (*.svg)");
+  const platform::SaveFileAnswer answer = platform::AskSaveFileName(
+      this, {QStringLiteral("Bild speichern"), QStringLiteral("bitfehlerrate.png"),
+             QStringLiteral("PNG-Bild (*.png);;") + svg_filter});
+  QString file_name = answer.file_name;
+  if (file_name.isEmpty()) {
+    return;
+  }
+  if (!file_name.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive) &&
+      !file_name.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+    file_name +=
+        answer.selected_filter == svg_filter ? QStringLiteral(".svg") : QStringLiteral(".png");
+  }
+  if (!SaveImage(file_name)) {
+    platform::ShowMessage(QStringLiteral("Das Bild konnte nicht gespeichert werden: ") + file_name);
+  }
+}
+
+void BerWindow::CloseWindow() {
+  platform::HideBackTo(this, owner_);
+}
+
+void BerWindow::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  platform::RunHandler([this] { CloseWindow(); });
+}
+
+}  // namespace viterbi

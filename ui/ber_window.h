@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+#include "analyses/ber_bounds.h"
+#include "analyses/ber_simulation.h"
+#include "engine/convolutional_code.h"
+#include "ui/platform/form.h"
+
+class QChart;
+class QChartView;
+class QCheckBox;
+class QLogValueAxis;
+class QPushButton;
+class QValueAxis;
+
+namespace viterbi {
+
+namespace platform {
+class Edit;
+class Label;
+}  // namespace platform
+
+// The window "Bitfehlerrate über Eb/N0": for the main window's code, the bit
+// error rate simulated over a range of Eb/N0 (analyses/ber_simulation.h) with
+// hard decisions, 3-bit soft decisions and unquantised values, each point with
+// its 95 % interval, on a logarithmic axis beside uncoded BPSK and the union
+// bounds of the code (analyses/ber_bounds.h). "Start" runs the simulation
+// under the progress dialog; the chart grows point by point, and "Abbrechen"
+// keeps the points finished so far. "CSV speichern ..." and "Bild speichern
+// ..." (PNG or SVG of the whole chart) save the run. It works in place of its
+// `owner` (the main window), which it enables again on "Close".
+class BerWindow : public platform::Form {
+  Q_OBJECT
+
+ public:
+  explicit BerWindow(QWidget* owner);
+
+  // Centres the window.
+  void FormCreate() override;
+
+  // Takes the code the simulation will use and shows it in the caption. A
+  // code the simulation refuses (the engine's message, once) leaves the window
+  // as it was and returns false.
+  bool ShowCode(const ConvolutionalCode& code);
+
+  // The fields as settings. A field that is not a number throws the
+  // platform's ConvertError ("'x' ist kein gültiger Gleitkommawert" or
+  // "... Integerwert"); the ranges are CheckBerSettings' to refuse.
+  BerSettings ReadSettings() const;
+
+  // "Start": reads and checks the fields (one message for the first problem),
+  // draws the theory, then simulates point by point.
+  void Start();
+  // "CSV speichern ...": the run's points (BerCsv).
+  void SaveCsv();
+  // "Bild speichern ...": the chart as PNG or SVG (SaveImage).
+  void SaveImageAs();
+  // Writes the whole chart to `file_name`, SVG when it ends in ".svg", PNG
+  // otherwise. Returns false when the file cannot be written.
+  bool SaveImage(const QString& file_name);
+  // "Close": hides this window, then enables the owner again.
+  void CloseWindow();
+
+  // The points of the last run, in point order.
+  const std::vector<BerPoint>& Points() const { return points_; }
+  // The theory drawn for the last run.
+  const TheoryCurves& Theory() const { return theory_; }
+  QChart* Chart() const { return chart_; }
+  QLogValueAxis* RateAxis() const { return rate_axis_; }
+
+  platform::Label* code_label_;  // G, P and the rate
+  platform::Edit* from_;         // Eb/N0 from, dB
+  platform::Edit* to_;           // to, dB
+  platform::Edit* step_;         // step, dB
+  platform::Edit* frame_length_;  // information bits per frame
+  platform::Edit* error_target_;  // bit errors per point
+  platform::Edit* max_bits_;      // information bits per point at most
+  platform::Edit* seed_;
+  QCheckBox* hard_;   // "hart"
+  QCheckBox* soft3_;  // "weich (3 Bit)"
+  QCheckBox* soft_;   // "weich (unquantisiert)"
+  QPushButton* start_button_;
+  platform::Label* status_label_;  // what the last run did
+  QChartView* chart_view_;
+  QPushButton* save_csv_button_;    // "CSV speichern ..."
+  QPushButton* save_image_button_;  // "Bild speichern ..."
+  QPushButton* close_button_;
+
+ protected:
+  // The window system closing the window acts as "Close".
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void ClearChart();
+  void DrawTheory(double from, double to);
+  void AddPoint(const BerPoint& point);
+  void FitRateAxis();
+
+  QWidget* owner_;
+  ConvolutionalCode code_;
+  std::vector<BerPoint> points_;
+  TheoryCurves theory_;
+  QChart* chart_;
+  QValueAxis* ebn0_axis_;
+  QLogValueAxis* rate_axis_;
+};
+
+}  // namespace viterbi
