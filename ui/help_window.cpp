@@ -6,6 +6,7 @@
 
 #include "ui/help_sections.h"
 #include "ui/platform/controls.h"
+#include "ui/platform/fonts.h"
 #include "ui/platform/handler.h"
 #include "ui/platform/help.h"
 
@@ -36,6 +37,7 @@ HelpWindow::HelpWindow()
   back_button_ = platform::NewButton(this, QRect(), QStringLiteral("Zurück"));
   forward_button_ = platform::NewButton(this, QRect(), QStringLiteral("Vor"));
   browser_ = new QTextBrowser(this);
+  browser_->setFont(platform::WindowFont(13));  // a size for reading a page of text
   browser_->setOpenLinks(true);
   browser_->setOpenExternalLinks(false);
   close_button_ = platform::NewButton(this, QRect(), QStringLiteral("Close"));

@@ -1,4 +1,4 @@
-// Writes PNG pictures of the three windows and the About box, drawn offscreen:
+// Writes PNG pictures of the windows, the help and the About box, drawn offscreen:
 //   ui_screenshots [output folder]
 // Each window is drawn under a plain title bar carrying its caption, since an
 // offscreen window has no frame of its own.
@@ -21,11 +21,14 @@
 
 #include "ui/code_properties_window.h"
 #include "ui/free_distance_window.h"
+#include "ui/help_sections.h"
+#include "ui/help_window.h"
 #include "ui/main_window.h"
 #include "ui/periodic_error_window.h"
 #include "ui/platform/application.h"
 #include "ui/platform/edit.h"
 #include "ui/platform/fonts.h"
+#include "ui/platform/help.h"
 #include "ui/platform/message_box.h"
 #include "ui/platform/progress_dialog.h"
 #include "ui/startup.h"
@@ -174,6 +177,14 @@ int main(int argc, char** argv) {
     properties->ApplyKnownCode();
     ok = Save(properties, folder, QStringLiteral("code-properties.png")) && ok;
     properties->CloseWindow();
+  }
+  // The help as "Hilfe ..." opens it, at the main window's section.
+  viterbi::platform::OpenHelp(QString::fromLatin1(viterbi::help::kMainWindow));
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (auto* help = qobject_cast<viterbi::HelpWindow*>(window)) {
+      ok = Save(help, folder, QStringLiteral("help.png")) && ok;
+      help->hide();
+    }
   }
   main_window->hide();
 
