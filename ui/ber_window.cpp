@@ -113,8 +113,9 @@ BerWindow::BerWindow(QWidget* owner)
 
   chart_ = new QChart;
   chart_->setTitleFont(platform::WindowFont(14, true));
-  chart_->legend()->setAlignment(Qt::AlignBottom);
-  chart_->legend()->setFont(platform::WindowFont(12));
+  // Six entries do not fit in one row below the plot: a column beside it.
+  chart_->legend()->setAlignment(Qt::AlignRight);
+  chart_->legend()->setFont(platform::WindowFont(11));
   ebn0_axis_ = new QValueAxis;
   ebn0_axis_->setTitleText(QStringLiteral("Eb/N0 in dB"));
   ebn0_axis_->setLabelFormat(QStringLiteral("%g"));
@@ -239,22 +240,35 @@ void BerWindow::DrawTheory(double from, double to) {
   ebn0_axis_->setRange(from, std::max(to, from + 0.5));
 }
 
+QLineSeries* BerWindow::SimulatedSeries(Decision decision) {
+  const QString name = QStringLiteral("simuliert, ") + QString::fromUtf8(DecisionLabel(decision));
+  for (QAbstractSeries* existing : chart_->series()) {
+    if (existing->name() == name) {
+      return static_cast<QLineSeries*>(existing);
+    }
+  }
+  auto* series = new QLineSeries;
+  series->setName(name);
+  series->setPointsVisible(true);
+  chart_->addSeries(series);
+  series->attachAxis(ebn0_axis_);
+  series->attachAxis(rate_axis_);
+  series->setPen(QPen(DecisionColor(decision), 2.5));
+  return series;
+}
+
 void BerWindow::AddPoint(const BerPoint& point) {
   points_.push_back(point);
   for (const auto& [decision, count] : point.counts) {
-    const QString name = QStringLiteral("simuliert, ") + QString::fromUtf8(DecisionLabel(decision));
-    QLineSeries* series = nullptr;
-    for (QAbstractSeries* existing : chart_->series()) {
-      if (existing->name() == name) {
-        series = static_cast<QLineSeries*>(existing);
-      }
-    }
+    QLineSeries* series = SimulatedSeries(decision);
     const double rate = BitErrorRate(count);
     const Interval interval = ConfidenceInterval95(count);
     if (!Drawable(rate)) {
       continue;  // no errors: nothing to draw on a logarithmic axis
     }
-    // The interval as a vertical bar with caps, without a legend entry.
+    series->append(point.ebn0_db, rate);
+    // The interval as a vertical bar with caps, without a legend entry; added
+    // after the curves, so the legend lists those first.
     auto* bar = new QLineSeries;
     const double x = point.ebn0_db;
     const double cap = 0.06;
@@ -268,16 +282,6 @@ void BerWindow::AddPoint(const BerPoint& point) {
     for (QLegendMarker* marker : chart_->legend()->markers(bar)) {
       marker->setVisible(false);
     }
-    if (series == nullptr) {
-      series = new QLineSeries;
-      series->setName(name);
-      series->setPointsVisible(true);
-      chart_->addSeries(series);
-      series->attachAxis(ebn0_axis_);
-      series->attachAxis(rate_axis_);
-      series->setPen(QPen(DecisionColor(decision), 2.5));
-    }
-    series->append(x, rate);
   }
   FitRateAxis();
 }
@@ -307,6 +311,9 @@ void BerWindow::Start() {
   points_.clear();
   ClearChart();
   DrawTheory(settings.ebn0_from_db, settings.ebn0_to_db);
+  for (const Decision decision : settings.decisions) {
+    SimulatedSeries(decision);
+  }
   FitRateAxis();
   const std::size_t total = BerPoints(settings).size();
   status_label_->SetCaption(QStringLiteral("0 von %1 Punkten fertig.").arg(total));

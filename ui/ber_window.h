@@ -12,6 +12,7 @@
 class QChart;
 class QChartView;
 class QCheckBox;
+class QLineSeries;
 class QLogValueAxis;
 class QPushButton;
 class QValueAxis;
@@ -96,6 +97,8 @@ class BerWindow : public platform::Form {
  private:
   void ClearChart();
   void DrawTheory(double from, double to);
+  // The curve of `decision`'s simulated points, created at its first use.
+  QLineSeries* SimulatedSeries(Decision decision);
   void AddPoint(const BerPoint& point);
   void FitRateAxis();
 

@@ -14,6 +14,7 @@
 #include <set>
 #include <vector>
 
+#include "ui/ber_window.h"
 #include "ui/code_properties_window.h"
 #include "ui/help_sections.h"
 #include "ui/platform/edit.h"
@@ -179,6 +180,12 @@ const F1Case kF1Cases[] = {
        return static_cast<QWidget*>(PeriodicErrors()->trial_chart_window());
      },
      help::kTrialChart},
+    {"bit_error_rate",
+     [] {
+       Click(Main()->bit_error_rate_button_);
+       return static_cast<QWidget*>(Main()->ber_window());
+     },
+     help::kBitErrorRate},
     {"help_window",
      [] {
        Click(Main()->help_button_);

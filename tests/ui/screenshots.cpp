@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "ui/ber_window.h"
 #include "ui/code_properties_window.h"
 #include "ui/free_distance_window.h"
 #include "ui/help_sections.h"
@@ -177,6 +178,17 @@ int main(int argc, char** argv) {
     properties->ApplyKnownCode();
     ok = Save(properties, folder, QStringLiteral("code-properties.png")) && ok;
     properties->CloseWindow();
+  }
+  // The bit error rate of the K = 7 rate-1/3 code (133, 145, 175): 0 to 6 dB.
+  main_window->SetCode(viterbi::ConvolutionalCode{{"1011011", "1100101", "1111101"}});
+  main_window->ShowBitErrorRate();
+  if (viterbi::BerWindow* ber = main_window->ber_window()) {
+    ber->to_->setText(QStringLiteral("6"));
+    ber->max_bits_->setText(QStringLiteral("2000000"));
+    ber->Start();
+    QCoreApplication::processEvents();  // the chart lays its legend out from the event loop
+    ok = Save(ber, folder, QStringLiteral("bit-error-rate.png")) && ok;
+    ber->CloseWindow();
   }
   // The help as "Hilfe ..." opens it, at the main window's section.
   viterbi::platform::OpenHelp(QString::fromLatin1(viterbi::help::kMainWindow));
