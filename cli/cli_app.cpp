@@ -66,8 +66,9 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
            std::ostream& err, bool progress) {
   CLI::App app{
       "The rate-1/3 convolutional code of VITERBI from the shell: trellis table, encoder, "
-      "hard-decision Viterbi decoder with puncturing, the text code, the periodic-error trial "
-      "the free-distance search, the free distance and spectrum of a code, and known codes.",
+      "hard-decision Viterbi decoder with puncturing, the text code, the periodic-error trial, "
+      "the free-distance search, the free distance and spectrum of a code, known codes, and the "
+      "bit-error rate over Eb/N0 by simulation, merged from several runs.",
       kProgram};
   Describe(app);
   CommandRun selected;
@@ -80,6 +81,8 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
   AddSearchCommand(app, selected);
   AddSpectrumCommand(app, selected);
   AddCodesCommand(app, selected);
+  AddBerCommand(app, selected);
+  AddBerMergeCommand(app, selected);
 
   try {
     app.parse(argc, argv);

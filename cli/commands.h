@@ -26,6 +26,8 @@ void AddTrialCommand(CLI::App& app, CommandRun& selected);
 void AddSearchCommand(CLI::App& app, CommandRun& selected);
 void AddSpectrumCommand(CLI::App& app, CommandRun& selected);
 void AddCodesCommand(CLI::App& app, CommandRun& selected);
+void AddBerCommand(CLI::App& app, CommandRun& selected);
+void AddBerMergeCommand(CLI::App& app, CommandRun& selected);
 
 // Options shared by the commands.
 void AddGeneratorOption(CLI::App& command, std::string& generator);

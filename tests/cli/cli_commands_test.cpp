@@ -895,7 +895,7 @@ TEST_P(HelpTest, ShowsUsageAndExamplesThatHold) {
 
 INSTANTIATE_TEST_SUITE_P(Commands, HelpTest,
                          ::testing::Values("", "table", "encode", "decode", "text2bits",
-                                           "bits2text", "trial", "search", "spectrum"),
+                                           "bits2text", "trial", "search", "spectrum", "ber"),
                          [](const auto& info) {
                            return std::string(*info.param ? info.param : "tool");
                          });
