@@ -11,12 +11,14 @@ namespace viterbi {
 namespace {
 
 double Rate(CodeRate rate) {
-  return rate.denominator == 0 ? 0.0
-                               : static_cast<double>(rate.numerator) /
-                                     static_cast<double>(rate.denominator);
+  return rate.denominator == 0
+             ? 0.0
+             : static_cast<double>(rate.numerator) / static_cast<double>(rate.denominator);
 }
 
-double Linear(double db) { return std::pow(10.0, db / 10.0); }
+double Linear(double db) {
+  return std::pow(10.0, db / 10.0);
+}
 
 // The probability that hard decisions with crossover p prefer a path at
 // distance d: more than d/2 of its d bits wrong, half of the ties.
@@ -28,8 +30,8 @@ double HardPairwise(std::uint32_t d, double p) {
     if (2 * e < d) {
       continue;
     }
-    const double log_term = std::lgamma(d + 1.0) - std::lgamma(e + 1.0) -
-                            std::lgamma(d - e + 1.0) + e * log_p + (d - e) * log_q;
+    const double log_term = std::lgamma(d + 1.0) - std::lgamma(e + 1.0) - std::lgamma(d - e + 1.0) +
+                            e * log_p + (d - e) * log_q;
     const double term = std::exp(log_term);
     sum += 2 * e == d ? 0.5 * term : term;
   }
@@ -73,13 +75,19 @@ bool TailSmall(const SpectrumResult& spectrum, Pairwise&& pairwise) {
   return last * ratio / (1.0 - ratio) <= 0.05 * sum;
 }
 
-double SoftPairwise(std::uint32_t d, double snr) { return QFunction(std::sqrt(2.0 * d * snr)); }
+double SoftPairwise(std::uint32_t d, double snr) {
+  return QFunction(std::sqrt(2.0 * d * snr));
+}
 
 }  // namespace
 
-double QFunction(double x) { return 0.5 * std::erfc(x / std::sqrt(2.0)); }
+double QFunction(double x) {
+  return 0.5 * std::erfc(x / std::sqrt(2.0));
+}
 
-double UncodedBpskBer(double ebn0_db) { return QFunction(std::sqrt(2.0 * Linear(ebn0_db))); }
+double UncodedBpskBer(double ebn0_db) {
+  return QFunction(std::sqrt(2.0 * Linear(ebn0_db)));
+}
 
 double SoftUnionBound(const SpectrumResult& spectrum, CodeRate rate, double ebn0_db) {
   const double snr = Rate(rate) * Linear(ebn0_db);

@@ -38,8 +38,7 @@ inline float Log(float x) {
   const std::int32_t e = static_cast<std::int32_t>(bits >> 23) - 126 - low;
   const float s = (f - 1.0f) / (f + 1.0f);
   const float s2 = s * s;
-  const float series =
-      1.0f + s2 * (1.0f / 3 + s2 * (1.0f / 5 + s2 * (1.0f / 7 + s2 * (1.0f / 9))));
+  const float series = 1.0f + s2 * (1.0f / 3 + s2 * (1.0f / 5 + s2 * (1.0f / 7 + s2 * (1.0f / 9))));
   return static_cast<float>(e) * kLn2 + 2.0f * s * series;
 }
 
@@ -55,8 +54,7 @@ struct LaneStates {
 };
 
 VITERBI_NOISE_KERNEL
-void XoshiroLanes(LaneStates& states, std::uint32_t* low, std::uint32_t* high,
-                  std::size_t blocks) {
+void XoshiroLanes(LaneStates& states, std::uint32_t* low, std::uint32_t* high, std::size_t blocks) {
   LaneStates st = states;
   for (std::size_t b = 0; b < blocks; ++b) {
     for (std::size_t v = 0; v < kVectors; ++v) {
@@ -85,22 +83,19 @@ void XoshiroLanes(LaneStates& states, std::uint32_t* low, std::uint32_t* high,
 
 // n2 = ceil(n / 2) pairs: out[i] = r cos(theta), out[n2 + i] = r sin(theta).
 VITERBI_NOISE_KERNEL
-void BoxMuller(const std::uint32_t* low, const std::uint32_t* high, std::size_t pairs,
-               float* out) {
+void BoxMuller(const std::uint32_t* low, const std::uint32_t* high, std::size_t pairs, float* out) {
   for (std::size_t i = 0; i < pairs; ++i) {
     const float u =
         static_cast<float>(static_cast<std::int32_t>(low[i] >> 1)) * 0x1p-31f + 0x1p-32f;
     const float r = std::sqrt(-2.0f * Log(u));
     // theta / (pi / 2) = t in [0, 4): quadrant q, rest x in [-pi/4, pi/4].
-    const float t =
-        static_cast<float>(static_cast<std::int32_t>(high[i] >> 1)) * 0x1p-29f;
+    const float t = static_cast<float>(static_cast<std::int32_t>(high[i] >> 1)) * 0x1p-29f;
     const auto q = static_cast<std::int32_t>(t + 0.5f);
     const float x = (t - static_cast<float>(q)) * kHalfPi;
     const float x2 = x * x;
     const float sin_x =
         x * (1.0f + x2 * (-1.0f / 6 + x2 * (1.0f / 120 + x2 * (-1.0f / 5040 + x2 / 362880))));
-    const float cos_x =
-        1.0f + x2 * (-0.5f + x2 * (1.0f / 24 + x2 * (-1.0f / 720 + x2 / 40320)));
+    const float cos_x = 1.0f + x2 * (-0.5f + x2 * (1.0f / 24 + x2 * (-1.0f / 720 + x2 / 40320)));
     // Rotate by q quarter turns.
     const bool odd = (q & 1) != 0;
     const float a = odd ? sin_x : cos_x;
@@ -253,8 +248,7 @@ Soft3Quantiser::Soft3Quantiser(double step) : step_(step) {
   thresholds_valid_ = true;
 }
 
-void Soft3Quantiser::Quantise(std::span<const float> values,
-                              std::vector<std::int8_t>& soft) const {
+void Soft3Quantiser::Quantise(std::span<const float> values, std::vector<std::int8_t>& soft) const {
   soft.resize(values.size());
   if (!thresholds_valid_) {
     for (std::size_t i = 0; i < values.size(); ++i) {

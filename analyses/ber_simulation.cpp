@@ -38,7 +38,9 @@ constexpr auto kProgressInterval = std::chrono::milliseconds(10);
 
 constexpr std::array<const char*, 4> kDecisionNames = {"uncoded", "hard", "soft3", "soft"};
 
-bool Coded(Decision decision) { return decision != Decision::kUncoded; }
+bool Coded(Decision decision) {
+  return decision != Decision::kUncoded;
+}
 
 std::vector<Decision> DistinctDecisions(const std::vector<Decision>& decisions) {
   std::vector<Decision> distinct;
@@ -142,9 +144,9 @@ struct RunPlan {
 // One point's channel.
 struct PointChannel {
   std::int64_t key = 0;
-  float sigma = 0;           // coded
-  double soft3_step = 0;     // Soft3Step(sigma)
-  float sigma_uncoded = 0;   // R = 1
+  float sigma = 0;          // coded
+  double soft3_step = 0;    // Soft3Step(sigma)
+  float sigma_uncoded = 0;  // R = 1
 };
 
 // The buffers and decoders of one worker thread, sized by the frame.
@@ -311,7 +313,8 @@ class WorkerPool {
   // Waits up to `timeout` for the batch; true when every worker is through.
   bool WaitFor(std::chrono::milliseconds timeout) {
     std::unique_lock<std::mutex> lock(mutex_);
-    return batch_done_.wait_for(lock, timeout, [this] { return workers_through_ == threads_.size(); });
+    return batch_done_.wait_for(lock, timeout,
+                                [this] { return workers_through_ == threads_.size(); });
   }
 
   // Frames of the batch finished so far.
@@ -467,7 +470,9 @@ std::vector<double> BerPoints(const BerSettings& settings) {
   return PointsOf(settings);
 }
 
-std::int64_t PointKey(double ebn0_db) { return std::llround(ebn0_db * 1000.0); }
+std::int64_t PointKey(double ebn0_db) {
+  return std::llround(ebn0_db * 1000.0);
+}
 
 ErrorCount& ErrorCount::operator+=(const ErrorCount& other) {
   frames += other.frames;

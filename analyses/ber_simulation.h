@@ -86,21 +86,19 @@ struct BerSettings {
   double ebn0_from_db = 0.0;
   double ebn0_to_db = 7.0;
   double ebn0_step_db = 0.5;
-  std::uint64_t frame_length = 1000;      // L, information bits per frame (the tail is added)
-  std::uint64_t error_target = 100;       // bit errors per point and decision
-  std::uint64_t max_bits = 10'000'000;    // information bits per point
+  std::uint64_t frame_length = 1000;    // L, information bits per frame (the tail is added)
+  std::uint64_t error_target = 100;     // bit errors per point and decision
+  std::uint64_t max_bits = 10'000'000;  // information bits per point
   std::uint64_t seed = 1;
   std::vector<Decision> decisions{Decision::kHard, Decision::kSoft3, Decision::kSoft};
-  unsigned threads = 0;                   // 0: std::thread::hardware_concurrency()
+  unsigned threads = 0;  // 0: std::thread::hardware_concurrency()
 };
 
 namespace messages {
-inline constexpr const char* kBerEbN0Range =
-    "Bitte Eb/N0 von -20 bis 40 dB eingeben.";
+inline constexpr const char* kBerEbN0Range = "Bitte Eb/N0 von -20 bis 40 dB eingeben.";
 inline constexpr const char* kBerFromAboveTo =
     "Bitte für Eb/N0 einen Anfang wählen, der nicht größer als das Ende ist.";
-inline constexpr const char* kBerStep =
-    "Bitte eine Schrittweite von mindestens 0,001 dB eingeben.";
+inline constexpr const char* kBerStep = "Bitte eine Schrittweite von mindestens 0,001 dB eingeben.";
 inline constexpr const char* kBerTooManyPoints =
     "Bitte höchstens 1000 Eb/N0-Punkte wählen (Anfang, Ende und Schrittweite).";
 inline constexpr const char* kBerFrameLength =
@@ -110,8 +108,7 @@ inline constexpr const char* kBerErrorTarget =
 inline constexpr const char* kBerMaxBits =
     "Bitte als Höchstzahl der Bits je Punkt mindestens eine Rahmenlänge und höchstens "
     "1000000000000 eingeben.";
-inline constexpr const char* kBerNoDecision =
-    "Bitte mindestens eine Entscheidungsart wählen.";
+inline constexpr const char* kBerNoDecision = "Bitte mindestens eine Entscheidungsart wählen.";
 inline constexpr const char* kBerThreads = "Bitte höchstens 64 Threads wählen.";
 }  // namespace messages
 
@@ -147,8 +144,8 @@ std::int64_t PointKey(double ebn0_db);
 // seeds add up.
 struct ErrorCount {
   std::uint64_t frames = 0;
-  std::uint64_t frame_errors = 0;   // frames with at least one bit error
-  std::uint64_t bits = 0;           // information bits compared
+  std::uint64_t frame_errors = 0;  // frames with at least one bit error
+  std::uint64_t bits = 0;          // information bits compared
   std::uint64_t bit_errors = 0;
   std::uint64_t error_squares = 0;  // sum over frames of (bit errors of the frame)^2
 

@@ -43,7 +43,7 @@ const std::vector<std::vector<Decision>> kDecisionSets = {
     {Decision::kHard, Decision::kSoft3, Decision::kSoft},    // 1: the defaults
     {Decision::kUncoded, Decision::kHard, Decision::kSoft3,  // 2: all four
      Decision::kSoft},
-    {Decision::kSoft3},                                      // 3: 3-bit soft alone
+    {Decision::kSoft3},  // 3: 3-bit soft alone
 };
 
 // decisions: an index into kDecisionSets; threads as in BerSettings.
@@ -59,8 +59,8 @@ void BM_Chain(benchmark::State& state) {
   std::uint64_t errors = 0;
   for (auto _ : state) {
     viterbi::SimulateBer(settings, {.point_finished = [&](const viterbi::BerPoint& p) {
-                                      errors += p.counts.back().second.bit_errors;
-                                    }});
+                           errors += p.counts.back().second.bit_errors;
+                         }});
   }
   benchmark::DoNotOptimize(errors);
   state.counters["bits/s"] = benchmark::Counter(static_cast<double>(kBitsPerRun),

@@ -120,7 +120,9 @@ struct CurvesCase {
   ConvolutionalCode code;
 };
 
-std::ostream& operator<<(std::ostream& os, const CurvesCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const CurvesCase& c) {
+  return os << c.name;
+}
 
 class TheoryCurvesTest : public ::testing::TestWithParam<CurvesCase> {};
 
@@ -197,7 +199,9 @@ struct NoBoundsCase {
   std::vector<std::string> messages;
 };
 
-std::ostream& operator<<(std::ostream& os, const NoBoundsCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const NoBoundsCase& c) {
+  return os << c.name;
+}
 
 class NoBoundsTest : public ::testing::TestWithParam<NoBoundsCase> {};
 
@@ -235,7 +239,9 @@ INSTANTIATE_TEST_SUITE_P(
                      {testing::kDefaultG, MatrixRows{"00", "00", "00"}},
                      BoundsStatus::kRefused,
                      {messages::kPuncturingWithoutOne}}),
-    [](const ::testing::TestParamInfo<NoBoundsCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<NoBoundsCase>& info) {
+      return std::string(info.param.name);
+    });
 
 TEST(ComputeTheory, CancelledByItsProgress) {
   const TheoryCurves curves = ComputeTheory(kK7, {3.0}, [](double) { return false; });

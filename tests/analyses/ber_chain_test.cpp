@@ -34,7 +34,9 @@ struct EncoderCase {
   ConvolutionalCode code;
 };
 
-std::ostream& operator<<(std::ostream& os, const EncoderCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const EncoderCase& c) {
+  return os << c.name;
+}
 
 class FrameEncoderTest : public ::testing::TestWithParam<EncoderCase> {};
 
@@ -52,15 +54,12 @@ TEST_P(FrameEncoderTest, SameBitsAsEncode) {
 INSTANTIATE_TEST_SUITE_P(
     Codes, FrameEncoderTest,
     ::testing::Values(
-        EncoderCase{"Small", {testing::kSmallG}},
-        EncoderCase{"Default", {testing::kDefaultG}},
+        EncoderCase{"Small", {testing::kSmallG}}, EncoderCase{"Default", {testing::kDefaultG}},
         EncoderCase{"KTwo", {{"11", "10", "01"}}},
-        EncoderCase{"KSixteen",
-                    {{"1000000000000001", "1101000000100001", "1110000110000101"}}},
+        EncoderCase{"KSixteen", {{"1000000000000001", "1101000000100001", "1110000110000101"}}},
         EncoderCase{"PuncturedHalf", {testing::kDefaultG, MatrixRows{"11", "10", "01"}}},
         // A column that sends nothing, and rows 2 and 3 longer than row 1.
-        EncoderCase{"PuncturedEmptyColumn",
-                    {testing::kSmallG, MatrixRows{"101", "1001", "10011"}}},
+        EncoderCase{"PuncturedEmptyColumn", {testing::kSmallG, MatrixRows{"101", "1001", "10011"}}},
         EncoderCase{"PuncturedRowThreeOnly", {testing::kDefaultG, MatrixRows{"0", "0", "1"}}}),
     [](const ::testing::TestParamInfo<EncoderCase>& info) { return std::string(info.param.name); });
 
@@ -71,9 +70,9 @@ TEST(FrameEncoder, RandomCodes) {
     ConvolutionalCode code{testing::RandomMatrix(2 + rng() % 15, rng)};
     if (rng() % 2) {
       const std::size_t period = 1 + rng() % 6;
-      code.puncturing = MatrixRows{testing::RandomBits(period, rng),
-                                   testing::RandomBits(period, rng),
-                                   testing::RandomBits(period, rng)};
+      code.puncturing =
+          MatrixRows{testing::RandomBits(period, rng), testing::RandomBits(period, rng),
+                     testing::RandomBits(period, rng)};
     }
     const BitString information = testing::RandomBits(rng() % 300, rng);
     FrameEncoder(code).Encode(Bytes(information), sent);

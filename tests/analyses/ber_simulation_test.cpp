@@ -52,10 +52,11 @@ ConvolutionalCode Octal(std::size_t k, const char* a, const char* b, const char*
 }
 
 const ConvolutionalCode kK7 = Octal(7, "133", "145", "175");
-const std::vector<Decision> kAllDecisions = {Decision::kUncoded, Decision::kHard,
-                                             Decision::kSoft3, Decision::kSoft};
+const std::vector<Decision> kAllDecisions = {Decision::kUncoded, Decision::kHard, Decision::kSoft3,
+                                             Decision::kSoft};
 
-std::vector<BerPoint> Simulate(const BerSettings& settings, BerOutcome expected = BerOutcome::kDone) {
+std::vector<BerPoint> Simulate(const BerSettings& settings,
+                               BerOutcome expected = BerOutcome::kDone) {
   std::vector<BerPoint> points;
   const BerOutcome outcome =
       SimulateBer(settings, {.point_finished = [&](const BerPoint& p) { points.push_back(p); }});
@@ -92,7 +93,9 @@ struct PointsCase {
   std::vector<double> points;
 };
 
-std::ostream& operator<<(std::ostream& os, const PointsCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const PointsCase& c) {
+  return os << c.name;
+}
 
 class BerPointsTest : public ::testing::TestWithParam<PointsCase> {};
 
@@ -106,14 +109,13 @@ TEST_P(BerPointsTest, ExactDecimalSteps) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BerPointsTest,
-    ::testing::Values(PointsCase{"Defaults", 0, 7, 0.5, {0,   0.5, 1,   1.5, 2,   2.5, 3, 3.5,
-                                                         4,   4.5, 5,   5.5, 6,   6.5, 7}},
-                      PointsCase{"TenthsKeepTheirEnd", 0.1, 0.7, 0.2, {0.1, 0.3, 0.5, 0.7}},
-                      PointsCase{"EndBetweenSteps", -1, 0, 0.3, {-1, -0.7, -0.4, -0.1}},
-                      PointsCase{"OnePoint", 2.5, 2.5, 1, {2.5}},
-                      PointsCase{"FromAboveTo", 3, 2, 0.5, {}},
-                      PointsCase{"StepZero", 0, 1, 0, {}},
-                      PointsCase{"TooMany", 0, 40, 0.01, {}}),
+    ::testing::Values(
+        PointsCase{
+            "Defaults", 0, 7, 0.5, {0, 0.5, 1, 1.5, 2, 2.5, 3, 3.5, 4, 4.5, 5, 5.5, 6, 6.5, 7}},
+        PointsCase{"TenthsKeepTheirEnd", 0.1, 0.7, 0.2, {0.1, 0.3, 0.5, 0.7}},
+        PointsCase{"EndBetweenSteps", -1, 0, 0.3, {-1, -0.7, -0.4, -0.1}},
+        PointsCase{"OnePoint", 2.5, 2.5, 1, {2.5}}, PointsCase{"FromAboveTo", 3, 2, 0.5, {}},
+        PointsCase{"StepZero", 0, 1, 0, {}}, PointsCase{"TooMany", 0, 40, 0.01, {}}),
     [](const ::testing::TestParamInfo<PointsCase>& info) { return std::string(info.param.name); });
 
 TEST(PointKey, MillidecibelsRounded) {
@@ -176,8 +178,7 @@ TEST(ConfidenceInterval95, BurstsWidenIt) {
 std::vector<ErrorCount> ReferencePoint(const BerSettings& s, double ebn0_db) {
   const std::int64_t key = PointKey(ebn0_db);
   const CodeRate rate = RateOf(s.code);
-  const double sigma =
-      NoiseSigma(ebn0_db, static_cast<double>(rate.numerator) / rate.denominator);
+  const double sigma = NoiseSigma(ebn0_db, static_cast<double>(rate.numerator) / rate.denominator);
   const MatrixRows& g = s.code.generator;
   const std::size_t steps = s.frame_length + g.row1.size() - 1;
   std::vector<ErrorCount> counts(s.decisions.size());
@@ -275,7 +276,9 @@ struct ReferenceCase {
   bool high_point_at_max_bits;
 };
 
-std::ostream& operator<<(std::ostream& os, const ReferenceCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const ReferenceCase& c) {
+  return os << c.name;
+}
 
 class ReferenceTest : public ::testing::TestWithParam<ReferenceCase> {};
 
@@ -313,15 +316,15 @@ TEST_P(ReferenceTest, SameCountsAsThePlainChain) {
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, ReferenceTest,
-    ::testing::Values(
-        ReferenceCase{"Plain", {testing::kSmallG}, 64, true},
-        ReferenceCase{"DefaultCode", {testing::kDefaultG}, 37, true},
-        ReferenceCase{"Punctured", {testing::kSmallG, MatrixRows{"11", "10", "01"}}, 50, false},
-        // L + m = 103 ends in column 0; column 1 deletes everything.
-        ReferenceCase{"PuncturedEmptyColumn",
-                      {testing::kSmallG, MatrixRows{"101", "100", "100"}},
-                      101,
-                      false}),
+    ::testing::Values(ReferenceCase{"Plain", {testing::kSmallG}, 64, true},
+                      ReferenceCase{"DefaultCode", {testing::kDefaultG}, 37, true},
+                      ReferenceCase{
+                          "Punctured", {testing::kSmallG, MatrixRows{"11", "10", "01"}}, 50, false},
+                      // L + m = 103 ends in column 0; column 1 deletes everything.
+                      ReferenceCase{"PuncturedEmptyColumn",
+                                    {testing::kSmallG, MatrixRows{"101", "100", "100"}},
+                                    101,
+                                    false}),
     [](const ::testing::TestParamInfo<ReferenceCase>& info) {
       return std::string(info.param.name);
     });
@@ -537,7 +540,9 @@ struct RefusalCase {
   std::string message;
 };
 
-std::ostream& operator<<(std::ostream& os, const RefusalCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const RefusalCase& c) {
+  return os << c.name;
+}
 
 class RefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
@@ -564,14 +569,17 @@ INSTANTIATE_TEST_SUITE_P(
     Settings, RefusalTest,
     ::testing::Values(
         // The code first, with the engine's messages.
-        RefusalCase{"UnequalRows",
-                    [](BerSettings& s) { s.code.generator.row2 = "10011"; },
+        RefusalCase{"UnequalRows", [](BerSettings& s) { s.code.generator.row2 = "10011"; },
                     messages::kUnequalRows},
         RefusalCase{"PuncturingShape",
-                    [](BerSettings& s) { s.code.puncturing = MatrixRows{"11", "1", "11"}; },
+                    [](BerSettings& s) {
+                      s.code.puncturing = MatrixRows{"11", "1", "11"};
+                    },
                     messages::kPuncturingShape},
         RefusalCase{"PuncturingSendsNothing",
-                    [](BerSettings& s) { s.code.puncturing = MatrixRows{"00", "00", "00"}; },
+                    [](BerSettings& s) {
+                      s.code.puncturing = MatrixRows{"00", "00", "00"};
+                    },
                     messages::kPuncturingWithoutOne},
         // The code wins over everything after it.
         RefusalCase{"CodeBeforeRange",
@@ -629,14 +637,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"TooManyThreads", [](BerSettings& s) { s.threads = 65; },
                     messages::kBerThreads},
         // The decoders' bound for L + m steps: 65456 for K = 16.
-        RefusalCase{"FrameBeyondTheDecoder",
-                    [](BerSettings& s) {
-                      s.code.generator = {"1000000000000001", "1100000000000001",
-                                          "1110000000000001"};
-                      s.frame_length = 65442;
-                      s.max_bits = 1'000'000;
-                    },
-                    DecoderTooLongMessage(16, 65457)}),
+        RefusalCase{
+            "FrameBeyondTheDecoder",
+            [](BerSettings& s) {
+              s.code.generator = {"1000000000000001", "1100000000000001", "1110000000000001"};
+              s.frame_length = 65442;
+              s.max_bits = 1'000'000;
+            },
+            DecoderTooLongMessage(16, 65457)}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST(CheckBerSettings, LimitsThemselvesAreAccepted) {
@@ -646,7 +654,7 @@ TEST(CheckBerSettings, LimitsThemselvesAreAccepted) {
   settings.ebn0_from_db = kMinBerEbN0Db;
   settings.ebn0_to_db = kMaxBerEbN0Db;
   settings.ebn0_step_db = 0.0601;  // 999 points; 0.06 would give 1001
-  settings.frame_length = 65441;  // L + m = 65456
+  settings.frame_length = 65441;   // L + m = 65456
   settings.error_target = 1;
   settings.max_bits = kMaxBerBits;
   settings.threads = kMaxBerThreads;
