@@ -17,15 +17,23 @@ inline std::string NextString(FuzzedDataProvider& data, std::size_t max_length =
   return data.ConsumeRandomLengthString(max_length);
 }
 
-// The engine's messages are counted, not shown.
+// The engine's messages are counted, not shown; the last one is kept.
 inline int& MessageCount() {
   static int count = 0;
   return count;
 }
 
+inline std::string& LastMessage() {
+  static std::string message;
+  return message;
+}
+
 inline void SilenceMessages() {
   static const bool installed = [] {
-    SetMessageHandler([](const std::string&) { ++MessageCount(); });
+    SetMessageHandler([](const std::string& message) {
+      ++MessageCount();
+      LastMessage() = message;
+    });
     return true;
   }();
   (void)installed;
