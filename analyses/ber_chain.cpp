@@ -1,5 +1,6 @@
 #include "analyses/ber_chain.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -117,12 +118,15 @@ void AddBpsk(const std::uint8_t* bits, std::size_t n, float sigma, float* values
 VITERBI_NOISE_KERNEL
 void CountThresholds(const float* values, std::size_t n, const float* thresholds,
                      std::int8_t* soft) {
+  float t[7];
+  std::memcpy(t, thresholds, sizeof t);
   for (std::size_t i = 0; i < n; ++i) {
-    std::int32_t level = 0;
-    for (int k = 0; k < 7; ++k) {
-      level += values[i] >= thresholds[k] ? 1 : 0;
-    }
-    soft[i] = static_cast<std::int8_t>(2 * level - 7);
+    const float v = values[i];
+    // A reached threshold counts -1 in its lane.
+    const std::int32_t below = (v >= t[0] ? -1 : 0) + (v >= t[1] ? -1 : 0) + (v >= t[2] ? -1 : 0) +
+                               (v >= t[3] ? -1 : 0) + (v >= t[4] ? -1 : 0) + (v >= t[5] ? -1 : 0) +
+                               (v >= t[6] ? -1 : 0);
+    soft[i] = static_cast<std::int8_t>(-7 - 2 * below);
   }
 }
 
@@ -132,6 +136,17 @@ void Signs(const float* values, std::size_t n, char* bits) {
     bits[i] = values[i] < 0 ? '1' : '0';
   }
 }
+
+// Byte b as eight bytes 0/1, bit 0 first.
+constexpr std::array<std::array<std::uint8_t, 8>, 256> kSpread = [] {
+  std::array<std::array<std::uint8_t, 8>, 256> table{};
+  for (std::size_t b = 0; b < 256; ++b) {
+    for (std::size_t k = 0; k < 8; ++k) {
+      table[b][k] = static_cast<std::uint8_t>((b >> k) & 1);
+    }
+  }
+  return table;
+}();
 
 }  // namespace
 
@@ -156,20 +171,53 @@ FrameEncoder::FrameEncoder(const ConvolutionalCode& code) {
     }
   } else {
     pattern_ = {1, 1, 1};
+    if (memory_ <= 8) {
+      octets_.resize(std::size_t{states} << 8);
+      for (std::uint32_t s = 0; s < states; ++s) {
+        for (std::uint32_t b = 0; b < 256; ++b) {
+          std::uint32_t state = s;
+          std::uint32_t bits = 0;
+          for (std::uint32_t t = 0; t < 8; ++t) {
+            const std::uint32_t u = (b >> t) & 1;
+            const std::uint32_t symbol = symbols_[2 * state + u];
+            bits |= ((symbol >> 2) | ((symbol >> 1) & 1) << 1 | (symbol & 1) << 2) << (3 * t);
+            state = (u << (memory_ - 1)) | (state >> 1);
+          }
+          octets_[(std::size_t{s} << 8) | b] = bits;
+        }
+      }
+    }
   }
 }
 
-void FrameEncoder::Encode(std::span<const std::uint8_t> information,
+void FrameEncoder::Encode(std::span<const std::uint64_t> information, std::size_t length,
                           std::vector<std::uint8_t>& sent) const {
-  const std::size_t steps = information.size() + memory_;
+  const auto bit = [&](std::size_t t) -> std::uint32_t {
+    return t < length ? (information[t / 64] >> (t % 64)) & 1 : 0;
+  };
+  const std::size_t steps = length + memory_;
   sent.resize(3 * steps);
   std::uint8_t* out = sent.data();
   const bool plain = pattern_.size() == 3 && pattern_[0] && pattern_[1] && pattern_[2];
   const unsigned shift = memory_ == 0 ? 0 : memory_ - 1;
   std::uint32_t state = 0;
   std::size_t p = 0;
-  for (std::size_t t = 0; t < steps; ++t) {
-    const std::uint32_t u = t < information.size() ? information[t] & 1 : 0;
+  std::size_t t = 0;
+  if (!octets_.empty()) {
+    // Whole octets of information from the table, each code bit spread to a
+    // byte through kSpread; the state after an octet is its last m bits.
+    for (; t + 8 <= length; t += 8) {
+      const auto b = static_cast<std::uint32_t>((information[t / 64] >> (t % 64)) & 0xFF);
+      const std::uint32_t bits = octets_[(std::size_t{state} << 8) | b];
+      std::memcpy(out, kSpread[bits & 0xFF].data(), 8);
+      std::memcpy(out + 8, kSpread[(bits >> 8) & 0xFF].data(), 8);
+      std::memcpy(out + 16, kSpread[bits >> 16].data(), 8);
+      out += 24;
+      state = b >> (8 - memory_);
+    }
+  }
+  for (; t < steps; ++t) {
+    const std::uint32_t u = bit(t);
     const std::uint8_t symbol = symbols_[2 * state + u];
     state = memory_ == 0 ? 0 : (u << shift) | (state >> 1);
     if (plain) {

@@ -18,13 +18,16 @@ namespace viterbi {
 
 // Encode(information, code) with bytes 0/1 instead of characters: the L
 // information bits, the m zero tail bits, punctured when the code is. The code
-// must pass CheckCode (P: rows 2 and 3 at least as long as row 1).
+// must pass CheckCode (P: rows 2 and 3 at least as long as row 1). A plain code
+// with m <= 8 encodes 8 bits at a time from a table of 2^(m + 8) entries.
 class FrameEncoder {
  public:
   explicit FrameEncoder(const ConvolutionalCode& code);
 
-  // The sent code bits of `information` (bytes 0 or 1) into `sent` (resized).
-  void Encode(std::span<const std::uint8_t> information, std::vector<std::uint8_t>& sent) const;
+  // The sent code bits, bytes 0 or 1, into `sent` (resized) for `length`
+  // information bits: bit t is bit t mod 64 of information[t / 64].
+  void Encode(std::span<const std::uint64_t> information, std::size_t length,
+              std::vector<std::uint8_t>& sent) const;
 
   // Whether code bit r (0 .. 2) of trellis step t is sent: entry 3 (t mod T) + r.
   const std::vector<std::uint8_t>& SentPattern() const { return pattern_; }
@@ -33,6 +36,9 @@ class FrameEncoder {
   unsigned memory_ = 0;
   std::vector<std::uint8_t> symbols_;  // output symbol of state s and bit u at 2 s + u
   std::vector<std::uint8_t> pattern_;  // 3 T entries, 1 = sent
+  // Plain codes with m <= 8: the 24 code bits of 8 information bits b from
+  // state s at 256 s + b, the first sent bit lowest.
+  std::vector<std::uint32_t> octets_;
 };
 
 // Standard normal values by the Box-Muller transform in float, n at a time.

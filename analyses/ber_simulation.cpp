@@ -168,8 +168,11 @@ class FrameWorker {
     const BerSettings& s = *plan_.settings;
     if (plan_.coded) {
       ChannelNoise noise(s.seed, channel.key, frame);
-      DrawInformation(noise, s.frame_length, information_);
-      encoder_.Encode(information_, sent_);
+      information_.resize((s.frame_length + 63) / 64);
+      for (std::uint64_t& word : information_) {
+        word = noise.NextBits();
+      }
+      encoder_.Encode(information_, s.frame_length, sent_);
       TransmitBpskFast(sent_, channel.sigma, noise, gaussians_, received_);
     }
     for (std::size_t k = 0; k < plan_.decisions.size(); ++k) {
@@ -193,25 +196,14 @@ class FrameWorker {
   }
 
  private:
-  static void DrawInformation(ChannelNoise& noise, std::uint64_t length,
-                              std::vector<std::uint8_t>& information) {
-    information.resize(length);
-    std::uint64_t word = 0;
-    for (std::uint64_t i = 0; i < length; ++i) {
-      if (i % 64 == 0) {
-        word = noise.NextBits();
-      }
-      information[i] = static_cast<std::uint8_t>((word >> (i % 64)) & 1);
-    }
-  }
-
   // Errors among the first L decoded bits; missing bits count as errors.
   std::uint64_t Compare(const BitString& decoded) const {
-    const std::size_t length = information_.size();
+    const std::size_t length = plan_.settings->frame_length;
     const std::size_t common = std::min(length, decoded.size());
     std::uint64_t errors = length - common;
     for (std::size_t i = 0; i < common; ++i) {
-      errors += static_cast<std::uint8_t>(decoded[i] - '0') != information_[i];
+      errors +=
+          ((static_cast<std::uint64_t>(decoded[i] - '0') ^ (information_[i / 64] >> (i % 64))) & 1);
     }
     return errors;
   }
@@ -240,7 +232,14 @@ class FrameWorker {
   std::uint64_t Uncoded(const PointChannel& channel, std::uint64_t frame) {
     const BerSettings& s = *plan_.settings;
     ChannelNoise noise(s.seed, channel.key, frame + kUncodedStream);
-    DrawInformation(noise, s.frame_length, uncoded_bits_);
+    uncoded_bits_.resize(s.frame_length);
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < uncoded_bits_.size(); ++i) {
+      if (i % 64 == 0) {
+        word = noise.NextBits();
+      }
+      uncoded_bits_[i] = static_cast<std::uint8_t>((word >> (i % 64)) & 1);
+    }
     TransmitBpskFast(uncoded_bits_, channel.sigma_uncoded, noise, gaussians_, uncoded_received_);
     std::uint64_t errors = 0;
     for (std::size_t i = 0; i < uncoded_bits_.size(); ++i) {
@@ -254,7 +253,7 @@ class FrameWorker {
   GaussianBlock gaussians_;
   ViterbiWorkspace workspace_;
   std::optional<SoftViterbiDecoder> soft_decoder_;
-  std::vector<std::uint8_t> information_;
+  std::vector<std::uint64_t> information_;  // bit i of the frame: bit i mod 64 of word i / 64
   std::vector<std::uint8_t> sent_;
   std::vector<float> received_;
   BitString hard_;

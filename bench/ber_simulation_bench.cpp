@@ -159,25 +159,21 @@ void BM_ChannelAlone(benchmark::State& state) {
   const viterbi::FrameEncoder encoder(Code());
   viterbi::GaussianBlock block;
   std::uint64_t frame = 0;
-  std::vector<std::uint8_t> information(kFrameLength);
+  std::vector<std::uint64_t> information((kFrameLength + 63) / 64);
   viterbi::BitString information_text(kFrameLength, '0');
   std::vector<std::uint8_t> bits;
   std::vector<float> received;
   for (auto _ : state) {
     viterbi::ChannelNoise noise(1, 3000, frame++);
-    std::uint64_t word = 0;
-    for (std::uint64_t b = 0; b < kFrameLength; ++b) {
-      if (b % 64 == 0) {
-        word = noise.NextBits();
-      }
-      information[b] = static_cast<std::uint8_t>((word >> (b % 64)) & 1);
+    for (std::uint64_t& word : information) {
+      word = noise.NextBits();
     }
     if (chain) {
-      encoder.Encode(information, bits);
+      encoder.Encode(information, kFrameLength, bits);
       viterbi::TransmitBpskFast(bits, static_cast<float>(sigma), noise, block, received);
     } else {
       for (std::uint64_t b = 0; b < kFrameLength; ++b) {
-        information_text[b] = static_cast<char>('0' + information[b]);
+        information_text[b] = static_cast<char>('0' + ((information[b / 64] >> (b % 64)) & 1));
       }
       const viterbi::BitString sent = viterbi::Encode(information_text, Code());
       bits.resize(sent.size());

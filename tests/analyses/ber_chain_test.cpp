@@ -21,6 +21,14 @@ namespace {
 
 // --- Encoder against the engine's ---
 
+std::vector<std::uint64_t> Words(const BitString& bits) {
+  std::vector<std::uint64_t> words((bits.size() + 63) / 64, 0);
+  for (std::size_t i = 0; i < bits.size(); ++i) {
+    words[i / 64] |= static_cast<std::uint64_t>(bits[i] == '1') << (i % 64);
+  }
+  return words;
+}
+
 std::vector<std::uint8_t> Bytes(const BitString& bits) {
   std::vector<std::uint8_t> bytes;
   for (const char c : bits) {
@@ -44,9 +52,9 @@ TEST_P(FrameEncoderTest, SameBitsAsEncode) {
   const FrameEncoder encoder(GetParam().code);
   std::mt19937 rng(7);
   std::vector<std::uint8_t> sent;
-  for (const std::size_t length : {0, 1, 2, 5, 64, 131, 1000}) {
+  for (const std::size_t length : {0, 1, 2, 5, 7, 8, 9, 64, 131, 1000}) {
     const BitString information = testing::RandomBits(length, rng);
-    encoder.Encode(Bytes(information), sent);
+    encoder.Encode(Words(information), length, sent);
     EXPECT_EQ(sent, Bytes(Encode(information, GetParam().code))) << length;
   }
 }
@@ -75,7 +83,7 @@ TEST(FrameEncoder, RandomCodes) {
                      testing::RandomBits(period, rng)};
     }
     const BitString information = testing::RandomBits(rng() % 300, rng);
-    FrameEncoder(code).Encode(Bytes(information), sent);
+    FrameEncoder(code).Encode(Words(information), information.size(), sent);
     ASSERT_EQ(sent, Bytes(Encode(information, code))) << trial;
   }
 }
