@@ -28,10 +28,7 @@ HelpWindow::HelpWindow()
     : Form(QStringLiteral("Hilfe zu VITERBI"), QSize(680, 560), QPoint(300, 130),
            platform::BorderIcons::kCloseButton) {
   RegisterHelpText();
-  setMinimumSize(kMinimumSize);
-  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  setWindowFlags((windowFlags() & ~Qt::MSWindowsFixedSizeDialogHint) |
-                 Qt::WindowMaximizeButtonHint);
+  AllowResizing(kMinimumSize);
 
   contents_button_ = platform::NewButton(this, QRect(), QStringLiteral("Inhalt"));
   back_button_ = platform::NewButton(this, QRect(), QStringLiteral("Zurück"));
