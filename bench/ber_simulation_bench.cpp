@@ -2,9 +2,12 @@
 // counting) for the K = 7 rate-1/3 code (133, 145, 175) at 3 dB with frames of
 // 1000 information bits, in information bits per second, beside its parts on
 // one thread: the soft decoder alone (3-bit and unquantised input), the hard
-// decoder alone, and the channel alone (the engine's and the chain's). Goal:
-// the chain on two threads at least as fast as the soft decoder alone on one.
-// All rates in wall-clock time. Compare in one run:
+// decoder alone, and the channel alone (the engine's and the chain's).
+//
+// Goal: the chain on two cores at least as fast as the soft decoder alone on
+// one. The chain runs in wall-clock time (the goal itself, on an idle machine)
+// and in the CPU time of all its threads (per core; twice that is two cores'
+// worth); the single-thread parts in CPU time. Compare in one run:
 //   ber_simulation_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
@@ -66,6 +69,7 @@ void BM_Chain(benchmark::State& state) {
   state.counters["bits/s"] = benchmark::Counter(static_cast<double>(kBitsPerRun),
                                                 benchmark::Counter::kIsIterationInvariantRate);
 }
+// In wall-clock time: the figure the goal is about on an idle machine.
 BENCHMARK(BM_Chain)
     ->ArgNames({"decisions", "threads"})
     ->Args({0, 2})
@@ -73,8 +77,17 @@ BENCHMARK(BM_Chain)
     ->Args({2, 2})
     ->Args({3, 2})
     ->Args({0, 1})
-    ->Args({1, 1})
+    ->Args({3, 1})
     ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+// In CPU time of all threads: bits per second and core, which other load on
+// the machine disturbs far less. Two cores give twice this figure.
+BENCHMARK(BM_Chain)
+    ->ArgNames({"decisions", "threads"})
+    ->Args({0, 2})
+    ->Args({1, 2})
+    ->Args({3, 2})
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
 // Received values of kFrames frames as the chain makes them.
@@ -136,7 +149,7 @@ void BM_SoftDecoderAlone(benchmark::State& state) {
   }
   SetBitsPerSecond(state);
 }
-BENCHMARK(BM_SoftDecoderAlone)->ArgName("unquantised")->Arg(0)->Arg(1)->UseRealTime();
+BENCHMARK(BM_SoftDecoderAlone)->ArgName("unquantised")->Arg(0)->Arg(1);
 
 void BM_HardDecoderAlone(benchmark::State& state) {
   const Frames& frames = ReceivedFrames();
@@ -149,7 +162,7 @@ void BM_HardDecoderAlone(benchmark::State& state) {
   }
   SetBitsPerSecond(state);
 }
-BENCHMARK(BM_HardDecoderAlone)->UseRealTime();
+BENCHMARK(BM_HardDecoderAlone);
 
 // Information bits, encoding and the noise of one frame. chain: 0 the engine's
 // Encode and TransmitBpsk, 1 the chain's FrameEncoder and TransmitBpskFast.
@@ -186,7 +199,7 @@ void BM_ChannelAlone(benchmark::State& state) {
   }
   SetBitsPerSecond(state);
 }
-BENCHMARK(BM_ChannelAlone)->ArgName("chain")->Arg(0)->Arg(1)->UseRealTime();
+BENCHMARK(BM_ChannelAlone)->ArgName("chain")->Arg(0)->Arg(1);
 
 }  // namespace
 
