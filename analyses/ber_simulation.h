@@ -11,8 +11,9 @@
 //     engine/convolutional_code.h: the L bits and the m zero tail bits,
 //     punctured when the code is (FrameEncoder of analyses/ber_chain.h gives the
 //     same bits). It is sent as BPSK with the noise of TransmitBpskFast
-//     (analyses/ber_chain.h: Box-Muller in float on the same stream, several
-//     times faster than TransmitBpsk) at sigma = NoiseSigma(Eb/N0, R),
+//     (analyses/ber_chain.h: Box-Muller in float seeded from the same stream,
+//     the same values on every instruction set, many times faster than
+//     TransmitBpsk) at sigma = NoiseSigma(Eb/N0, R) rounded to float,
 //     R = RateOf(code) (analyses/code_properties.h), the rate after puncturing
 //     without the tail: Eb counts information bits.
 //   - kHard: the received values cut by HardDecision to "0"/"1" and decoded by
@@ -28,8 +29,8 @@
 // Every chosen decision runs on every frame of a point.
 //
 // A point stops after the first frame (in frame order) at which every chosen
-// decision has at least `error_target` bit errors, or the information bits
-// reach `max_bits`, or on cancel. Frames run in parallel in batches; frames
+// decision has at least `error_target` bit errors, or after floor(max_bits / L)
+// frames, or on cancel. Frames run in parallel in batches; frames
 // computed beyond the stopping frame are dropped. A point's counts therefore
 // depend only on (code, frame length, target, max_bits, seed, decisions, the
 // point), never on the number of threads or on the other points of the run, and
@@ -44,8 +45,9 @@
 //                          .progress = [&](double share) { return !Cancelled(share); }});
 //
 // Memory: per worker thread one frame's buffers and decoders, each decoder
-// within the bound of engine/decoder_limits.h for L + m steps; never anything
-// that grows with max_bits or the number of points.
+// within the bound of engine/decoder_limits.h for L + m steps; fewer workers
+// run where their decoders' tables together would pass 2 kMaxDecoderBytes
+// (one always runs). Nothing grows with max_bits or the number of points.
 
 #include <cstdint>
 #include <functional>
