@@ -49,8 +49,9 @@ namespace viterbi {
 // up to 18 ones, e.g. K = 7 with 133, 171, 165), else in 16 bits; the
 // unquantised decoding keeps them in doubles.
 // A vector path needs m >= 5 for 8-bit metrics, m >= 5 (AVX2) or m >= 4 (SSSE3)
-// for 16-bit ones and m >= 3 for doubles (AVX2 only); below that, and for
-// doubles on SSSE3, it falls back to the scalar loop.
+// for 16-bit ones and m >= 3 for doubles (AVX2 only); below that it falls back
+// to the slower vector path where that one can run (AVX2 to SSSE3 for 16-bit
+// metrics with m = 4), else to the scalar loop, as do doubles on SSSE3.
 enum class SoftPath { kScalar, kSsse3, kAvx2 };
 
 // The paths this CPU can run, kScalar first.
