@@ -1,6 +1,7 @@
 #include "analyses/ber_results.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <exception>
@@ -26,6 +27,7 @@ constexpr int kMaxRecordDepth = 3;
 // A refused line: the reason without the line number.
 struct LineError {
   std::string reason;
+  bool not_json = false;  // the line does not parse: a last line is cut off then
 };
 
 std::string Rows(const MatrixRows& rows) {
@@ -37,9 +39,11 @@ std::string CodeText(const ConvolutionalCode& code) {
          (code.puncturing ? Rows(*code.puncturing) : std::string("none"));
 }
 
-// Eb/N0 as the shortest text that reads back the same.
+// Eb/N0 as the shortest text that reads back the same: "2.5 dB", "3 dB".
 std::string DbText(double ebn0_db) {
-  return Json(ebn0_db).dump() + " dB";
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, ebn0_db).ptr;
+  return std::string(text, end) + " dB";
 }
 
 // Whether the brackets of `line`, outside strings, nest deeper than a record.
@@ -175,7 +179,7 @@ BerRecord ReadRecord(std::string_view line) {
   }
   const Json record = Json::parse(line, nullptr, /*allow_exceptions=*/false);
   if (record.is_discarded()) {
-    throw LineError{"not JSON"};
+    throw LineError{"not JSON", true};
   }
   if (!record.is_object()) {
     throw LineError{"not a JSON object"};
@@ -308,7 +312,7 @@ std::string ForEachRecord(std::string_view text, Add add) {
     try {
       record = ReadRecord(line);
     } catch (const LineError& error) {
-      if (!complete) {
+      if (!complete && error.not_json) {
         return where + "truncated: the last line ends before its record does (" + error.reason +
                ")";
       }
@@ -361,7 +365,8 @@ std::string FormatBerRecord(const BerRecord& record, const TheoryPoint* theory, 
                     {"soft_bound", bounds ? OrderedJson(theory->soft_bound) : nullptr},
                     {"hard_bound", bounds ? OrderedJson(theory->hard_bound) : nullptr}};
   }
-  return line.dump();
+  // Invalid UTF-8 in rows made by hand becomes U+FFFD instead of an exception.
+  return line.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
 }
 
 BerRecordsRead ReadBerRecords(std::string_view text) {

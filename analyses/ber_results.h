@@ -25,7 +25,8 @@
 //                 other programs and ignored on reading.
 //   theory        written when known (null bounds for a code without them),
 //                 ignored on reading: a merge computes it again.
-// Other fields are ignored on reading.
+// Other fields are ignored on reading; no value nests deeper than the record's
+// own three levels (record, "results", its objects).
 //
 // A record's counts must be ones a run can give: with L the frame length,
 //   bits = frames * L,  bit_errors <= bits,  frame_errors <= frames,
@@ -72,7 +73,7 @@ struct BerRecordsRead {
 
 // Reads the records of a result file, one per line, in order. Lines of
 // nothing but white space are skipped. A last line without its line end is
-// read like the others when it holds a whole record, and refused as truncated
+// read like the others when it parses as JSON, and refused as truncated
 // otherwise. Refuses the first line that is not a record of the format above
 // (not JSON, nested deeper than a record, a field missing or of the wrong type,
 // a count out of range or inconsistent with the others, a decision unknown or

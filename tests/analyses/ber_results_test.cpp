@@ -113,6 +113,13 @@ TEST(BerRecordTest, WritesRateIntervalAndTheory) {
   EXPECT_FALSE(nlohmann::json::parse(FormatBerRecord(record)).contains("theory"));
 }
 
+TEST(BerRecordTest, FormatsRowsOfAnyBytes) {
+  BerRecord record = Record(1.0, {1}, {{Decision::kHard, Count(1, 0, 100, 0, 0)}});
+  record.code.generator.row1 = "\xFF\xC3";
+  const BerRecordsRead read = ReadBerRecords(FormatBerRecord(record));
+  EXPECT_EQ(read.refusal, "line 1: \"generator\" holds characters other than 0 and 1");
+}
+
 // Texts the reader accepts beside the plain record.
 struct AcceptedCase {
   const char* name;
@@ -485,7 +492,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                   [](BerRecord& r) {
                                                     r.seeds = {4, 1};
                                                   })})},
-                         "f1: line 2: seed 1 at 1.0 dB is counted already (f1 line 1)"},
+                         "f1: line 2: seed 1 at 1 dB is counted already (f1 line 1)"},
         MergeRefusalCase{"seed_twice_across_files",
                          {Lines({With(kPoint, [](BerRecord& r) { r.ebn0_db = 0; })}) + kOnePoint,
                           Lines({With(kPoint, [](BerRecord& r) { r.ebn0_db = 1.0002; })})},
@@ -502,7 +509,7 @@ INSTANTIATE_TEST_SUITE_P(
                                         r.seeds = {2};
                                         r.counts[0].second = Count(kHalf, 0, kHalf, 0, 0);
                                       })})},
-                         "f2: line 1: the counts at 1.0 dB pass 2^64 when added"}),
+                         "f2: line 1: the counts at 1 dB pass 2^64 when added"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BerMergeTest, SameSeedAtOtherPointsIsFine) {
