@@ -126,7 +126,8 @@ std::vector<double> PointsOf(const BerSettings& s) {
   points.reserve(count);
   for (std::uint64_t i = 0; i < count; ++i) {
     const double x = s.ebn0_from_db + static_cast<double>(i) * s.ebn0_step_db;
-    points.push_back(std::round(x * 1e9) / 1e9);
+    // The tolerance may take the last point up to 1e-9 steps beyond `to`.
+    points.push_back(std::min(std::round(x * 1e9) / 1e9, s.ebn0_to_db));
   }
   return points;
 }

@@ -136,7 +136,8 @@ bool CheckBerSettings(const BerSettings& settings);
 
 // The points from, from + step, ... up to to (a tolerance of 1e-9 steps keeps
 // the end point of decimal steps), each rounded to 1e-9 dB so that 0.1 + 0.2
-// gives 0.3. Empty when the settings of points fail checks 2 to 4.
+// gives 0.3, and never beyond to. Empty when the settings of points fail
+// checks 2 to 4.
 std::vector<double> BerPoints(const BerSettings& settings);
 
 // llround(ebn0_db * 1000): identifies a point across runs and result files.

@@ -114,8 +114,11 @@ INSTANTIATE_TEST_SUITE_P(
             "Defaults", 0, 7, 0.5, {0, 0.5, 1, 1.5, 2, 2.5, 3, 3.5, 4, 4.5, 5, 5.5, 6, 6.5, 7}},
         PointsCase{"TenthsKeepTheirEnd", 0.1, 0.7, 0.2, {0.1, 0.3, 0.5, 0.7}},
         PointsCase{"EndBetweenSteps", -1, 0, 0.3, {-1, -0.7, -0.4, -0.1}},
-        PointsCase{"OnePoint", 2.5, 2.5, 1, {2.5}}, PointsCase{"FromAboveTo", 3, 2, 0.5, {}},
-        PointsCase{"StepZero", 0, 1, 0, {}}, PointsCase{"TooMany", 0, 40, 0.01, {}}),
+        PointsCase{"OnePoint", 2.5, 2.5, 1, {2.5}},
+        // 1e-9 + 40 lies within the tolerance of the end, not beyond the bound.
+        PointsCase{"EndWithinToleranceIsTo", 1e-9, 40, 40, {1e-9, 40}},
+        PointsCase{"FromAboveTo", 3, 2, 0.5, {}}, PointsCase{"StepZero", 0, 1, 0, {}},
+        PointsCase{"TooMany", 0, 40, 0.01, {}}),
     [](const ::testing::TestParamInfo<PointsCase>& info) { return std::string(info.param.name); });
 
 TEST(PointKey, MillidecibelsRounded) {
