@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -131,7 +132,6 @@ TEST(BerCommandTest, FormatsAgreeOnCountsAndTheory) {
     const TheoryPoint& t = theory.points[p];
     EXPECT_EQ(json_lines[p], FormatBerRecord(r, &t));
 
-    std::string line = std::to_string(p) + " dB";
     for (std::size_t d = 0; d < 3; ++d) {
       const ErrorCount& c = r.counts[d].second;
       EXPECT_GE(c.bit_errors, 20u);
@@ -143,7 +143,6 @@ TEST(BerCommandTest, FormatsAgreeOnCountsAndTheory) {
                     0),
           0u)
           << row;
-      line += "  " + std::string(DecisionName(r.counts[d].first)) + " ";
       EXPECT_NE(lines[p].find(std::string(DecisionName(r.counts[d].first)) + " "),
                 std::string::npos);
       EXPECT_NE(lines[p].find("] " + std::to_string(c.bit_errors) + "/" + std::to_string(c.bits)),
