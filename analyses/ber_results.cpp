@@ -431,7 +431,7 @@ BerRecordsRead MergeBerRecords(const std::vector<BerResultFile>& files) {
         }
         for (auto& [decision, sum] : merged.record.counts) {
           const auto entry = std::find_if(record.counts.begin(), record.counts.end(),
-                                          [&](const auto& e) { return e.first == decision; });
+                                          [d = decision](const auto& e) { return e.first == d; });
           if (!AddCount(sum, entry->second)) {
             throw LineError{"the counts at " + DbText(record.ebn0_db) + " pass 2^64 when added"};
           }

@@ -56,7 +56,10 @@ struct BerRecord {
   std::vector<std::pair<Decision, ErrorCount>> counts;  // in the order written
 };
 
-// The record of a point `point` simulated with `settings` (one seed).
+// The record of a point `point` simulated with `settings` (one seed). The
+// reader takes rows of "0" and "1" only, so a G or P with other characters
+// (which the engine reads as it does) gives a record ReadBerRecords refuses;
+// the command line refuses such rows before a run.
 BerRecord RecordOfPoint(const BerSettings& settings, const BerPoint& point);
 
 // The record as one line in the format above, without the line end; with
