@@ -4,8 +4,6 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileInfo>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -13,7 +11,6 @@
 #include <QPainter>
 #include <QPen>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <QValueAxis>
 #include <QWindow>
@@ -27,7 +24,6 @@
 #include "analyses/ber_table.h"
 #include "analyses/code_properties.h"
 #include "ui/help_sections.h"
-#include "ui/platform/application.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/conversions.h"
 #include "ui/platform/edit.h"
@@ -340,33 +336,13 @@ void BerWindow::Start() {
 }
 
 void BerWindow::SaveCsv() {
-  const platform::SaveFileAnswer answer = platform::AskSaveFileName(
-      this, {QStringLiteral("CSV speichern"), QStringLiteral("bitfehlerrate.csv"),
-             QStringLiteral("CSV-Datei (*.csv);;Alle Dateien (*)")});
-  if (answer.file_name.isEmpty()) {
-    return;
-  }
-  QString file_name = answer.file_name;
-  if (QFileInfo(file_name).suffix().isEmpty()) {
-    file_name += QStringLiteral(".csv");
-  }
   std::vector<double> ebn0;
   for (const BerPoint& point : points_) {
     ebn0.push_back(point.ebn0_db);
   }
-  const std::string csv =
-      BerCsv(points_, points_.empty() ? TheoryCurves{} : ComputeTheory(code_, ebn0));
-  QSaveFile file(file_name);
-  const bool written =
-      file.open(QIODevice::WriteOnly) &&
-      file.write(csv.data(), static_cast<qint64>(csv.size())) == static_cast<qint64>(csv.size()) &&
-      file.commit();
-  if (!written) {
-    platform::MessageBox(QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.")
-                             .arg(QDir::toNativeSeparators(file_name)),
-                         platform::Application::Instance().Title(),
-                         platform::kMbOk | platform::kMbIconError);
-  }
+  platform::SaveCsvAs(
+      this, QStringLiteral("bitfehlerrate.csv"),
+      BerCsv(points_, points_.empty() ? TheoryCurves{} : ComputeTheory(code_, ebn0)));
 }
 
 bool BerWindow::SaveImage(const QString& file_name) {
@@ -389,20 +365,8 @@ bool BerWindow::SaveImage(const QString& file_name) {
 }
 
 void BerWindow::SaveImageAs() {
-  const QString svg_filter = QStringLiteral("SVG-Grafik (*.svg)");
-  const platform::SaveFileAnswer answer = platform::AskSaveFileName(
-      this, {QStringLiteral("Bild speichern"), QStringLiteral("bitfehlerrate.png"),
-             QStringLiteral("PNG-Bild (*.png);;") + svg_filter});
-  QString file_name = answer.file_name;
-  if (file_name.isEmpty()) {
-    return;
-  }
-  if (!file_name.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive) &&
-      !file_name.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
-    file_name +=
-        answer.selected_filter == svg_filter ? QStringLiteral(".svg") : QStringLiteral(".png");
-  }
-  if (!SaveImage(file_name)) {
+  const QString file_name = platform::AskImageFileName(this, QStringLiteral("bitfehlerrate.png"));
+  if (!file_name.isEmpty() && !SaveImage(file_name)) {
     platform::ShowMessage(QStringLiteral("Das Bild konnte nicht gespeichert werden: ") + file_name);
   }
 }

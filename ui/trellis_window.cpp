@@ -342,18 +342,9 @@ bool TrellisWindow::SaveImage(const QString& file_name) {
 }
 
 void TrellisWindow::SaveImageAs() {
-  const QString svg_filter = QStringLiteral("SVG-Grafik (*.svg)");
-  platform::SaveFileAnswer answer = platform::AskSaveFileName(
-      this, {QStringLiteral("Bild speichern"), QStringLiteral("trellis.png"),
-             QStringLiteral("PNG-Bild (*.png);;") + svg_filter});
-  QString file_name = answer.file_name;
+  const QString file_name = platform::AskImageFileName(this, QStringLiteral("trellis.png"));
   if (file_name.isEmpty()) {
     return;
-  }
-  if (!file_name.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive) &&
-      !file_name.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
-    file_name +=
-        answer.selected_filter == svg_filter ? QStringLiteral(".svg") : QStringLiteral(".png");
   }
   const bool svg = file_name.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
   if (!SaveImage(file_name)) {

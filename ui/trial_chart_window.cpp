@@ -4,15 +4,12 @@
 #include <QChart>
 #include <QChartView>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileInfo>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
 #include <QPen>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QValueAxis>
 #include <QWindow>
 
@@ -20,13 +17,11 @@
 
 #include "ui/help_sections.h"
 #include "ui/platform/ansi_text.h"
-#include "ui/platform/application.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/file_dialog.h"
 #include "ui/platform/fonts.h"
 #include "ui/platform/handler.h"
 #include "ui/platform/help.h"
-#include "ui/platform/message_box.h"
 
 namespace viterbi {
 
@@ -211,28 +206,7 @@ void TrialChartWindow::CloseWindow() {
 }
 
 void TrialChartWindow::SaveCsv() {
-  const platform::SaveFileAnswer answer = platform::AskSaveFileName(
-      this, {QStringLiteral("CSV speichern"), QStringLiteral("periodische_fehler.csv"),
-             QStringLiteral("CSV-Datei (*.csv);;Alle Dateien (*)")});
-  if (answer.file_name.isEmpty()) {
-    return;
-  }
-  QString file_name = answer.file_name;
-  if (QFileInfo(file_name).suffix().isEmpty()) {
-    file_name += QStringLiteral(".csv");
-  }
-  const std::string csv = TrialCsv(points_);
-  QSaveFile file(file_name);
-  const bool written =
-      file.open(QIODevice::WriteOnly) &&
-      file.write(csv.data(), static_cast<qint64>(csv.size())) == static_cast<qint64>(csv.size()) &&
-      file.commit();
-  if (!written) {
-    platform::MessageBox(QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.")
-                             .arg(QDir::toNativeSeparators(file_name)),
-                         platform::Application::Instance().Title(),
-                         platform::kMbOk | platform::kMbIconError);
-  }
+  platform::SaveCsvAs(this, QStringLiteral("periodische_fehler.csv"), TrialCsv(points_));
 }
 
 void TrialChartWindow::closeEvent(QCloseEvent* event) {

@@ -1,8 +1,14 @@
 #include "ui/platform/file_dialog.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QSaveFile>
 
 #include <utility>
+
+#include "ui/platform/application.h"
+#include "ui/platform/message_box.h"
 
 namespace viterbi::platform {
 
@@ -27,6 +33,42 @@ SaveFileAnswer AskSaveFileName(QWidget* parent, const SaveFileRequest& request) 
   answer.file_name = QFileDialog::getSaveFileName(parent, request.caption, request.suggested_name,
                                                   request.filters, &answer.selected_filter);
   return answer;
+}
+
+QString AskImageFileName(QWidget* parent, const QString& suggested_name) {
+  const QString svg_filter = QStringLiteral("SVG-Grafik (*.svg)");
+  const SaveFileAnswer answer =
+      AskSaveFileName(parent, {QStringLiteral("Bild speichern"), suggested_name,
+                               QStringLiteral("PNG-Bild (*.png);;") + svg_filter});
+  QString file_name = answer.file_name;
+  if (!file_name.isEmpty() && !file_name.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive) &&
+      !file_name.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+    file_name +=
+        answer.selected_filter == svg_filter ? QStringLiteral(".svg") : QStringLiteral(".png");
+  }
+  return file_name;
+}
+
+void SaveCsvAs(QWidget* parent, const QString& suggested_name, const std::string& contents) {
+  const SaveFileAnswer answer =
+      AskSaveFileName(parent, {QStringLiteral("CSV speichern"), suggested_name,
+                               QStringLiteral("CSV-Datei (*.csv);;Alle Dateien (*)")});
+  if (answer.file_name.isEmpty()) {
+    return;
+  }
+  QString file_name = answer.file_name;
+  if (QFileInfo(file_name).suffix().isEmpty()) {
+    file_name += QStringLiteral(".csv");
+  }
+  QSaveFile file(file_name);
+  const auto size = static_cast<qint64>(contents.size());
+  const bool written = file.open(QIODevice::WriteOnly) &&
+                       file.write(contents.data(), size) == size && file.commit();
+  if (!written) {
+    MessageBox(QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.")
+                   .arg(QDir::toNativeSeparators(file_name)),
+               Application::Instance().Title(), kMbOk | kMbIconError);
+  }
 }
 
 }  // namespace viterbi::platform

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 
 class QWidget;
 
@@ -35,5 +36,16 @@ SaveFilePresenter SetSaveFilePresenter(SaveFilePresenter presenter);
 
 // Asks for the name of a file to write. Returns an empty name when cancelled.
 SaveFileAnswer AskSaveFileName(QWidget* parent, const SaveFileRequest& request);
+
+// "Bild speichern" for a PNG or SVG image, offering `suggested_name`. A name
+// ending in neither ".png" nor ".svg" gets the suffix of the chosen filter.
+// Returns an empty name when cancelled.
+QString AskImageFileName(QWidget* parent, const QString& suggested_name);
+
+// "CSV speichern", offering `suggested_name` (".csv" added to a name without a
+// suffix), then writes `contents` whole or not at all; a file that cannot be
+// written gets one message box: "Die Datei "<name>" konnte nicht geschrieben
+// werden." Nothing happens when cancelled.
+void SaveCsvAs(QWidget* parent, const QString& suggested_name, const std::string& contents);
 
 }  // namespace viterbi::platform
