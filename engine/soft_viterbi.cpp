@@ -7,6 +7,7 @@
 #include <limits>
 #include <utility>
 
+#include "engine/decision_traceback.h"
 #include "engine/decoder_limits.h"
 #include "engine/generator_matrix.h"
 #include "engine/soft_acs_kernels.h"
@@ -52,16 +53,6 @@ std::size_t DecisionStride(unsigned m) {
   return std::max<std::size_t>(1, (std::size_t{1} << m) / 8);
 }
 
-// Bit s of a 64-bit word of a decision row, whatever the byte order.
-std::uint64_t LoadDecisionWord(const std::uint8_t* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  if constexpr (std::endian::native == std::endian::big) {
-    word = __builtin_bswap64(word);
-  }
-  return word;
-}
-
 // Traceback from state 0 after the last of `steps` decision rows (padded by 8
 // bytes at the end). Returns the information bits of steps 1 .. N - m.
 BitString TraceBack(const std::uint8_t* decisions, std::size_t stride, unsigned m,
@@ -70,34 +61,12 @@ BitString TraceBack(const std::uint8_t* decisions, std::size_t stride, unsigned 
   const std::size_t kept = steps > m ? steps - m : 0;
   BitString bits(kept, '0');
   char* out = bits.data();
-  auto step_back = [&](std::size_t l, std::size_t s, unsigned d) {
-    if (l < kept) {
-      out[l] = static_cast<char>('0' + ((s >> (m - 1)) & 1));
-    }
-    return ((2 * s) & (states - 1)) | d;
-  };
-  // The 2^j states the path can be in j steps further back are consecutive and
-  // aligned, so for j < 7 they lie in one 64-bit word of that row: the words of
-  // seven rows load at once, ahead of the decisions that pick from them.
-  constexpr std::size_t kAhead = 7;
-  std::size_t s = 0;
-  std::size_t l = steps;
-  while (l >= kAhead) {
-    std::uint64_t words[kAhead];
-    for (std::size_t j = 0; j < kAhead; ++j) {
-      const std::size_t first = ((s << j) & (states - 1)) / 64;
-      words[j] = LoadDecisionWord(decisions + (l - 1 - j) * stride + 8 * first);
-    }
-    for (std::size_t j = 0; j < kAhead; ++j) {
-      s = step_back(l - 1 - j, s, static_cast<unsigned>((words[j] >> (s % 64)) & 1));
-    }
-    l -= kAhead;
-  }
-  while (l > 0) {
-    --l;
-    const std::uint8_t* row = decisions + l * stride;
-    s = step_back(l, s, (row[s / 8] >> (s % 8)) & 1);
-  }
+  detail::TraceDecisions(decisions, stride, states, steps,
+                         [&](std::size_t l, std::size_t s, unsigned) {
+                           if (l < kept) {
+                             out[l] = static_cast<char>('0' + ((s >> (m - 1)) & 1));
+                           }
+                         });
   return bits;
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/acs_kernels.h"
+#include "engine/decision_traceback.h"
 
 namespace viterbi::detail {
 
@@ -158,16 +159,6 @@ void DeriveSymbolBits(DecoderBuffers& buffers) {
 }
 #endif
 
-// Bit s of a 64-bit word of a decision row, whatever the byte order.
-std::uint64_t LoadDecisionWord(const std::uint8_t* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  if constexpr (std::endian::native == std::endian::big) {
-    word = __builtin_bswap64(word);
-  }
-  return word;
-}
-
 // Traceback from state 0 after the last step. Returns the information bits of
 // steps 1 .. N - m, and sets `sum` to the full branch metrics summed along the
 // survivor and `start_state` to its state before step 1: with the starting
@@ -184,42 +175,18 @@ BitString TraceBack(const DecoderBuffers& buffers, const BranchMetricTable& bran
   BitString bits(kept, '0');
   char* out = bits.data();
   PathMetric total = 0;
-  // From state s after step l + 1 with decision d to the state before it.
-  auto step_back = [&](std::size_t l, std::size_t s, unsigned d) {
-    if (l < kept) {
-      out[l] = static_cast<char>('0' + ((s >> (m - 1)) & 1));
-    }
-    // The symbol of the odd predecessor sits in bits 4..2, that of the even one in bits 7..5.
-    const unsigned symbol = (table[s] >> (5 - 3 * d)) & 7;
-    total += branch[symbol][symbols[l]];
-    return ((2 * s) & (states - 1)) | d;
-  };
-
-  // The 2^j states the path can be in j steps further back are consecutive
-  // and aligned, so for j < 7 they lie in one 64-bit word of that row (the
-  // whole row for up to 64 states): the words of seven rows load at once,
-  // ahead of the decisions that pick from them. Rows are padded for this.
-  constexpr std::size_t kAhead = 7;
-  std::size_t s = 0;
-  std::size_t l = steps;
-  while (l >= kAhead) {
-    std::uint64_t words[kAhead];
-    for (std::size_t j = 0; j < kAhead; ++j) {
-      const std::size_t first = ((s << j) & (states - 1)) / 64;
-      words[j] = LoadDecisionWord(decisions + (l - 1 - j) * stride + 8 * first);
-    }
-    for (std::size_t j = 0; j < kAhead; ++j) {
-      s = step_back(l - 1 - j, s, static_cast<unsigned>((words[j] >> (s % 64)) & 1));
-    }
-    l -= kAhead;
-  }
-  while (l > 0) {
-    --l;
-    const std::uint8_t* row = decisions + l * stride;
-    s = step_back(l, s, (row[s / 8] >> (s % 8)) & 1);
-  }
+  // Each step's bit, and the branch metrics summed along the path.
+  const std::size_t first_state = TraceDecisions(
+      decisions, stride, states, steps, [&](std::size_t l, std::size_t s, unsigned d) {
+        if (l < kept) {
+          out[l] = static_cast<char>('0' + ((s >> (m - 1)) & 1));
+        }
+        // The symbol of the odd predecessor sits in bits 4..2, that of the even one in bits 7..5.
+        const unsigned symbol = (table[s] >> (5 - 3 * d)) & 7;
+        total += branch[symbol][symbols[l]];
+      });
   sum = total;
-  start_state = s;
+  start_state = first_state;
   return bits;
 }
 
