@@ -121,7 +121,7 @@ bool UnionBoundAccurate(const SpectrumResult& spectrum, CodeRate rate, double eb
   return p > 0 && TailSmall(spectrum, [&](std::uint32_t d) { return HardPairwise(d, p); });
 }
 
-TheoryCurves ComputeTheory(const ConvolutionalCode& code, const std::vector<double>& ebn0_db,
+TheoryCurves ComputeTheory(const CodeRows& code, const std::vector<double>& ebn0_db,
                            const PropertiesProgress& progress) {
   TheoryCurves curves;
   for (const double ebn0 : ebn0_db) {

@@ -85,7 +85,7 @@ struct TheoryCurves {
 // terms below give the bounds). A code the engine refuses (G, P, a P that
 // sends nothing) is reported once, so call this after CheckBerSettings
 // accepted. `progress` is handed to DistanceSpectrum.
-TheoryCurves ComputeTheory(const ConvolutionalCode& code, const std::vector<double>& ebn0_db,
+TheoryCurves ComputeTheory(const CodeRows& code, const std::vector<double>& ebn0_db,
                            const PropertiesProgress& progress = {});
 
 }  // namespace viterbi

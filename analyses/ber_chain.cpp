@@ -150,7 +150,7 @@ constexpr std::array<std::array<std::uint8_t, 8>, 256> kSpread = [] {
 
 }  // namespace
 
-FrameEncoder::FrameEncoder(const ConvolutionalCode& code) {
+FrameEncoder::FrameEncoder(const CodeRows& code) {
   const MatrixRows& g = code.generator;
   memory_ = static_cast<unsigned>(g.row1.size() - 1);
   TrellisTable table;

@@ -34,7 +34,7 @@ std::string Rows(const MatrixRows& rows) {
   return rows.row1 + "," + rows.row2 + "," + rows.row3;
 }
 
-std::string CodeText(const ConvolutionalCode& code) {
+std::string CodeText(const CodeRows& code) {
   return "G " + Rows(code.generator) + ", P " +
          (code.puncturing ? Rows(*code.puncturing) : std::string("none"));
 }
@@ -113,8 +113,8 @@ MatrixRows ReadRows(const Json& value, const char* name) {
 
 // The shapes CheckCode and the simulation's check accept, without their
 // messages.
-ConvolutionalCode ReadCode(const Json& record) {
-  ConvolutionalCode code;
+CodeRows ReadCode(const Json& record) {
+  CodeRows code;
   code.generator = ReadRows(Field(record, "generator"), "generator");
   const MatrixRows& g = code.generator;
   const std::size_t k = g.row1.size();

@@ -49,7 +49,7 @@ namespace viterbi {
 
 // The counts of one point of one experiment, with the seeds they came from.
 struct BerRecord {
-  ConvolutionalCode code;
+  CodeRows code;
   std::uint64_t frame_length = 0;
   std::vector<std::uint64_t> seeds;
   double ebn0_db = 0.0;

@@ -63,7 +63,7 @@ std::uint64_t FrameSteps(const BerSettings& settings) {
 
 // Whether code bit r (0 .. 2) of step t is sent, for one period of P: 3 T
 // entries, all 1 for a plain code.
-std::vector<std::uint8_t> SentPattern(const ConvolutionalCode& code) {
+std::vector<std::uint8_t> SentPattern(const CodeRows& code) {
   if (!code.puncturing) {
     return {1, 1, 1};
   }

@@ -84,7 +84,7 @@ inline constexpr std::uint64_t kMaxBerBits = 1'000'000'000'000;  // per point an
 inline constexpr unsigned kMaxBerThreads = 64;
 
 struct BerSettings {
-  ConvolutionalCode code;  // punctured when code.Punctured()
+  CodeRows code;  // punctured when code.Punctured()
   double ebn0_from_db = 0.0;
   double ebn0_to_db = 7.0;
   double ebn0_step_db = 0.5;

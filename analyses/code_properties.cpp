@@ -25,7 +25,7 @@ constexpr std::size_t kProgressNodes = std::size_t{1} << 16;
 // bit u taken in state s leads to (u << (m - 1)) | (s >> 1) in column c + 1.
 class CodeGraph {
  public:
-  explicit CodeGraph(const ConvolutionalCode& code) {
+  explicit CodeGraph(const CodeRows& code) {
     const MatrixRows& g = code.generator;
     TrellisTable table;
     BuildTrellisTable(table, g.row1, g.row2, g.row3);
@@ -187,7 +187,7 @@ std::string PropertiesTooLargeMessage(std::uint64_t states, std::uint64_t period
          std::to_string(kMaxPropertyNodes) + " sind möglich.";
 }
 
-CodeRate RateOf(const ConvolutionalCode& code) {
+CodeRate RateOf(const CodeRows& code) {
   if (!code.puncturing) {
     return {1, 3};
   }
@@ -205,7 +205,7 @@ CodeRate RateOf(const ConvolutionalCode& code) {
   return {period / divisor, sent / divisor};
 }
 
-bool CheckPropertiesCode(const ConvolutionalCode& code) {
+bool CheckPropertiesCode(const CodeRows& code) {
   if (!CheckCode(code)) {
     return false;
   }
@@ -225,7 +225,7 @@ bool CheckPropertiesCode(const ConvolutionalCode& code) {
   return true;
 }
 
-std::optional<bool> IsCatastrophic(const ConvolutionalCode& code) {
+std::optional<bool> IsCatastrophic(const CodeRows& code) {
   if (!CheckPropertiesCode(code)) {
     return std::nullopt;
   }
@@ -233,7 +233,7 @@ std::optional<bool> IsCatastrophic(const ConvolutionalCode& code) {
   return Catastrophic(graph, ZeroWeightOrder(graph));
 }
 
-FreeDistanceResult FreeDistance(const ConvolutionalCode& code, const PropertiesProgress& progress) {
+FreeDistanceResult FreeDistance(const CodeRows& code, const PropertiesProgress& progress) {
   FreeDistanceResult result;
   if (!CheckPropertiesCode(code)) {
     return result;
@@ -250,8 +250,7 @@ FreeDistanceResult FreeDistance(const ConvolutionalCode& code, const PropertiesP
   return result;
 }
 
-SpectrumResult DistanceSpectrum(const ConvolutionalCode& code, int terms,
-                                const PropertiesProgress& progress,
+SpectrumResult DistanceSpectrum(const CodeRows& code, int terms, const PropertiesProgress& progress,
                                 SpectrumOverflow on_overflow) {
   SpectrumResult result;
   if (!CheckPropertiesCode(code)) {

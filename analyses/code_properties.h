@@ -53,23 +53,17 @@ enum class PropertiesOutcome {
 // The code rate as a reduced fraction: 1/3 for a plain code; T / (ones in
 // columns 0 .. T - 1 of P) for a punctured one, e.g. 2/3 for P = (10, 11, 00).
 // 0/1 when P sends nothing.
-struct CodeRate {
-  std::uint64_t numerator = 0;
-  std::uint64_t denominator = 1;
-
-  friend bool operator==(const CodeRate&, const CodeRate&) = default;
-};
-CodeRate RateOf(const ConvolutionalCode& code);
+CodeRate RateOf(const CodeRows& code);
 
 // The checks every function here makes first, each refusal with one message:
 // G (CheckGeneratorMatrix); when punctured P (CheckPuncturingMatrix) and a P
 // that sends some bit (messages::kPuncturingWithoutOne); the node bound.
-bool CheckPropertiesCode(const ConvolutionalCode& code);
+bool CheckPropertiesCode(const CodeRows& code);
 
 // Whether a cycle of weight 0 runs through nodes outside state 0: then
 // infinitely many information bits can be wrong for finitely many wrong code
 // bits. Nothing when the code is refused.
-std::optional<bool> IsCatastrophic(const ConvolutionalCode& code);
+std::optional<bool> IsCatastrophic(const CodeRows& code);
 
 struct FreeDistanceResult {
   PropertiesOutcome outcome = PropertiesOutcome::kRefused;
@@ -80,8 +74,7 @@ struct FreeDistanceResult {
 // The least weight of a path from state 0 back to it, over all starting columns.
 // Finite for every code (the path of a single 1 returns after K steps),
 // catastrophic ones included; `catastrophic` tells which kind it is.
-FreeDistanceResult FreeDistance(const ConvolutionalCode& code,
-                                const PropertiesProgress& progress = {});
+FreeDistanceResult FreeDistance(const CodeRows& code, const PropertiesProgress& progress = {});
 
 struct SpectrumTerm {
   std::uint32_t d = 0;
@@ -110,7 +103,7 @@ enum class SpectrumOverflow {
 // with a message: a term count outside that range; a_d or c_d beyond 2^64 - 1
 // (the terms below that d are kept) unless `overflow` says kTruncate. A
 // catastrophic code gives kCatastrophic with its free distance and no terms.
-SpectrumResult DistanceSpectrum(const ConvolutionalCode& code, int terms,
+SpectrumResult DistanceSpectrum(const CodeRows& code, int terms,
                                 const PropertiesProgress& progress = {},
                                 SpectrumOverflow overflow = SpectrumOverflow::kRefuse);
 

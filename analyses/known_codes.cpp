@@ -89,20 +89,19 @@ const std::vector<KnownCode>& KnownCodes() {
   static const std::vector<KnownCode> codes = [] {
     std::vector<KnownCode> list;
     for (const Entry& e : kRateThird) {
-      list.push_back(
-          {"K = " + std::to_string(e.k) + ", Rate 1/3 (" + e.octal[0] + ", " + e.octal[1] + ", " +
-               e.octal[2] + ")",
-           ConvolutionalCode{{RowFromOctal(e.octal[0], e.k), RowFromOctal(e.octal[1], e.k),
-                              RowFromOctal(e.octal[2], e.k)}},
-           e.d_free});
+      list.push_back({"K = " + std::to_string(e.k) + ", Rate 1/3 (" + e.octal[0] + ", " +
+                          e.octal[1] + ", " + e.octal[2] + ")",
+                      CodeRows{{RowFromOctal(e.octal[0], e.k), RowFromOctal(e.octal[1], e.k),
+                                RowFromOctal(e.octal[2], e.k)}},
+                      e.d_free});
     }
     for (const Punctured& p : kPunctured) {
       const BitString zeros(std::char_traits<char>::length(p.p1), '0');
-      list.push_back({std::string("K = 7, Rate ") + p.rate + " punktiert (171, 133)",
-                      ConvolutionalCode{
-                          {RowFromOctal("171", 7), RowFromOctal("133", 7), RowFromOctal("165", 7)},
-                          MatrixRows{p.p1, p.p2, zeros}},
-                      p.d_free});
+      list.push_back(
+          {std::string("K = 7, Rate ") + p.rate + " punktiert (171, 133)",
+           CodeRows{{RowFromOctal("171", 7), RowFromOctal("133", 7), RowFromOctal("165", 7)},
+                    MatrixRows{p.p1, p.p2, zeros}},
+           p.d_free});
     }
     return list;
   }();

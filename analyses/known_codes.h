@@ -12,8 +12,8 @@
 namespace viterbi {
 
 struct KnownCode {
-  std::string name;        // German, for the list: "K = 7, Rate 1/3 (133, 145, 175)"
-  ConvolutionalCode code;  // rows as the main window takes them
+  std::string name;  // German, for the list: "K = 7, Rate 1/3 (133, 145, 175)"
+  CodeRows code;     // rows as the main window takes them
   std::uint32_t d_free = 0;
 };
 

@@ -94,7 +94,7 @@ std::size_t WholePeriods(std::size_t length, std::uint32_t period) {
 
 // The one message the engine would give for this code, given before any trial
 // so that the decoders stay silent.
-bool AcceptsCode(const ConvolutionalCode& code, const BitString& code_sequence) {
+bool AcceptsCode(const CodeRows& code, const BitString& code_sequence) {
   if (!CheckCode(code)) {
     return false;
   }
@@ -106,7 +106,7 @@ bool AcceptsCode(const ConvolutionalCode& code, const BitString& code_sequence) 
   return true;
 }
 
-ViterbiBatch MakeBatch(const ConvolutionalCode& code, const BitString& code_sequence) {
+ViterbiBatch MakeBatch(const CodeRows& code, const BitString& code_sequence) {
   const MatrixRows& g = code.generator;
   if (const std::optional<MatrixRows>& p = code.puncturing) {
     return ViterbiBatch(code_sequence, g.row1, g.row2, g.row3, p->row1, p->row2, p->row3);
@@ -122,8 +122,7 @@ ViterbiBatch MakeBatch(const ConvolutionalCode& code, const BitString& code_sequ
 // to where it stood after that trial's draws.
 class BatchedTrials {
  public:
-  BatchedTrials(const BitString& information, const BitString& code_sequence,
-                const ConvolutionalCode& code)
+  BatchedTrials(const BitString& information, const BitString& code_sequence, const CodeRows& code)
       : information_(information), batch_(MakeBatch(code, code_sequence)) {}
 
   bool side_by_side() const { return batch_.side_by_side(); }
@@ -219,9 +218,8 @@ BitString AddPeriodicErrors(const BitString& code_sequence, std::uint32_t period
 
 TrialOutcome PeriodicErrorTrial(const BitString& information, const BitString& code_sequence,
                                 std::uint32_t period, std::int32_t first_errors,
-                                std::int32_t last_errors, std::int32_t trials,
-                                const ConvolutionalCode& code, Random31Generator& generator,
-                                const TrialResultHandler& on_result,
+                                std::int32_t last_errors, std::int32_t trials, const CodeRows& code,
+                                Random31Generator& generator, const TrialResultHandler& on_result,
                                 const TrialProgressHandler& on_progress, TrialDecoding decoding) {
   if (!AcceptsCode(code, code_sequence)) {
     return TrialOutcome::kRefused;
@@ -299,7 +297,7 @@ std::string SourceWordMessage(const BitString& word) {
          Windows1252ToUtf8(word.substr(i, 1)) + "' an Stelle " + std::to_string(i + 1) + ".";
 }
 
-TrialSequences PrepareTrialSequences(const BitString& word, const ConvolutionalCode& code) {
+TrialSequences PrepareTrialSequences(const BitString& word, const CodeRows& code) {
   TrialSequences sequences;
   sequences.information = TextToBits(word);
   if (!CheckCode(code)) {
@@ -316,11 +314,11 @@ TrialSequences PrepareTrialSequences(const BitString& word, const ConvolutionalC
   return sequences;
 }
 
-std::uint32_t TrialPeriod(std::int32_t x, const ConvolutionalCode& code) {
+std::uint32_t TrialPeriod(std::int32_t x, const CodeRows& code) {
   return static_cast<std::uint32_t>(x) * static_cast<std::uint32_t>(code.generator.row1.size());
 }
 
-TrialOutcome RunPeriodicErrorTrial(const TrialSequences& sequences, const ConvolutionalCode& code,
+TrialOutcome RunPeriodicErrorTrial(const TrialSequences& sequences, const CodeRows& code,
                                    std::int32_t x, std::int32_t first_errors,
                                    std::int32_t last_errors, std::int32_t trials,
                                    Random31Generator& generator,

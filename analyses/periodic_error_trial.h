@@ -14,7 +14,7 @@
 //
 // Usage from the "Go" handler, in this order:
 //
-//   ConvolutionalCode code{{g1, g2, g3}, MatrixRows{p1, p2, p3}};  // P when punctured
+//   CodeRows code{{g1, g2, g3}, MatrixRows{p1, p2, p3}};  // P when punctured
 //   TrialSequences sequences = PrepareTrialSequences(word, code);  // may report once
 //   // clear the memo; convert first and last, then trials and x only when
 //   // first <= last (otherwise pass anything, e.g. 0: nothing runs)
@@ -123,9 +123,8 @@ enum class TrialDecoding {
 // the period, allocated only when a whole period exists.
 TrialOutcome PeriodicErrorTrial(const BitString& information, const BitString& code_sequence,
                                 std::uint32_t period, std::int32_t first_errors,
-                                std::int32_t last_errors, std::int32_t trials,
-                                const ConvolutionalCode& code, Random31Generator& generator,
-                                const TrialResultHandler& on_result,
+                                std::int32_t last_errors, std::int32_t trials, const CodeRows& code,
+                                Random31Generator& generator, const TrialResultHandler& on_result,
                                 const TrialProgressHandler& on_progress = {},
                                 TrialDecoding decoding = TrialDecoding::kBatched);
 
@@ -148,7 +147,7 @@ struct TrialSequences {
 // failing CheckPuncturingMatrix (when punctured); a word with a character
 // outside "@".."_" and space (SourceWordMessage); C needing
 // more trellis steps than the decoder's bound allows (CheckDecodingFits).
-TrialSequences PrepareTrialSequences(const BitString& word, const ConvolutionalCode& code);
+TrialSequences PrepareTrialSequences(const BitString& word, const CodeRows& code);
 
 // "Das Quellwort darf nur Großbuchstaben A–Z, Leerzeichen und @ [ \ ] ^ _
 // enthalten: 'x' an Stelle 2." for the first character of `word` (Windows-1252)
@@ -158,13 +157,13 @@ std::string SourceWordMessage(const BitString& word);
 
 // W = x * K modulo 2^32, K the length of row 1 of G: x = -1 with K = 6 gives
 // 4294967290.
-std::uint32_t TrialPeriod(std::int32_t x, const ConvolutionalCode& code);
+std::uint32_t TrialPeriod(std::int32_t x, const CodeRows& code);
 
 // The run of the "Go" handler after the fields are converted: nothing (and
 // kRefused) when `sequences` were refused, the engine's message having been
 // shown by PrepareTrialSequences; otherwise PeriodicErrorTrial with
 // W = TrialPeriod(x, code). Same outcomes and exception.
-TrialOutcome RunPeriodicErrorTrial(const TrialSequences& sequences, const ConvolutionalCode& code,
+TrialOutcome RunPeriodicErrorTrial(const TrialSequences& sequences, const CodeRows& code,
                                    std::int32_t x, std::int32_t first_errors,
                                    std::int32_t last_errors, std::int32_t trials,
                                    Random31Generator& generator,

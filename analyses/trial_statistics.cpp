@@ -70,7 +70,7 @@ std::vector<TrialChartPoint> ChartPoints(const std::vector<TrialResult>& results
   return points;
 }
 
-std::string TrialChartTitle(const ConvolutionalCode& code, std::uint32_t period) {
+std::string TrialChartTitle(const CodeRows& code, std::uint32_t period) {
   const MatrixRows& g = code.generator;
   std::string title = "G = " + g.row1 + " / " + g.row2 + " / " + g.row3;
   if (const std::optional<MatrixRows>& p = code.puncturing) {

@@ -60,7 +60,7 @@ std::vector<TrialChartPoint> ChartPoints(const std::vector<TrialResult>& results
 // P only when the code is punctured; the period printed unsigned. The rows'
 // characters are copied as they are (the engine's 8-bit text); the rest is
 // ASCII.
-std::string TrialChartTitle(const ConvolutionalCode& code, std::uint32_t period);
+std::string TrialChartTitle(const CodeRows& code, std::uint32_t period);
 
 // The run as CSV for a spreadsheet in a German locale: UTF-8 with a byte-order
 // mark, ";" between fields, "," as decimal mark, CR LF line ends, one header

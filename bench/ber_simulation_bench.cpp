@@ -34,10 +34,10 @@ constexpr double kEbN0Db = 3.0;
 constexpr double kRate = 1.0 / 3.0;
 constexpr int kFrames = 16;
 
-const viterbi::ConvolutionalCode& Code() {
-  static const viterbi::ConvolutionalCode code{{viterbi::RowFromOctal("133", 7),
-                                                viterbi::RowFromOctal("145", 7),
-                                                viterbi::RowFromOctal("175", 7)}};
+const viterbi::CodeRows& Code() {
+  static const viterbi::CodeRows code{{viterbi::RowFromOctal("133", 7),
+                                       viterbi::RowFromOctal("145", 7),
+                                       viterbi::RowFromOctal("175", 7)}};
   return code;
 }
 

@@ -12,25 +12,24 @@
 
 namespace {
 
-using viterbi::ConvolutionalCode;
+using viterbi::CodeRows;
 using viterbi::MatrixRows;
 
 // Library entries: K = 3 + index for the rate-1/3 codes.
-const ConvolutionalCode& Known(std::size_t index) {
+const CodeRows& Known(std::size_t index) {
   return viterbi::KnownCodes()[index].code;
 }
 
 // A K = 16 rate-1/3 code that is not catastrophic (d_free 27).
-const ConvolutionalCode kK16{
-    MatrixRows{"1100101101100111", "1011100111010011", "1110011010111101"}};
+const CodeRows kK16{MatrixRows{"1100101101100111", "1011100111010011", "1110011010111101"}};
 
 // The K = 7 code (171, 133) punctured with a period of 8.
-const ConvolutionalCode kPuncturedK7Period8{
+const CodeRows kPuncturedK7Period8{
     {viterbi::RowFromOctal("171", 7), viterbi::RowFromOctal("133", 7),
      viterbi::RowFromOctal("165", 7)},
     MatrixRows{"10011001", "11101110", "00000000"}};
 
-void BM_Spectrum(benchmark::State& state, const ConvolutionalCode& code) {
+void BM_Spectrum(benchmark::State& state, const CodeRows& code) {
   for (auto _ : state) {
     const viterbi::SpectrumResult result = viterbi::DistanceSpectrum(code, 5);
     if (result.outcome != viterbi::PropertiesOutcome::kDone) {
@@ -41,14 +40,14 @@ void BM_Spectrum(benchmark::State& state, const ConvolutionalCode& code) {
   }
 }
 
-void BM_FreeDistance(benchmark::State& state, const ConvolutionalCode& code) {
+void BM_FreeDistance(benchmark::State& state, const CodeRows& code) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(viterbi::FreeDistance(code).d_free);
   }
 }
 
 // The reference up to the weight the search reaches with 5 terms.
-void BM_ReferenceSpectrum(benchmark::State& state, const ConvolutionalCode& code) {
+void BM_ReferenceSpectrum(benchmark::State& state, const CodeRows& code) {
   const std::uint32_t last = viterbi::DistanceSpectrum(code, 5).d_free + 4;
   for (auto _ : state) {
     benchmark::DoNotOptimize(viterbi::testing::ComputeReferenceSpectrum(code, last).paths.data());

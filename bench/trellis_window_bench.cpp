@@ -71,8 +71,7 @@ template <View kView>
 void BM_PaintView(benchmark::State& state) {
   const Code& code = kCodes[state.range(0)];
   const std::string received = RandomReceived(static_cast<std::size_t>(state.range(1)));
-  trellis_window->ShowDecoding(received,
-                               viterbi::ConvolutionalCode{{code.row1, code.row2, code.row3}});
+  trellis_window->ShowDecoding(received, viterbi::CodeRows{{code.row1, code.row2, code.row3}});
   trellis_window->GoToEnd();
   trellis_window->resize(kView == kMaximised ? QSize(1280, 1000) : QSize(900, 600));
   trellis_window->show_symbols_->setChecked(kView == kMaximised);
@@ -95,10 +94,7 @@ BENCHMARK(BM_Decode<false>)->Args({0, 1000})->Args({1, 1024})->Unit(benchmark::k
 BENCHMARK(BM_Decode<true>)->Args({0, 1000})->Args({1, 1024})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintView<kDefault>)->Args({0, 40})->Args({1, 1024})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintView<kFitted>)->Args({0, 40})->Args({1, 1024})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PaintView<kMaximised>)
-    ->Args({0, 40})
-    ->Args({1, 1024})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintView<kMaximised>)->Args({0, 40})->Args({1, 1024})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

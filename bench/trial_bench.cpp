@@ -12,14 +12,13 @@
 
 namespace {
 
-using viterbi::ConvolutionalCode;
+using viterbi::CodeRows;
 using viterbi::TrialDecoding;
 
-const ConvolutionalCode kPlain{"100111", "101011", "111101"};
-const ConvolutionalCode kPunctured{{"100111", "101011", "111101"},
-                                   viterbi::MatrixRows{"11", "10", "01"}};
+const CodeRows kPlain{"100111", "101011", "111101"};
+const CodeRows kPunctured{{"100111", "101011", "111101"}, viterbi::MatrixRows{"11", "10", "01"}};
 
-void RunDefaults(benchmark::State& state, const ConvolutionalCode& code) {
+void RunDefaults(benchmark::State& state, const CodeRows& code) {
   const auto trials = static_cast<std::int32_t>(state.range(0));
   const auto decoding = static_cast<TrialDecoding>(state.range(1));
   const viterbi::TrialSequences sequences = viterbi::PrepareTrialSequences("EXAMPLE", code);

@@ -76,9 +76,8 @@ MatrixRows ParseMatrixRows(std::string_view option, const std::string& text) {
   return {rows[0], rows[1], rows[2]};
 }
 
-ConvolutionalCode ParseCode(const std::string& generator,
-                            const std::optional<std::string>& puncturing) {
-  ConvolutionalCode code{ParseMatrixRows("-g", generator)};
+CodeRows ParseCode(const std::string& generator, const std::optional<std::string>& puncturing) {
+  CodeRows code{ParseMatrixRows("-g", generator)};
   if (puncturing) {
     code.puncturing = ParseMatrixRows("-p", *puncturing);
   }
@@ -86,7 +85,7 @@ ConvolutionalCode ParseCode(const std::string& generator,
 }
 
 void CheckDecoderMemory(std::string_view argument, std::uint64_t received_length,
-                        const ConvolutionalCode& code) {
+                        const CodeRows& code) {
   const std::size_t k = code.generator.row1.size();
   if (k < kMinConstraintLength || k > kMaxConstraintLength) {
     return;  // refused by the decoder

@@ -19,8 +19,7 @@ inline constexpr const char* kDefaultGenerator = "100111,101011,111101";
 MatrixRows ParseMatrixRows(std::string_view option, const std::string& text);
 
 // The code of -g and, when given, -p, each through ParseMatrixRows.
-ConvolutionalCode ParseCode(const std::string& generator,
-                            const std::optional<std::string>& puncturing);
+CodeRows ParseCode(const std::string& generator, const std::optional<std::string>& puncturing);
 
 // Throws RefusedInput, naming `argument` and the first position (1-based) of a
 // character of `sequence` that is not in `allowed`.
@@ -32,7 +31,7 @@ void CheckCharacters(std::string_view argument, std::string_view sequence,
 // `received_length` characters with `code` would take more trellis steps than
 // MaxDecoderSteps(K); a G or P the decoder refuses anyway passes.
 void CheckDecoderMemory(std::string_view argument, std::uint64_t received_length,
-                        const ConvolutionalCode& code);
+                        const CodeRows& code);
 
 // `value` itself, or for "-" one line of standard input without its line end
 // ("\n" or "\r\n"). Refuses an input that ends before any character. Returns

@@ -186,7 +186,7 @@ class PointWriter {
 };
 
 // The theory at `points`, with a progress bar; nothing after Ctrl-C.
-std::optional<TheoryCurves> Theory(const ConvolutionalCode& code, const std::vector<double>& points,
+std::optional<TheoryCurves> Theory(const CodeRows& code, const std::vector<double>& points,
                                    const InterruptFlag& interrupt, Session& session) {
   ProgressBar bar(session.err, session.progress, "bounds");
   TheoryCurves theory = ComputeTheory(code, points, [&](double share) {

@@ -69,7 +69,7 @@ int RunTable(const TableOptions& options, Session& session) {
 }
 
 int RunEncode(const EncodeOptions& options, Session& session) {
-  const ConvolutionalCode code = ParseCode(options.generator, options.puncturing);
+  const CodeRows code = ParseCode(options.generator, options.puncturing);
   std::string name = "INFO";
   const std::string information = ResolveArgument(options.information, name, session);
   CheckCharacters(name, information, "01");
@@ -92,7 +92,7 @@ Json BitErrorsJson(const Distance& distance) {
 }
 
 int RunDecode(const DecodeOptions& options, Session& session) {
-  const ConvolutionalCode code = ParseCode(options.generator, options.puncturing);
+  const CodeRows code = ParseCode(options.generator, options.puncturing);
   std::string name = "RECEIVED";
   const std::string received = ResolveArgument(options.received, name, session);
   CheckCharacters(name, received, code.Punctured() ? "012" : "01");

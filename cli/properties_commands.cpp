@@ -39,7 +39,7 @@ std::string Rows(const MatrixRows& rows) {
 }
 
 int RunSpectrum(const SpectrumOptions& options, Session& session) {
-  const ConvolutionalCode code = ParseCode(options.generator, options.puncturing);
+  const CodeRows code = ParseCode(options.generator, options.puncturing);
   InterruptFlag interrupt;
   ProgressBar bar(session.err, session.progress, "spectrum");
   const SpectrumResult result = DistanceSpectrum(code, options.terms, [&](double share) {

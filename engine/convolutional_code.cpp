@@ -12,7 +12,7 @@
 
 namespace viterbi {
 
-bool CheckCode(const ConvolutionalCode& code) {
+bool CheckCode(const CodeRows& code) {
   const MatrixRows& g = code.generator;
   if (!CheckGeneratorMatrix(g.row1, g.row2, g.row3)) {
     return false;
@@ -21,7 +21,7 @@ bool CheckCode(const ConvolutionalCode& code) {
   return !p || CheckPuncturingMatrix(p->row1, p->row2, p->row3);
 }
 
-BitString Encode(const BitString& information, const ConvolutionalCode& code) {
+BitString Encode(const BitString& information, const CodeRows& code) {
   const MatrixRows& g = code.generator;
   if (const std::optional<MatrixRows>& p = code.puncturing) {
     return PuncturedEncode(information, g.row1, g.row2, g.row3, p->row1, p->row2, p->row3);
@@ -39,8 +39,7 @@ std::string Distance::Text(char decimal_separator) const {
   return text;
 }
 
-Decoding Decode(const BitString& received, const ConvolutionalCode& code,
-                ViterbiWorkspace* workspace) {
+Decoding Decode(const BitString& received, const CodeRows& code, ViterbiWorkspace* workspace) {
   const MatrixRows& g = code.generator;
   const std::optional<MatrixRows>& p = code.puncturing;
   PathMetric distance = 0;
@@ -56,7 +55,7 @@ Decoding Decode(const BitString& received, const ConvolutionalCode& code,
   return {std::move(information), Distance(distance, p.has_value())};
 }
 
-std::uint64_t DecoderSteps(std::uint64_t received_length, const ConvolutionalCode& code) {
+std::uint64_t DecoderSteps(std::uint64_t received_length, const CodeRows& code) {
   if (const std::optional<MatrixRows>& p = code.puncturing) {
     return DecoderSteps(received_length, p->row1, p->row2, p->row3);
   }

@@ -6,7 +6,7 @@
 // (EncodeSequence / PuncturedEncode, ViterbiDecode / PuncturedViterbiDecode,
 // DecoderSteps), which check and report exactly as before.
 //
-//   const ConvolutionalCode code{{"100111", "101011", "111101"},
+//   const CodeRows code{{"100111", "101011", "111101"},
 //                                MatrixRows{"11", "10", "01"}};
 //   const BitString sent = Encode("10110", code);       // punctured
 //   const Decoding decoded = Decode(sent, code);         // "10110", distance 0
@@ -17,36 +17,19 @@
 #include <string>
 
 #include "engine/bit_string.h"
+#include "engine/code.h"
 #include "engine/path_metric.h"
 
 namespace viterbi {
 
 class ViterbiWorkspace;
 
-// Three matrix rows as typed: G, or P.
-struct MatrixRows {
-  BitString row1{}, row2{}, row3{};
-
-  friend bool operator==(const MatrixRows&, const MatrixRows&) = default;
-};
-
-// G, and P when puncturing is on. The rows are kept as typed; nothing is
-// checked until a function below uses them.
-struct ConvolutionalCode {
-  MatrixRows generator{};
-  std::optional<MatrixRows> puncturing{};
-
-  bool Punctured() const { return puncturing.has_value(); }
-
-  friend bool operator==(const ConvolutionalCode&, const ConvolutionalCode&) = default;
-};
-
 // The shape checks of the engine, with their messages: G through
 // CheckGeneratorMatrix, then P through CheckPuncturingMatrix when punctured.
-bool CheckCode(const ConvolutionalCode& code);
+bool CheckCode(const CodeRows& code);
 
 // EncodeSequence(information, G), or PuncturedEncode(information, G, P).
-BitString Encode(const BitString& information, const ConvolutionalCode& code);
+BitString Encode(const BitString& information, const CodeRows& code);
 
 // A decoder's distance with its unit: bit errors, or half bit errors (2 per
 // differing bit, 1 per erasure) when it comes from the punctured decoder.
@@ -82,11 +65,11 @@ struct Decoding {
 // ViterbiDecode(received, G), or PuncturedViterbiDecode(received, G, P), with
 // the work buffers of `workspace` when given. A refused decoding (one message
 // from the decoder) gives empty information and distance 0 in the code's unit.
-Decoding Decode(const BitString& received, const ConvolutionalCode& code,
+Decoding Decode(const BitString& received, const CodeRows& code,
                 ViterbiWorkspace* workspace = nullptr);
 
 // The trellis steps Decode takes for `received_length` characters
 // (decoder_limits.h): counted before depuncturing when punctured.
-std::uint64_t DecoderSteps(std::uint64_t received_length, const ConvolutionalCode& code);
+std::uint64_t DecoderSteps(std::uint64_t received_length, const CodeRows& code);
 
 }  // namespace viterbi

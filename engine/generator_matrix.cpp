@@ -4,13 +4,21 @@
 
 namespace viterbi {
 
-bool CheckGeneratorMatrix(const BitString& row1, const BitString& row2, const BitString& row3) {
+std::string GeneratorMatrixRefusal(const BitString& row1, const BitString& row2,
+                                   const BitString& row3) {
   if (row1.size() != row2.size() || row2.size() != row3.size()) {
-    ReportMessage(messages::kUnequalRows);
-    return false;
+    return messages::kUnequalRows;
   }
   if (row1.size() < kMinConstraintLength || row1.size() > kMaxConstraintLength) {
-    ReportMessage(messages::kConstraintLength);
+    return messages::kConstraintLength;
+  }
+  return {};
+}
+
+bool CheckGeneratorMatrix(const BitString& row1, const BitString& row2, const BitString& row3) {
+  const std::string refusal = GeneratorMatrixRefusal(row1, row2, row3);
+  if (!refusal.empty()) {
+    ReportMessage(refusal);
     return false;
   }
   return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "engine/bit_string.h"
 
@@ -19,5 +20,10 @@ inline constexpr std::size_t kMaxConstraintLength = 16;
 // messages::kConstraintLength. Only lengths are compared, never characters.
 // Reports at most one message and returns whether G was accepted.
 bool CheckGeneratorMatrix(const BitString& row1, const BitString& row2, const BitString& row3);
+
+// The message CheckGeneratorMatrix would report, without reporting it; empty
+// when G is accepted.
+std::string GeneratorMatrixRefusal(const BitString& row1, const BitString& row2,
+                                   const BitString& row3);
 
 }  // namespace viterbi

@@ -18,8 +18,12 @@ bool Sends(const std::array<const BitString*, 3>& rows, std::size_t r, std::size
 
 }  // namespace
 
+bool PuncturingMatrixFits(const BitString& row1, const BitString& row2, const BitString& row3) {
+  return !row1.empty() && row2.size() >= row1.size() && row3.size() >= row1.size();
+}
+
 bool CheckPuncturingMatrix(const BitString& row1, const BitString& row2, const BitString& row3) {
-  if (row1.empty() || row2.size() < row1.size() || row3.size() < row1.size()) {
+  if (!PuncturingMatrixFits(row1, row2, row3)) {
     ReportMessage(messages::kPuncturingShape);
     return false;
   }

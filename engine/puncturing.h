@@ -15,6 +15,9 @@ namespace viterbi {
 // least as long as row 1. Otherwise reports messages::kPuncturingShape.
 bool CheckPuncturingMatrix(const BitString& row1, const BitString& row2, const BitString& row3);
 
+// The same shape test, without a message.
+bool PuncturingMatrixFits(const BitString& row1, const BitString& row2, const BitString& row3);
+
 // Whether columns 0 .. T - 1 of P hold at least one "1".
 bool PuncturingSendsAnyBit(const BitString& row1, const BitString& row2, const BitString& row3);
 

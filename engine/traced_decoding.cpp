@@ -18,8 +18,7 @@ std::string TraceTooLargeMessage(std::size_t constraint_length, std::uint64_t st
          " Trellisschritte darstellbar, sie braucht " + std::to_string(steps) + ".";
 }
 
-std::optional<TracedDecoding> DecodeWithTrace(const BitString& received,
-                                              const ConvolutionalCode& code) {
+std::optional<TracedDecoding> DecodeWithTrace(const BitString& received, const CodeRows& code) {
   const MatrixRows& g = code.generator;
   if (!CheckGeneratorMatrix(g.row1, g.row2, g.row3)) {
     return std::nullopt;

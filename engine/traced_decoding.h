@@ -37,7 +37,6 @@ struct TracedDecoding {
 // CheckGeneratorMatrix; more steps (DecoderSteps) than kMaxTracedSteps or
 // kMaxTracedNodes / 2^(K-1) (TraceTooLargeMessage); everything the decoder
 // itself refuses.
-std::optional<TracedDecoding> DecodeWithTrace(const BitString& received,
-                                              const ConvolutionalCode& code);
+std::optional<TracedDecoding> DecodeWithTrace(const BitString& received, const CodeRows& code);
 
 }  // namespace viterbi

@@ -92,7 +92,8 @@ BerWindow::BerWindow(QWidget* owner)
   step_ = add_field(96, QStringLiteral("Schrittweite (dB):"), QStringLiteral("0,5"));
   frame_length_ = add_field(124, QStringLiteral("Rahmenlänge (Bit):"), QStringLiteral("1000"));
   error_target_ = add_field(152, QStringLiteral("Fehlerziel (Bitfehler):"), QStringLiteral("100"));
-  max_bits_ = add_field(180, QStringLiteral("Höchstens Bits je Punkt:"), QStringLiteral("10000000"));
+  max_bits_ =
+      add_field(180, QStringLiteral("Höchstens Bits je Punkt:"), QStringLiteral("10000000"));
   seed_ = add_field(208, QStringLiteral("Startwert:"), QStringLiteral("1"));
   new platform::Label(this, QPoint(8, 246), QStringLiteral("Entscheidungen:"));
   hard_ = platform::NewCheckBox(this, QRect(8, 266, 220, 17),
@@ -136,9 +137,9 @@ BerWindow::BerWindow(QWidget* owner)
       platform::NewButton(this, QRect(368, 586, 121, 25), QStringLiteral("Bild speichern ..."));
   close_button_ = platform::NewButton(this, QRect(859, 586, 73, 25), QStringLiteral("Close"));
 
-  QWidget* const tab_order[] = {from_,  to_,     step_,          frame_length_,     error_target_,
-                                max_bits_, seed_, hard_,         soft3_,            soft_,
-                                start_button_, save_csv_button_, save_image_button_, close_button_};
+  QWidget* const tab_order[] = {
+      from_, to_,    step_, frame_length_, error_target_,    max_bits_,          seed_,
+      hard_, soft3_, soft_, start_button_, save_csv_button_, save_image_button_, close_button_};
   for (std::size_t i = 1; i < std::size(tab_order); ++i) {
     setTabOrder(tab_order[i - 1], tab_order[i]);
   }
@@ -158,7 +159,7 @@ void BerWindow::FormCreate() {
   CenterOnMonitor();
 }
 
-bool BerWindow::ShowCode(const ConvolutionalCode& code) {
+bool BerWindow::ShowCode(const CodeRows& code) {
   BerSettings settings;
   settings.code = code;
   if (!CheckBerSettings(settings)) {
@@ -269,8 +270,12 @@ void BerWindow::AddPoint(const BerPoint& point) {
     const double x = point.ebn0_db;
     const double cap = 0.06;
     const double low = Drawable(interval.low) ? interval.low : rate;
-    bar->replace({{x - cap, low}, {x + cap, low}, {x, low}, {x, interval.high},
-                  {x - cap, interval.high}, {x + cap, interval.high}});
+    bar->replace({{x - cap, low},
+                  {x + cap, low},
+                  {x, low},
+                  {x, interval.high},
+                  {x - cap, interval.high},
+                  {x + cap, interval.high}});
     chart_->addSeries(bar);
     bar->attachAxis(ebn0_axis_);
     bar->attachAxis(rate_axis_);
@@ -317,21 +322,18 @@ void BerWindow::Start() {
   platform::ProgressDialog progress(this, QStringLiteral("Bitfehlerrate"),
                                     QStringLiteral("Bitfehlerrate wird simuliert ..."));
   const BerOutcome outcome = SimulateBer(
-      settings, {.point_finished =
-                     [&](const BerPoint& point) {
-                       AddPoint(point);
-                       status_label_->SetCaption(QStringLiteral("%1 von %2 Punkten fertig.")
-                                                     .arg(points_.size())
-                                                     .arg(total));
-                     },
-                 .progress =
-                     [&](double share) {
-                       return progress.Update(std::llround(share * 1000.0), 1000);
-                     }});
+      settings,
+      {.point_finished =
+           [&](const BerPoint& point) {
+             AddPoint(point);
+             status_label_->SetCaption(
+                 QStringLiteral("%1 von %2 Punkten fertig.").arg(points_.size()).arg(total));
+           },
+       .progress =
+           [&](double share) { return progress.Update(std::llround(share * 1000.0), 1000); }});
   if (outcome == BerOutcome::kCancelled) {
-    status_label_->SetCaption(QStringLiteral("Abgebrochen: %1 von %2 Punkten fertig.")
-                                  .arg(points_.size())
-                                  .arg(total));
+    status_label_->SetCaption(
+        QStringLiteral("Abgebrochen: %1 von %2 Punkten fertig.").arg(points_.size()).arg(total));
   }
 }
 

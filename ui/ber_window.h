@@ -45,7 +45,7 @@ class BerWindow : public platform::Form {
   // Takes the code the simulation will use and shows it in the caption. A
   // code the simulation refuses (the engine's message, once) leaves the window
   // as it was and returns false.
-  bool ShowCode(const ConvolutionalCode& code);
+  bool ShowCode(const CodeRows& code);
 
   // The fields as settings. A field that is not a number throws the
   // platform's ConvertError ("'x' ist kein gültiger Gleitkommawert" or
@@ -72,10 +72,10 @@ class BerWindow : public platform::Form {
   QChart* Chart() const { return chart_; }
   QLogValueAxis* RateAxis() const { return rate_axis_; }
 
-  platform::Label* code_label_;  // G, P and the rate
-  platform::Edit* from_;         // Eb/N0 from, dB
-  platform::Edit* to_;           // to, dB
-  platform::Edit* step_;         // step, dB
+  platform::Label* code_label_;   // G, P and the rate
+  platform::Edit* from_;          // Eb/N0 from, dB
+  platform::Edit* to_;            // to, dB
+  platform::Edit* step_;          // step, dB
   platform::Edit* frame_length_;  // information bits per frame
   platform::Edit* error_target_;  // bit errors per point
   platform::Edit* max_bits_;      // information bits per point at most
@@ -103,7 +103,7 @@ class BerWindow : public platform::Form {
   void FitRateAxis();
 
   QWidget* owner_;
-  ConvolutionalCode code_;
+  CodeRows code_;
   std::vector<BerPoint> points_;
   TheoryCurves theory_;
   QChart* chart_;

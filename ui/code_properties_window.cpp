@@ -38,7 +38,7 @@ QString RowsText(const MatrixRows& rows) {
          Text(rows.row3);
 }
 
-QString CodeText(const ConvolutionalCode& code) {
+QString CodeText(const CodeRows& code) {
   const MatrixRows& g = code.generator;
   const std::size_t k = g.row1.size();
   const CodeRate rate = RateOf(code);
@@ -114,7 +114,7 @@ void CodePropertiesWindow::FormCreate() {
   CenterOnMonitor();
 }
 
-bool CodePropertiesWindow::ShowCode(const ConvolutionalCode& code) {
+bool CodePropertiesWindow::ShowCode(const CodeRows& code) {
   if (!CheckPropertiesCode(code)) {
     return false;
   }
@@ -188,7 +188,7 @@ void CodePropertiesWindow::ApplyKnownCode() {
     platform::ShowMessage(QStringLiteral("Bitte zuerst einen Code aus der Liste wählen."));
     return;
   }
-  const ConvolutionalCode& code = KnownCodes()[static_cast<std::size_t>(row)].code;
+  const CodeRows& code = KnownCodes()[static_cast<std::size_t>(row)].code;
   apply_(code);
   ShowCode(code);
 }

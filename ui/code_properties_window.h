@@ -20,7 +20,7 @@ class Label;
 }  // namespace platform
 
 // Where "Übernehmen" writes a known code: the main window's fields.
-using CodeSink = std::function<void(const ConvolutionalCode& code)>;
+using CodeSink = std::function<void(const CodeRows& code)>;
 
 // The window "Code-Eigenschaften": for a code G (and P) in binary and octal,
 // K, memory, states, code rate, the free distance, whether the code is
@@ -41,7 +41,7 @@ class CodePropertiesWindow : public platform::Form {
   // (the engine's message, once) leaves the window as it was and returns
   // false. A computation longer than half a second shows the progress
   // dialog; "Abbrechen" there leaves the spectrum empty and says so.
-  bool ShowCode(const ConvolutionalCode& code);
+  bool ShowCode(const CodeRows& code);
 
   // "Übernehmen": the chosen known code into the main window, then shown here.
   // Without a choice it says so.

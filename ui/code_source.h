@@ -8,6 +8,6 @@ namespace viterbi {
 
 // How an analysis window reads the code the main window holds right now
 // (G, and P when "Punktierung" is checked).
-using CodeSource = std::function<ConvolutionalCode()>;
+using CodeSource = std::function<CodeRows()>;
 
 }  // namespace viterbi

@@ -193,16 +193,33 @@ MainWindow::MainWindow()
   }
   error_pattern_->setEnabled(false);
 
-  QWidget* const tab_order[] = {
-      about_button_,          quit_button_,         code_sequence_,
-      inject_errors_,         received_sequence_,   decode_button_,
-      information_,           source_text_,         generator_rows_[0],
-      generator_rows_[1],     generator_rows_[2],   bits_to_text_button_,
-      encode_button_,         text_to_bits_button_, periodic_errors_button_,
-      error_pattern_,         received_mode_,       error_pattern_mode_,
-      free_distance_button_,  puncturing_,          puncturing_rows_[0],
-      puncturing_rows_[1],    puncturing_rows_[2],  trellis_button_,
-      code_properties_button_, bit_error_rate_button_, help_button_};
+  QWidget* const tab_order[] = {about_button_,
+                                quit_button_,
+                                code_sequence_,
+                                inject_errors_,
+                                received_sequence_,
+                                decode_button_,
+                                information_,
+                                source_text_,
+                                generator_rows_[0],
+                                generator_rows_[1],
+                                generator_rows_[2],
+                                bits_to_text_button_,
+                                encode_button_,
+                                text_to_bits_button_,
+                                periodic_errors_button_,
+                                error_pattern_,
+                                received_mode_,
+                                error_pattern_mode_,
+                                free_distance_button_,
+                                puncturing_,
+                                puncturing_rows_[0],
+                                puncturing_rows_[1],
+                                puncturing_rows_[2],
+                                trellis_button_,
+                                code_properties_button_,
+                                bit_error_rate_button_,
+                                help_button_};
   for (std::size_t i = 1; i < std::size(tab_order); ++i) {
     setTabOrder(tab_order[i - 1], tab_order[i]);
   }
@@ -248,15 +265,15 @@ void MainWindow::SetAnalysisWindows(QWidget* periodic_errors, QWidget* free_dist
   free_distance_window_ = free_distance;
 }
 
-ConvolutionalCode MainWindow::Code() const {
-  ConvolutionalCode code{RowsOf(generator_rows_)};
+CodeRows MainWindow::Code() const {
+  CodeRows code{RowsOf(generator_rows_)};
   if (puncturing_->isChecked()) {
     code.puncturing = RowsOf(puncturing_rows_);
   }
   return code;
 }
 
-void MainWindow::SetCode(const ConvolutionalCode& code) {
+void MainWindow::SetCode(const CodeRows& code) {
   const MatrixRows& g = code.generator;
   generator_rows_[0]->SetText(g.row1);
   generator_rows_[1]->SetText(g.row2);
@@ -317,7 +334,7 @@ void MainWindow::ShowTrellis() {
 void MainWindow::ShowCodeProperties() {
   if (code_properties_window_ == nullptr) {
     code_properties_window_ = &platform::Application::Instance().CreateForm<CodePropertiesWindow>(
-        this, [this](const ConvolutionalCode& code) { SetCode(code); });
+        this, [this](const CodeRows& code) { SetCode(code); });
   }
   if (!code_properties_window_->ShowCode(Code())) {
     return;
@@ -344,7 +361,7 @@ void MainWindow::InformationToText() {
 }
 
 void MainWindow::Encode() {
-  const ConvolutionalCode code = Code();
+  const CodeRows code = Code();
   // A P that sends nothing would encode to nothing; say why, as decoding does,
   // after the checks of G and of P's shape that come first.
   if (const std::optional<MatrixRows>& p = code.puncturing;

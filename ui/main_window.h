@@ -39,10 +39,10 @@ class MainWindow : public platform::Form {
   void SetAnalysisWindows(QWidget* periodic_errors, QWidget* free_distance);
 
   // G as typed, and P as typed when "Punktierung" is checked.
-  ConvolutionalCode Code() const;
+  CodeRows Code() const;
   // Writes G into its fields and, with P, P into its fields with
   // "Punktierung" checked (unchecked without), as typing would.
-  void SetCode(const ConvolutionalCode& code);
+  void SetCode(const CodeRows& code);
 
   // Centres the window.
   void FormCreate() override;
@@ -133,7 +133,7 @@ class MainWindow : public platform::Form {
   QPushButton* trellis_button_;
   QPushButton* code_properties_button_;
   QPushButton* bit_error_rate_button_;  // "Bitfehlerrate ..."
-  QPushButton* help_button_;  // "Hilfe ...", last in tab order
+  QPushButton* help_button_;            // "Hilfe ...", last in tab order
 
   platform::Label* puncturing_label_;  // "P ="
   // The brackets around P: a vertical line and two strokes on each side.

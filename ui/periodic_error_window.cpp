@@ -112,7 +112,7 @@ void PeriodicErrorWindow::CloseWindow() {
 }
 
 void PeriodicErrorWindow::Run() {
-  const ConvolutionalCode code = code_source_();
+  const CodeRows code = code_source_();
   const TrialSequences sequences = PrepareTrialSequences(source_word_->Text(), code);
   results_->Clear();
   run_code_ = code;

@@ -88,7 +88,7 @@ class PeriodicErrorWindow : public platform::Form {
 
   // The last run: the main window's code as "Go" read it, and one result per
   // memo line, with its trials and successes.
-  ConvolutionalCode run_code_;
+  CodeRows run_code_;
   std::vector<TrialResult> run_results_;
 
   // The chart window, created by the first "Diagramm ..."; nullptr before.

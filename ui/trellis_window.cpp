@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -69,10 +69,10 @@ TrellisWindow::TrellisWindow(QWidget* owner)
       platform::NewButton(this, QRect(688, 564, 121, 25), QStringLiteral("Bild speichern ..."));
   close_button_ = platform::NewButton(this, QRect(819, 564, 73, 25), QStringLiteral("Close"));
 
-  QWidget* const tab_order[] = {step_forward_button_, step_back_button_, end_button_,
-                                step_slider_,         view_,             show_symbols_,
-                                zoom_out_button_,     zoom_in_button_,   fit_button_,
-                                save_image_button_,   close_button_};
+  QWidget* const tab_order[] = {
+      step_forward_button_, step_back_button_, end_button_,     step_slider_, view_,
+      show_symbols_,        zoom_out_button_,  zoom_in_button_, fit_button_,  save_image_button_,
+      close_button_};
   for (std::size_t i = 1; i < std::size(tab_order); ++i) {
     setTabOrder(tab_order[i - 1], tab_order[i]);
   }
@@ -130,7 +130,7 @@ void TrellisWindow::FormCreate() {
   CenterOnMonitor();
 }
 
-bool TrellisWindow::ShowDecoding(const BitString& received, const ConvolutionalCode& code) {
+bool TrellisWindow::ShowDecoding(const BitString& received, const CodeRows& code) {
   std::optional<TracedDecoding> decoding = DecodeWithTrace(received, code);
   if (!decoding) {
     return false;
@@ -226,9 +226,9 @@ void TrellisWindow::SetZoom(double zoom, QPointF anchor) {
   const double s = (area.top() + anchor.y() - diagram_.NodeY(0)) / diagram_.Row();
   diagram_.SetZoom(std::max(zoom, MinimumZoom()));
   view_->DiagramChanged();
-  view_->ScrollTo(QPointF(diagram_.NodeX(0) + l * diagram_.Column(),
-                          diagram_.NodeY(0) + s * diagram_.Row()),
-                  anchor);
+  view_->ScrollTo(
+      QPointF(diagram_.NodeX(0) + l * diagram_.Column(), diagram_.NodeY(0) + s * diagram_.Row()),
+      anchor);
   UpdateZoomControls();
 }
 
@@ -249,8 +249,9 @@ void TrellisWindow::UpdateZoomControls() {
   const double zoom = diagram_.Zoom();
   const double percent = 100 * zoom;
   zoom_label_->SetCaption(
-      (percent >= 10 ? QString::number(std::lround(percent))
-                     : QString::number(percent, 'g', 2).replace(QLatin1Char('.'), QLatin1Char(','))) +
+      (percent >= 10
+           ? QString::number(std::lround(percent))
+           : QString::number(percent, 'g', 2).replace(QLatin1Char('.'), QLatin1Char(','))) +
       QStringLiteral(" %"));
   // A little slack: the fitting zoom is found by bisection.
   zoom_out_button_->setEnabled(zoom > MinimumZoom() * (1 + 1e-9));
@@ -289,8 +290,9 @@ QString TrellisWindow::ImageNote(const ImagePlan& plan, bool svg) const {
   }
   const QSize full = diagram_.SizeAt(1);
   const std::uint64_t nodes = (std::uint64_t{diagram_.Steps()} + 1) * diagram_.Trace().States();
-  QString note = QStringLiteral("Das Trellis-Diagramm ist zu groß für ein %1 in voller Größe "
-                                "(%2 × %3 Pixel, %4 Knoten). Gespeichert wurde das ganze Diagramm")
+  QString note = QStringLiteral(
+                     "Das Trellis-Diagramm ist zu groß für ein %1 in voller Größe "
+                     "(%2 × %3 Pixel, %4 Knoten). Gespeichert wurde das ganze Diagramm")
                      .arg(svg ? QStringLiteral("SVG-Bild") : QStringLiteral("PNG-Bild"))
                      .arg(full.width())
                      .arg(full.height())
@@ -301,8 +303,9 @@ QString TrellisWindow::ImageNote(const ImagePlan& plan, bool svg) const {
                 .arg(plan.size.height());
   }
   if (plan.overview) {
-    note += QStringLiteral(", als Überblick: Knoten, Zweige und Metriken sind nicht einzeln "
-                           "gezeichnet, nur das Trellis als Fläche und der dekodierte Pfad");
+    note += QStringLiteral(
+        ", als Überblick: Knoten, Zweige und Metriken sind nicht einzeln "
+        "gezeichnet, nur das Trellis als Fläche und der dekodierte Pfad");
   }
   return note + QStringLiteral(".");
 }
@@ -314,8 +317,7 @@ bool TrellisWindow::SaveImage(const QString& file_name) {
   const double view_zoom = diagram_.Zoom();
   diagram_.SetZoom(plan.zoom);
   const QRect area(QPoint(0, 0), plan.size);
-  const std::uint64_t detail_nodes =
-      plan.overview ? 0 : std::numeric_limits<std::uint64_t>::max();
+  const std::uint64_t detail_nodes = plan.overview ? 0 : std::numeric_limits<std::uint64_t>::max();
   bool saved = false;
   if (svg) {
     QSvgGenerator generator;

@@ -43,7 +43,7 @@ class TrellisWindow : public platform::Form {
   // Decodes `received` with `code` and a trace (DecodeWithTrace) and shows
   // step 0. An input refused there (one message) leaves the window as it was
   // and returns false.
-  bool ShowDecoding(const BitString& received, const ConvolutionalCode& code);
+  bool ShowDecoding(const BitString& received, const CodeRows& code);
 
   // "Schritt zurück", "Schritt vor", "Ende", the slider.
   void StepBack();
@@ -82,7 +82,7 @@ class TrellisWindow : public platform::Form {
   struct ImagePlan {
     double zoom = 1;
     QSize size;
-    bool scaled = false;   // zoom < 1
+    bool scaled = false;    // zoom < 1
     bool overview = false;  // nodes not drawn one by one
   };
   ImagePlan PlanImage(bool svg) const;

@@ -118,8 +118,7 @@ TrialChartWindow::TrialChartWindow(QWidget* owner)
   ShowRun({}, {});
 }
 
-void TrialChartWindow::ShowRun(const ConvolutionalCode& code,
-                               const std::vector<TrialResult>& results) {
+void TrialChartWindow::ShowRun(const CodeRows& code, const std::vector<TrialResult>& results) {
   points_ = ChartPoints(results);
   title_ = QString::fromUtf8(kHeading);
   if (!results.empty()) {

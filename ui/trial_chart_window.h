@@ -36,7 +36,7 @@ class TrialChartWindow : public platform::Form {
 
   // Replaces what the chart shows by the run of `code` with `results` (in
   // increasing error count, as the trial reports them; none gives empty axes).
-  void ShowRun(const ConvolutionalCode& code, const std::vector<TrialResult>& results);
+  void ShowRun(const CodeRows& code, const std::vector<TrialResult>& results);
 
   // "Close": hides the chart, then enables the owner again.
   void CloseWindow();

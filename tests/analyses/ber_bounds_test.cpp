@@ -19,15 +19,14 @@ namespace {
 
 using testing::MessageRecorder;
 
-ConvolutionalCode Octal(std::size_t k, const char* a, const char* b, const char* c,
-                        std::optional<MatrixRows> p = std::nullopt) {
+CodeRows Octal(std::size_t k, const char* a, const char* b, const char* c,
+               std::optional<MatrixRows> p = std::nullopt) {
   return {{RowFromOctal(a, k), RowFromOctal(b, k), RowFromOctal(c, k)}, std::move(p)};
 }
 
-const ConvolutionalCode kK7 = Octal(7, "133", "145", "175");
+const CodeRows kK7 = Octal(7, "133", "145", "175");
 // (171, 133) at rate 2/3, row 3 never sent.
-const ConvolutionalCode kK7RateTwoThirds =
-    Octal(7, "171", "133", "165", MatrixRows{"11", "10", "00"});
+const CodeRows kK7RateTwoThirds = Octal(7, "171", "133", "165", MatrixRows{"11", "10", "00"});
 
 std::vector<double> Range(double from, double to, double step) {
   std::vector<double> points;
@@ -117,7 +116,7 @@ TEST(ComputeTheory, PuncturingThatSendsEverythingKeepsTheBounds) {
 
 struct CurvesCase {
   const char* name;
-  ConvolutionalCode code;
+  CodeRows code;
 };
 
 std::ostream& operator<<(std::ostream& os, const CurvesCase& c) {
@@ -127,7 +126,7 @@ std::ostream& operator<<(std::ostream& os, const CurvesCase& c) {
 class TheoryCurvesTest : public ::testing::TestWithParam<CurvesCase> {};
 
 TEST_P(TheoryCurvesTest, BoundsBehave) {
-  const ConvolutionalCode& code = GetParam().code;
+  const CodeRows& code = GetParam().code;
   const std::vector<double> points = Range(-2.0, 12.0, 0.5);
   MessageRecorder recorder;
   const TheoryCurves curves = ComputeTheory(code, points);
@@ -194,7 +193,7 @@ TEST(ComputeTheory, KSevenIsAccurateBelowAboutFourInTenThousand) {
 
 struct NoBoundsCase {
   const char* name;
-  ConvolutionalCode code;
+  CodeRows code;
   BoundsStatus status;
   std::vector<std::string> messages;
 };

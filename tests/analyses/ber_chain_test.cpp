@@ -39,7 +39,7 @@ std::vector<std::uint8_t> Bytes(const BitString& bits) {
 
 struct EncoderCase {
   const char* name;
-  ConvolutionalCode code;
+  CodeRows code;
 };
 
 std::ostream& operator<<(std::ostream& os, const EncoderCase& c) {
@@ -75,7 +75,7 @@ TEST(FrameEncoder, RandomCodes) {
   std::mt19937 rng(11);
   std::vector<std::uint8_t> sent;
   for (int trial = 0; trial < 200; ++trial) {
-    ConvolutionalCode code{testing::RandomMatrix(2 + rng() % 15, rng)};
+    CodeRows code{testing::RandomMatrix(2 + rng() % 15, rng)};
     if (rng() % 2) {
       const std::size_t period = 1 + rng() % 6;
       code.puncturing =

@@ -46,11 +46,11 @@ ErrorCount Count(std::uint64_t frames, std::uint64_t frame_errors, std::uint64_t
   return {frames, frame_errors, bits, bit_errors, error_squares};
 }
 
-const ConvolutionalCode kDefaultCode{{"100111", "101011", "111101"}};
+const CodeRows kDefaultCode{{"100111", "101011", "111101"}};
 
 BerRecord Record(double ebn0_db, std::vector<std::uint64_t> seeds,
                  std::vector<std::pair<Decision, ErrorCount>> counts,
-                 const ConvolutionalCode& code = kDefaultCode, std::uint64_t frame_length = 100) {
+                 const CodeRows& code = kDefaultCode, std::uint64_t frame_length = 100) {
   return {code, frame_length, std::move(seeds), ebn0_db, std::move(counts)};
 }
 
@@ -67,7 +67,7 @@ TEST(BerRecordTest, ReadsTheExampleRecord) {
 TEST(BerRecordTest, FormatReadsBackTheSameRecord) {
   std::mt19937_64 rng(0);
   const auto below = [&](std::uint64_t n) { return n == 0 ? 0 : rng() % (n + 1); };
-  const std::vector<ConvolutionalCode> codes = {
+  const std::vector<CodeRows> codes = {
       kDefaultCode, {{"1111001", "1011011", "1110101"}, MatrixRows{"101", "110", "0001"}}};
   for (int trial = 0; trial < 200; ++trial) {
     const std::uint64_t length = 1 + below(kMaxBerFrameLength - 1);

@@ -46,12 +46,12 @@ namespace {
 
 using testing::MessageRecorder;
 
-ConvolutionalCode Octal(std::size_t k, const char* a, const char* b, const char* c,
-                        std::optional<MatrixRows> p = std::nullopt) {
+CodeRows Octal(std::size_t k, const char* a, const char* b, const char* c,
+               std::optional<MatrixRows> p = std::nullopt) {
   return {{RowFromOctal(a, k), RowFromOctal(b, k), RowFromOctal(c, k)}, std::move(p)};
 }
 
-const ConvolutionalCode kK7 = Octal(7, "133", "145", "175");
+const CodeRows kK7 = Octal(7, "133", "145", "175");
 const std::vector<Decision> kAllDecisions = {Decision::kUncoded, Decision::kHard, Decision::kSoft3,
                                              Decision::kSoft};
 
@@ -274,7 +274,7 @@ std::vector<ErrorCount> ReferencePoint(const BerSettings& s, double ebn0_db) {
 
 struct ReferenceCase {
   const char* name;
-  ConvolutionalCode code;
+  CodeRows code;
   std::uint64_t frame_length;
   bool high_point_at_max_bits;
 };

@@ -22,13 +22,13 @@ namespace {
 using testing::MessageRecorder;
 
 // G from octal rows of constraint length k; P as given, when any.
-ConvolutionalCode Octal(std::size_t k, const char* a, const char* b, const char* c,
-                        std::optional<MatrixRows> p = std::nullopt) {
+CodeRows Octal(std::size_t k, const char* a, const char* b, const char* c,
+               std::optional<MatrixRows> p = std::nullopt) {
   return {{RowFromOctal(a, k), RowFromOctal(b, k), RowFromOctal(c, k)}, std::move(p)};
 }
 
 // The K = 7 code (171, 133) with row 3 never sent, punctured by rows p1, p2.
-ConvolutionalCode Industry(const char* p1, const char* p2) {
+CodeRows Industry(const char* p1, const char* p2) {
   return Octal(7, "171", "133", "165",
                MatrixRows{p1, p2, BitString(std::char_traits<char>::length(p1), '0')});
 }
@@ -58,7 +58,7 @@ TEST(DistanceSpectrum, IndustryCodeAtRateOneHalf) {
 
 struct FreeDistanceCase {
   const char* name;
-  ConvolutionalCode code;
+  CodeRows code;
   std::uint32_t d_free;
   bool catastrophic;
 };
@@ -130,7 +130,7 @@ TEST(KnownCodes, OctalRowsAsTheMainWindowTakesThem) {
   EXPECT_EQ(OctalFromRow("100111"), "47");
   EXPECT_EQ(OctalFromRow("0011"), "3");
   EXPECT_EQ(OctalFromRow("1011011"), "133");
-  EXPECT_EQ(KnownCodes()[3].code, ConvolutionalCode{testing::kDefaultG});
+  EXPECT_EQ(KnownCodes()[3].code, CodeRows{testing::kDefaultG});
 }
 
 // --- Against the breadth-first reference ---
@@ -151,8 +151,8 @@ TEST_P(SpectrumAgainstReference, SameCountsForRandomCodes) {
   std::mt19937 rng(static_cast<unsigned>(c.k * 31 + c.period));
   int compared = 0;
   for (int round = 0; round < 40 && compared < 6; ++round) {
-    ConvolutionalCode code{MatrixRows{testing::RandomBits(c.k, rng), testing::RandomBits(c.k, rng),
-                                      testing::RandomBits(c.k, rng)}};
+    CodeRows code{MatrixRows{testing::RandomBits(c.k, rng), testing::RandomBits(c.k, rng),
+                             testing::RandomBits(c.k, rng)}};
     if (c.period > 0) {
       MatrixRows p{testing::RandomBits(c.period, rng), testing::RandomBits(c.period, rng),
                    testing::RandomBits(c.period, rng)};
@@ -244,7 +244,7 @@ TEST(DistanceSpectrum, CatastrophicCodeGivesItsFreeDistanceAndNoTerms) {
 
 struct RefusalCase {
   const char* name;
-  ConvolutionalCode code;
+  CodeRows code;
   int terms;
   std::string message;
 };
@@ -333,7 +333,7 @@ TEST(DistanceSpectrum, CountsBeyondSixtyFourBitsAreRefused) {
 // Asked to truncate, the same spectrum ends there quietly.
 TEST(DistanceSpectrum, CountsBeyondSixtyFourBitsTruncateQuietlyWhenAsked) {
   MessageRecorder recorder;
-  const ConvolutionalCode code = Industry("1000101", "1111010");
+  const CodeRows code = Industry("1000101", "1111010");
   const SpectrumResult result = DistanceSpectrum(code, 50, {}, SpectrumOverflow::kTruncate);
   EXPECT_EQ(result.outcome, PropertiesOutcome::kDone);
   EXPECT_EQ(result.d_free, 3u);
@@ -348,8 +348,7 @@ TEST(PropertiesTooLargeMessage, NamesTheBound) {
 }
 
 TEST(DistanceSpectrum, LargestCodeWithinTheBoundIsComputed) {
-  const ConvolutionalCode code{
-      kG16, MatrixRows{BitString(64, '1'), BitString(64, '1'), BitString(64, '0')}};
+  const CodeRows code{kG16, MatrixRows{BitString(64, '1'), BitString(64, '1'), BitString(64, '0')}};
   const SpectrumResult result = DistanceSpectrum(code, 2);
   ASSERT_EQ(result.outcome, PropertiesOutcome::kDone);
   EXPECT_EQ(result.period, 64u);
@@ -365,7 +364,7 @@ TEST(CodeProperties, CancellingStopsAtOnce) {
     EXPECT_LE(share, 1.0);
     return ++calls < 3;
   };
-  const ConvolutionalCode code = KnownCodes()[11].code;  // K = 14
+  const CodeRows code = KnownCodes()[11].code;  // K = 14
   EXPECT_EQ(DistanceSpectrum(code, 5, cancel).outcome, PropertiesOutcome::kCancelled);
   calls = 0;
   EXPECT_EQ(FreeDistance(code, cancel).outcome, PropertiesOutcome::kCancelled);

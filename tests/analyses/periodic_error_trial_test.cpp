@@ -30,9 +30,8 @@ namespace {
 
 using testing::MessageRecorder;
 
-const ConvolutionalCode kDefaultCode{{"100111", "101011", "111101"}};
-const ConvolutionalCode kPuncturedCode{{"100111", "101011", "111101"},
-                                       MatrixRows{"11", "10", "01"}};
+const CodeRows kDefaultCode{{"100111", "101011", "111101"}};
+const CodeRows kPuncturedCode{{"100111", "101011", "111101"}, MatrixRows{"11", "10", "01"}};
 
 struct TrialRun {
   TrialOutcome outcome = TrialOutcome::kCompleted;
@@ -48,7 +47,7 @@ struct TrialRun {
 };
 
 // The "Go" handler's path from the window's inputs, collecting every result.
-TrialRun RunFromInputs(const BitString& word, const ConvolutionalCode& code, std::int32_t x,
+TrialRun RunFromInputs(const BitString& word, const CodeRows& code, std::int32_t x,
                        std::int32_t first, std::int32_t last, std::int32_t trials,
                        Random31Generator& generator) {
   TrialRun run;
@@ -63,7 +62,7 @@ TrialRun RunFromInputs(const BitString& word, const ConvolutionalCode& code, std
 
 TrialRun RunTrial(const BitString& information, const BitString& code_sequence,
                   std::uint32_t period, std::int32_t first, std::int32_t last, std::int32_t trials,
-                  const ConvolutionalCode& code, Random31Generator& generator) {
+                  const CodeRows& code, Random31Generator& generator) {
   TrialRun run;
   run.outcome = PeriodicErrorTrial(information, code_sequence, period, first, last, trials, code,
                                    generator, [&run](const TrialResult& r) {
@@ -78,7 +77,7 @@ TrialRun RunTrial(const BitString& information, const BitString& code_sequence,
 // drawn so far, the percentage rounded in floating point.
 std::vector<std::int32_t> ReferenceTrial(const BitString& information, const BitString& code,
                                          std::uint32_t w, std::int32_t first, std::int32_t last,
-                                         std::int32_t trials, const ConvolutionalCode& c,
+                                         std::int32_t trials, const CodeRows& c,
                                          Random31Generator& generator) {
   std::vector<std::int32_t> percentages;
   for (std::int32_t e = first; e <= last; ++e) {
@@ -188,7 +187,7 @@ TEST_P(TrialAgainstReference, SamePercentagesAndDraws) {
   const ReferenceCase& c = GetParam();
   std::mt19937 rng(0);
   const BitString information = testing::RandomBits(c.information_bits, rng);
-  const ConvolutionalCode code{c.g, c.punctured ? std::optional(c.p) : std::nullopt};
+  const CodeRows code{c.g, c.punctured ? std::optional(c.p) : std::nullopt};
   const BitString sequence = Encode(information, code);
 
   MessageRecorder recorder;
@@ -263,7 +262,7 @@ struct ObservedRun {
 };
 
 ObservedRun Observe(const BitString& information, const BitString& sequence, std::uint32_t period,
-                    const DecodingCase& c, const ConvolutionalCode& code, std::uint64_t state,
+                    const DecodingCase& c, const CodeRows& code, std::uint64_t state,
                     TrialDecoding decoding, std::int64_t stop_after = -1) {
   ObservedRun run;
   Random31Generator generator(state);
@@ -292,7 +291,7 @@ TEST_P(TrialDecodings, GiveTheSameRun) {
   std::mt19937 rng(0);
   for (int round = 0; round < 4; ++round) {
     const testing::Matrix g = testing::RandomMatrix(c.k, rng);
-    const ConvolutionalCode code{g, c.punctured ? std::optional(c.p) : std::nullopt};
+    const CodeRows code{g, c.punctured ? std::optional(c.p) : std::nullopt};
     const BitString information = testing::RandomBits(c.information_bits, rng);
     BitString sequence = Encode(information, code);
     if (c.odd_characters) {
@@ -524,7 +523,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct RefusalCase {
   const char* name;
-  ConvolutionalCode code;
+  CodeRows code;
   const char* word;
   std::int32_t x, first, last, trials;
   const char* message;
@@ -547,7 +546,7 @@ TEST_P(TrialRefusal, OneMessageAndNoLine) {
   EXPECT_EQ(generator.state(), 1u);
 }
 
-const ConvolutionalCode kUnequalG{{"100111", "10101", "111101"}};
+const CodeRows kUnequalG{{"100111", "10101", "111101"}};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TrialRefusal,
@@ -594,9 +593,8 @@ TEST(PeriodicErrorTrial, CodeSequenceBeyondTheDecoderBoundIsRefusedOnce) {
   const BitString word(13'100, 'A');
   for (const bool punctured : {false, true}) {
     SCOPED_TRACE(punctured ? "punctured" : "plain");
-    const ConvolutionalCode code{
-        {"1000000000000001", "1100000000000001", "1010000000000001"},
-        punctured ? std::optional(MatrixRows{"11", "10", "01"}) : std::nullopt};
+    const CodeRows code{{"1000000000000001", "1100000000000001", "1010000000000001"},
+                        punctured ? std::optional(MatrixRows{"11", "10", "01"}) : std::nullopt};
     MessageRecorder recorder;
     Random31Generator generator;
     const TrialRun run = RunFromInputs(word, code, 5, 0, 3, 10, generator);
@@ -628,7 +626,7 @@ TEST(PeriodicErrorTrial, RefusedGReportsOnceWhenCalledDirectly) {
 TEST(PeriodicErrorTrial, PuncturingWithoutAnyOneReportsOnce) {
   MessageRecorder recorder;
   Random31Generator generator;
-  const ConvolutionalCode code{{"100111", "101011", "111101"}, MatrixRows{"0", "0", "0"}};
+  const CodeRows code{{"100111", "101011", "111101"}, MatrixRows{"0", "0", "0"}};
   const TrialRun run = RunTrial("0101", "000111000111", 6, 0, 3, 50, code, generator);
   EXPECT_EQ(run.outcome, TrialOutcome::kRefused);
   EXPECT_EQ(recorder.messages(), std::vector<std::string>{messages::kPuncturingWithoutOne});

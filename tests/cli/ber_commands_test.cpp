@@ -100,7 +100,7 @@ TEST(BerCommandTest, FormatsAgreeOnCountsAndTheory) {
       Sweep("0:2:1", "3", {"--decision", "soft,uncoded,hard", "-g", "111,101,011"});
   const std::vector<BerRecord> records = Records(JsonRun(args));
   ASSERT_EQ(records.size(), 3u);
-  const ConvolutionalCode code{{"111", "101", "011"}};
+  const CodeRows code{{"111", "101", "011"}};
   const TheoryCurves theory = ComputeTheory(code, {0.0, 1.0, 2.0});
   ASSERT_EQ(theory.status, BoundsStatus::kBounds);
 

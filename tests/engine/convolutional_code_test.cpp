@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct CodeCase {
   const char* name;
-  ConvolutionalCode code;
+  CodeRows code;
 };
 
 std::ostream& operator<<(std::ostream& os, const CodeCase& c) {
@@ -78,7 +78,7 @@ const std::vector<CodeCase> kCodes = {
 class CodeDispatchTest : public ::testing::TestWithParam<CodeCase> {};
 
 TEST_P(CodeDispatchTest, EncodeAndDecodeEqualTheNamedFunctions) {
-  const ConvolutionalCode& code = GetParam().code;
+  const CodeRows& code = GetParam().code;
   const MatrixRows& g = code.generator;
   std::mt19937 rng(7);
   for (int round = 0; round < 20; ++round) {
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, CodeDispatchTest, ::testing::ValuesIn(kCodes),
 
 TEST(Decode, PuncturedDistanceCountsHalfUnits) {
   // Each of the 10 erased positions costs one half unit, a flipped bit two.
-  const ConvolutionalCode code{kDefaultG, MatrixRows{"11", "10", "01"}};
+  const CodeRows code{kDefaultG, MatrixRows{"11", "10", "01"}};
   BitString received = Encode("10110", code);
   ASSERT_EQ(received, "11011001100101011100");
   EXPECT_EQ(Decode(received, code).distance.Value(), 10u);
@@ -136,7 +136,7 @@ TEST(Decode, PuncturedDistanceCountsHalfUnits) {
 
 struct RefusalCase {
   const char* name;
-  ConvolutionalCode code;
+  CodeRows code;
   BitString sequence;
   std::vector<std::string> check_messages;
   std::vector<std::string> decode_messages;

@@ -28,7 +28,7 @@ TEST(TraceTooLargeMessage, NamesTheBound) {
 }
 
 TEST(DecodeWithTrace, PlainShowsTheWholeSymbolsRead) {
-  const ConvolutionalCode code{kDefaultG};
+  const CodeRows code{kDefaultG};
   // 7 whole symbols, two trailing characters the decoder does not read.
   const BitString received = Encode("10", code) + "11";
   MessageRecorder recorder;
@@ -42,7 +42,7 @@ TEST(DecodeWithTrace, PlainShowsTheWholeSymbolsRead) {
 }
 
 TEST(DecodeWithTrace, PuncturedShowsErasuresInHalfUnits) {
-  const ConvolutionalCode code{kDefaultG, MatrixRows{"11", "10", "01"}};
+  const CodeRows code{kDefaultG, MatrixRows{"11", "10", "01"}};
   const BitString received = "11011001100101011100";
   const std::optional<TracedDecoding> traced = DecodeWithTrace(received, code);
   ASSERT_TRUE(traced.has_value());
@@ -55,7 +55,7 @@ TEST(DecodeWithTrace, PuncturedShowsErasuresInHalfUnits) {
 
 struct RefusalCase {
   const char* name;
-  ConvolutionalCode code;
+  CodeRows code;
   std::size_t received_length;
   std::string message;
 };
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DecodeWithTrace, LargestTrellisIsAccepted) {
   MessageRecorder recorder;
   const std::optional<TracedDecoding> traced =
-      DecodeWithTrace(BitString(3 * 1024, '1'), ConvolutionalCode{kG16});
+      DecodeWithTrace(BitString(3 * 1024, '1'), CodeRows{kG16});
   ASSERT_TRUE(traced.has_value());
   EXPECT_TRUE(recorder.messages().empty());
   EXPECT_EQ(traced->trace.Steps(), 1024u);

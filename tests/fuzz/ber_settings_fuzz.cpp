@@ -77,7 +77,7 @@ bool SameRecord(const viterbi::BerRecord& a, const viterbi::BerRecord& b) {
 }
 
 // Code bits sent in `steps` trellis steps.
-std::uint64_t SentBits(const viterbi::ConvolutionalCode& code, std::uint64_t steps) {
+std::uint64_t SentBits(const viterbi::CodeRows& code, std::uint64_t steps) {
   if (!code.puncturing) {
     return 3 * steps;
   }

@@ -19,7 +19,7 @@
 
 namespace {
 
-using viterbi::ConvolutionalCode;
+using viterbi::CodeRows;
 
 // The graph of nodes (state, column) with the weight of every branch. The
 // symbols come from EncodeSequence: one block of K bits per (state, bit), the
@@ -27,7 +27,7 @@ using viterbi::ConvolutionalCode;
 // branch's. The newest bit enters at the top of the state.
 class ReferenceGraph {
  public:
-  explicit ReferenceGraph(const ConvolutionalCode& code)
+  explicit ReferenceGraph(const CodeRows& code)
       : m_(static_cast<std::uint32_t>(code.generator.row1.size() - 1)),
         states_(std::uint32_t{1} << m_),
         period_(code.puncturing ? static_cast<std::uint32_t>(code.puncturing->row1.size()) : 1) {
@@ -215,7 +215,7 @@ ReferenceSpectrum BreadthFirstSpectrum(const ReferenceGraph& graph, std::uint32_
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   viterbi::fuzzing::SilenceMessages();
   FuzzedDataProvider data(bytes, size);
-  ConvolutionalCode code;
+  CodeRows code;
   code.generator.row1 = viterbi::fuzzing::NextString(data, 7);
   code.generator.row2 = viterbi::fuzzing::NextString(data, 7);
   code.generator.row3 = viterbi::fuzzing::NextString(data, 7);

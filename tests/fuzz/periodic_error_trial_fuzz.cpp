@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   viterbi::fuzzing::SilenceMessages();
   FuzzedDataProvider data(bytes, size);
-  viterbi::ConvolutionalCode code;
+  viterbi::CodeRows code;
   code.generator.row1 = viterbi::fuzzing::NextString(data, 8);
   code.generator.row2 = viterbi::fuzzing::NextString(data, 8);
   code.generator.row3 = viterbi::fuzzing::NextString(data, 8);

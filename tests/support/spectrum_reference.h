@@ -37,8 +37,7 @@ inline int ReferenceSymbol(const MatrixRows& g, std::uint32_t s, int u) {
   return (code[at] - '0') * 4 + (code[at + 1] - '0') * 2 + (code[at + 2] - '0');
 }
 
-inline ReferenceSpectrum ComputeReferenceSpectrum(const ConvolutionalCode& code,
-                                                  std::uint32_t max_weight,
+inline ReferenceSpectrum ComputeReferenceSpectrum(const CodeRows& code, std::uint32_t max_weight,
                                                   std::uint64_t max_steps = 100000) {
   const MatrixRows& g = code.generator;
   const std::size_t m = g.row1.size() - 1;

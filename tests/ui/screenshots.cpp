@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
     properties->CloseWindow();
   }
   // The bit error rate of the K = 7 rate-1/3 code (133, 145, 175): 0 to 6 dB.
-  main_window->SetCode(viterbi::ConvolutionalCode{{"1011011", "1100101", "1111101"}});
+  main_window->SetCode(viterbi::CodeRows{{"1011011", "1100101", "1111101"}});
   main_window->ShowBitErrorRate();
   if (viterbi::BerWindow* ber = main_window->ber_window()) {
     ber->to_->setText(QStringLiteral("6"));
