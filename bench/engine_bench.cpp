@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/code.h"
 #include "engine/convolutional_encoder.h"
 #include "engine/punctured_viterbi.h"
 #include "engine/puncturing.h"
@@ -19,9 +20,7 @@ namespace {
 
 using viterbi::BitString;
 
-struct Code {
-  BitString row1, row2, row3;
-};
+using Code = viterbi::MatrixRows;
 
 // Index = constraint length K.
 Code CodeOf(int k) {
@@ -158,14 +157,14 @@ void BM_DecodeTrellisFastPath(benchmark::State& state) {
   const BitString received = NoisyCode(g);
   const viterbi::detail::FastBranchMetrics metrics(PlainMetrics());
   viterbi::detail::DecoderBuffers buffers;
-  viterbi::detail::UseTrellis(buffers, g.row1, g.row2, g.row3);
+  viterbi::detail::UseTrellis(buffers, viterbi::MakeCode(g)->Data().trellis);
   const std::vector<std::uint8_t> symbols = PlainSymbols(received);
   std::size_t decoded = 0;
   for (auto _ : state) {
     buffers.symbols = symbols;
     viterbi::PathMetric distance = 0;
     const BitString bits = viterbi::detail::DecodeTrellisFast(
-        buffers, metrics, viterbi::PathMetric{1} << buffers.m, distance, path);
+        buffers, metrics, viterbi::PathMetric{1} << buffers.trellis->m, distance, path);
     decoded = bits.size();
     benchmark::DoNotOptimize(distance);
   }

@@ -137,10 +137,6 @@ std::string Code::DecodingRefusal(std::uint64_t received_length) const {
   return {};
 }
 
-const std::shared_ptr<const detail::TrellisTables>& Code::Trellis() const {
-  return data_->trellis;
-}
-
 Checked<Code> MakeCode(const MatrixRows& generator, const std::optional<MatrixRows>& puncturing) {
   const std::string refusal =
       GeneratorMatrixRefusal(generator.row1, generator.row2, generator.row3);

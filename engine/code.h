@@ -120,8 +120,8 @@ class Code {
   // (DecoderTooLongMessage). Empty when it is not.
   std::string DecodingRefusal(std::uint64_t received_length) const;
 
-  // For the engine's decoders: the table and what is derived from it.
-  const std::shared_ptr<const detail::TrellisTables>& Trellis() const;
+  // For the engine's coders (code_data.h).
+  const detail::CodeData& Data() const { return *data_; }
 
   friend bool operator==(const Code& a, const Code& b) { return a.Rows() == b.Rows(); }
 

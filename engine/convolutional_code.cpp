@@ -1,32 +1,60 @@
 #include "engine/convolutional_code.h"
 
+#include <algorithm>
+#include <cassert>
 #include <utility>
 
-#include "engine/convolutional_encoder.h"
+#include "engine/code_data.h"
 #include "engine/decoder_limits.h"
+#include "engine/engine_messages.h"
 #include "engine/generator_matrix.h"
 #include "engine/punctured_viterbi.h"
 #include "engine/puncturing.h"
 #include "engine/viterbi.h"
+#include "engine/viterbi_core.h"
 #include "engine/viterbi_workspace.h"
 
 namespace viterbi {
 
-bool CheckCode(const CodeRows& code) {
-  const MatrixRows& g = code.generator;
-  if (!CheckGeneratorMatrix(g.row1, g.row2, g.row3)) {
-    return false;
+Checked<BitString> Encode(const BitString& information, const Code& code) {
+  if (!std::all_of(information.begin(), information.end(),
+                   [](char c) { return c == '0' || c == '1'; })) {
+    return Checked<BitString>::Refused(messages::kInformationCharacters);
   }
-  const std::optional<MatrixRows>& p = code.puncturing;
-  return !p || CheckPuncturingMatrix(p->row1, p->row2, p->row3);
+  const unsigned m = code.Memory();
+  const TrellisTable& table = code.Table();
+  const std::size_t steps = information.size() + m;
+  BitString sent;
+  sent.reserve(3 * steps);
+  std::uint32_t state = 0;
+  for (std::size_t l = 0; l < steps; ++l) {
+    const std::uint32_t previous = state;
+    const std::uint32_t u = (l < information.size() && information[l] == '1') ? 1 : 0;
+    state = ((u << m) + previous) >> 1;
+    const std::uint8_t symbol = TransitionSymbol(table[state], previous);
+    for (std::size_t r = 0; r < 3; ++r) {
+      if (code.Sends(l, r)) {
+        sent.push_back(((symbol >> (2 - r)) & 1) ? '1' : '0');
+      }
+    }
+  }
+  return sent;
+}
+
+bool CheckCode(const CodeRows& code) {
+  return ReportRefusal(MakeCode(code));
 }
 
 BitString Encode(const BitString& information, const CodeRows& code) {
-  const MatrixRows& g = code.generator;
-  if (const std::optional<MatrixRows>& p = code.puncturing) {
-    return PuncturedEncode(information, g.row1, g.row2, g.row3, p->row1, p->row2, p->row3);
+  const Checked<Code> made = MakeCode(code);
+  if (!ReportRefusal(made)) {
+    return {};
   }
-  return EncodeSequence(information, g.row1, g.row2, g.row3);
+  Checked<BitString> sent = Encode(information, *made);
+  if (!ReportRefusal(sent)) {
+    return {};
+  }
+  return std::move(*sent);
 }
 
 std::string Distance::Text(char decimal_separator) const {
@@ -39,20 +67,59 @@ std::string Distance::Text(char decimal_separator) const {
   return text;
 }
 
-Decoding Decode(const BitString& received, const CodeRows& code, ViterbiWorkspace* workspace) {
-  const MatrixRows& g = code.generator;
-  const std::optional<MatrixRows>& p = code.puncturing;
+Decoding DecodeAccepted(const BitString& received, const Code& code, ViterbiWorkspace& workspace) {
+  assert(code.DecodingRefusal(received.size()).empty());
+  detail::DecoderBuffers& buffers = workspace.buffers();
+  const detail::CodeData& data = code.Data();
+  detail::UseTrellis(buffers, data.trellis);
+  const unsigned m = code.Memory();
   PathMetric distance = 0;
   BitString information;
-  ViterbiWorkspace own;
-  ViterbiWorkspace& work = workspace != nullptr ? *workspace : own;
-  if (p) {
-    information = PuncturedViterbiDecode(received, g.row1, g.row2, g.row3, distance, p->row1,
-                                         p->row2, p->row3, work);
+  if (code.Punctured()) {
+    const BitString depunctured = detail::DepunctureWith(received, data.sent);
+    buffers.symbols.resize(depunctured.size() / 3);
+    const char* c = depunctured.data();
+    for (std::uint8_t& y : buffers.symbols) {
+      y = static_cast<std::uint8_t>(16 * (c[0] - '0') + 4 * (c[1] - '0') + (c[2] - '0'));
+      c += 3;
+    }
+    information = detail::DecodeTrellisFast(buffers, detail::ErasureBranchMetrics(),
+                                            PathMetric{2} << m, distance);
   } else {
-    information = ViterbiDecode(received, g.row1, g.row2, g.row3, distance, work);
+    buffers.symbols.resize(received.size() / 3);
+    const char* c = received.data();
+    for (std::uint8_t& y : buffers.symbols) {
+      y = static_cast<std::uint8_t>(4 * (c[0] - '0') + 2 * (c[1] - '0') + (c[2] - '0'));
+      c += 3;
+    }
+    information = detail::DecodeTrellisFast(buffers, detail::HardDecisionBranchMetrics(),
+                                            PathMetric{1} << m, distance);
   }
-  return {std::move(information), Distance(distance, p.has_value())};
+  return {std::move(information), Distance(distance, code.Punctured())};
+}
+
+Checked<Decoding> Decode(const BitString& received, const Code& code, ViterbiWorkspace* workspace) {
+  std::string refusal = code.DecodingRefusal(received.size());
+  if (!refusal.empty()) {
+    return Checked<Decoding>::Refused(std::move(refusal));
+  }
+  if (workspace != nullptr) {
+    return DecodeAccepted(received, code, *workspace);
+  }
+  ViterbiWorkspace own;
+  return DecodeAccepted(received, code, own);
+}
+
+Decoding Decode(const BitString& received, const CodeRows& code, ViterbiWorkspace* workspace) {
+  const Checked<Code> made = MakeCode(code);
+  if (!ReportRefusal(made)) {
+    return {{}, Distance(0, code.Punctured())};
+  }
+  Checked<Decoding> decoding = Decode(received, *made, workspace);
+  if (!ReportRefusal(decoding)) {
+    return {{}, Distance(0, code.Punctured())};
+  }
+  return std::move(*decoding);
 }
 
 std::uint64_t DecoderSteps(std::uint64_t received_length, const CodeRows& code) {

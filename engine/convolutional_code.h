@@ -1,16 +1,15 @@
 #pragma once
 
-// One code value for everything that encodes or decodes "G, and P when
-// puncturing is on": the main window, the trellis window, the trial and the
-// command-line tool. The functions here dispatch to the named entry points
-// (EncodeSequence / PuncturedEncode, ViterbiDecode / PuncturedViterbiDecode,
-// DecoderSteps), which check and report exactly as before.
+// Encoding and decoding with a code: the checked Code (code.h), the form every
+// caller below the windows and the command line uses; and the rows as typed
+// (CodeRows), checked on every call with the engine's messages, for the edges
+// that show them through the process-wide handler (engine_messages.h).
 //
-//   const CodeRows code{{"100111", "101011", "111101"},
-//                                MatrixRows{"11", "10", "01"}};
-//   const BitString sent = Encode("10110", code);       // punctured
-//   const Decoding decoded = Decode(sent, code);         // "10110", distance 0
-//   decoded.distance.Text(',');                          // "0"
+//   const Code code = *MakeCode({"100111", "101011", "111101"},
+//                               MatrixRows{"11", "10", "01"});
+//   const Checked<BitString> sent = Encode("10110", code);  // punctured
+//   const Checked<Decoding> decoded = Decode(*sent, code);   // "10110", distance 0
+//   decoded->distance.Text(',');                             // "0"
 
 #include <cstdint>
 #include <optional>
@@ -24,11 +23,18 @@ namespace viterbi {
 
 class ViterbiWorkspace;
 
+// Encodes `information` as EncodeSequence does (convolutional_encoder.h) and,
+// when punctured, deletes every code bit whose entry in P is not "1"
+// (PuncturedEncode, puncturing.h). Refused: an information sequence with
+// characters other than "0"/"1" (messages::kInformationCharacters).
+Checked<BitString> Encode(const BitString& information, const Code& code);
+
 // The shape checks of the engine, with their messages: G through
 // CheckGeneratorMatrix, then P through CheckPuncturingMatrix when punctured.
 bool CheckCode(const CodeRows& code);
 
-// EncodeSequence(information, G), or PuncturedEncode(information, G, P).
+// EncodeSequence(information, G), or PuncturedEncode(information, G, P): the
+// checks of MakeCode and Encode, each refusal reported once, an empty result.
 BitString Encode(const BitString& information, const CodeRows& code);
 
 // A decoder's distance with its unit: bit errors, or half bit errors (2 per
@@ -62,9 +68,19 @@ struct Decoding {
   Distance distance{};
 };
 
+// Hard-decision decoding as ViterbiDecode (viterbi.h) or, when punctured,
+// PuncturedViterbiDecode (punctured_viterbi.h) decode, with the work buffers of
+// `workspace` when given. Refused as Code::DecodingRefusal says.
+Checked<Decoding> Decode(const BitString& received, const Code& code,
+                         ViterbiWorkspace* workspace = nullptr);
+
+// The same for a received sequence the caller has already checked: its
+// length passes Code::DecodingRefusal.
+Decoding DecodeAccepted(const BitString& received, const Code& code, ViterbiWorkspace& workspace);
+
 // ViterbiDecode(received, G), or PuncturedViterbiDecode(received, G, P), with
-// the work buffers of `workspace` when given. A refused decoding (one message
-// from the decoder) gives empty information and distance 0 in the code's unit.
+// the work buffers of `workspace` when given. A refused decoding (one message)
+// gives empty information and distance 0 in the code's unit.
 Decoding Decode(const BitString& received, const CodeRows& code,
                 ViterbiWorkspace* workspace = nullptr);
 

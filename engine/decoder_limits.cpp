@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "engine/code_data.h"
 #include "engine/engine_messages.h"
 
 namespace viterbi {
@@ -24,31 +25,8 @@ std::uint64_t DecoderSteps(std::uint64_t received_length, const BitString& punct
   if (period == 0 || puncture2.size() < period || puncture3.size() < period) {
     return 0;
   }
-  const BitString* const rows[] = {&puncture1, &puncture2, &puncture3};
-  std::uint64_t ones = 0;
-  for (const BitString* row : rows) {
-    ones += static_cast<std::uint64_t>(std::count(row->begin(), row->begin() + period, '1'));
-  }
-  if (ones == 0 || received_length == 0) {
-    return 0;
-  }
-  // Every period but the last takes `ones` characters and yields 3T; the last
-  // takes the rest and runs on until an entry "1" finds no character left.
-  const std::uint64_t full_periods = (received_length - 1) / ones;
-  std::uint64_t left = received_length - full_periods * ones;
-  std::uint64_t last = 0;
-  for (std::size_t c = 0; c < period; ++c) {
-    for (const BitString* row : rows) {
-      if ((*row)[c] == '1') {
-        if (left == 0) {
-          return (full_periods * 3 * period + last) / 3;
-        }
-        --left;
-      }
-      ++last;
-    }
-  }
-  return (full_periods * 3 * period + last) / 3;
+  return detail::PuncturedDecoderSteps(received_length,
+                                       detail::SentPattern(puncture1, puncture2, puncture3));
 }
 
 std::uint64_t DecoderBytesPerStep(std::size_t constraint_length) {

@@ -1,12 +1,11 @@
 #include "engine/punctured_viterbi.h"
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
-#include "engine/decoder_limits.h"
-#include "engine/engine_messages.h"
-#include "engine/generator_matrix.h"
-#include "engine/puncturing.h"
+#include "engine/code.h"
+#include "engine/convolutional_code.h"
 #include "engine/viterbi_core.h"
 
 namespace viterbi {
@@ -56,30 +55,17 @@ BitString PuncturedViterbiDecode(const BitString& received, const BitString& row
                                  const BitString& row2, const BitString& row3, PathMetric& distance,
                                  const BitString& puncture1, const BitString& puncture2,
                                  const BitString& puncture3, ViterbiWorkspace& workspace) {
-  if (!CheckGeneratorMatrix(row1, row2, row3) ||
-      !CheckPuncturingMatrix(puncture1, puncture2, puncture3)) {
+  const Checked<Code> code =
+      MakeCode(MatrixRows{row1, row2, row3}, MatrixRows{puncture1, puncture2, puncture3});
+  if (!ReportRefusal(code)) {
     return {};
   }
-  if (!received.empty() && !PuncturingSendsAnyBit(puncture1, puncture2, puncture3)) {
-    ReportMessage(messages::kPuncturingWithoutOne);
+  Checked<Decoding> decoding = Decode(received, *code, &workspace);
+  if (!ReportRefusal(decoding)) {
     return {};
   }
-  if (!CheckDecodingFits(DecoderSteps(received.size(), puncture1, puncture2, puncture3),
-                         row1.size())) {
-    return {};
-  }
-  detail::DecoderBuffers& buffers = workspace.buffers();
-  detail::UseTrellis(buffers, row1, row2, row3);
-
-  const BitString depunctured = Depuncture(received, puncture1, puncture2, puncture3);
-  buffers.symbols.resize(depunctured.size() / 3);
-  const char* c = depunctured.data();
-  for (std::uint8_t& y : buffers.symbols) {
-    y = static_cast<std::uint8_t>(16 * (c[0] - '0') + 4 * (c[1] - '0') + (c[2] - '0'));
-    c += 3;
-  }
-  return detail::DecodeTrellisFast(buffers, detail::ErasureBranchMetrics(),
-                                   PathMetric{2} << buffers.m, distance);
+  distance = decoding->distance.Value();
+  return std::move(decoding->information);
 }
 
 }  // namespace viterbi

@@ -1,11 +1,14 @@
 #include "engine/puncturing.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <utility>
+#include <vector>
 
-#include "engine/convolutional_encoder.h"
+#include "engine/code_data.h"
+#include "engine/convolutional_code.h"
 #include "engine/engine_messages.h"
-#include "engine/generator_matrix.h"
 
 namespace viterbi {
 
@@ -44,47 +47,18 @@ bool PuncturingSendsAnyBit(const BitString& row1, const BitString& row2, const B
 
 BitString PuncturedEncode(BitString information, BitString row1, BitString row2, BitString row3,
                           BitString puncture1, BitString puncture2, BitString puncture3) {
-  if (!CheckGeneratorMatrix(row1, row2, row3) ||
-      !CheckPuncturingMatrix(puncture1, puncture2, puncture3)) {
-    return {};
-  }
-  const BitString code = EncodeSequence(std::move(information), row1, row2, row3);
-  const std::array<const BitString*, 3> rows = {&puncture1, &puncture2, &puncture3};
-  const std::size_t period = puncture1.size();
-  BitString sent;
-  sent.reserve(code.size());
-  for (std::size_t p = 0; p < code.size(); ++p) {
-    const std::size_t symbol = p / 3;
-    if (Sends(rows, p % 3, symbol % period)) {
-      sent.push_back(code[p]);
-    }
-  }
-  return sent;
+  return Encode(information, CodeRows{{std::move(row1), std::move(row2), std::move(row3)},
+                                      MatrixRows{std::move(puncture1), std::move(puncture2),
+                                                 std::move(puncture3)}});
 }
 
 BitString Depuncture(BitString received, BitString puncture1, BitString puncture2,
                      BitString puncture3) {
-  if (!PuncturingSendsAnyBit(puncture1, puncture2, puncture3)) {
+  const std::vector<std::uint8_t> sent = detail::SentPattern(puncture1, puncture2, puncture3);
+  if (std::find(sent.begin(), sent.end(), 1) == sent.end()) {
     return {};
   }
-  const std::array<const BitString*, 3> rows = {&puncture1, &puncture2, &puncture3};
-  const std::size_t period = puncture1.size();
-  BitString result;
-  std::size_t i = 0;
-  while (i < received.size()) {
-    for (std::size_t c = 0; c < period; ++c) {
-      for (std::size_t r = 0; r < 3; ++r) {
-        if (!Sends(rows, r, c)) {
-          result.push_back('2');
-        } else if (i == received.size()) {
-          return result;
-        } else {
-          result.push_back(received[i++]);
-        }
-      }
-    }
-  }
-  return result;
+  return detail::DepunctureWith(received, sent);
 }
 
 }  // namespace viterbi

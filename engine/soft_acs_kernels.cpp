@@ -89,8 +89,7 @@ auto Int8Branch(const SoftAcsRun& run) {
 
 }  // namespace
 
-std::uint8_t* RunSoftAcs8Scalar(const SoftAcsRun& run, std::uint8_t* metrics,
-                                std::uint8_t* spare) {
+std::uint8_t* RunSoftAcs8Scalar(const SoftAcsRun& run, std::uint8_t* metrics, std::uint8_t* spare) {
   return RunScalar(run, metrics, spare, Int8Branch<std::uint8_t>(run),
                    [](std::uint8_t a, std::uint8_t b) {
                      return static_cast<unsigned>(static_cast<std::uint8_t>(b - a) >> 7);

@@ -25,17 +25,17 @@
 namespace viterbi::detail {
 
 struct SoftAcsRun {
-  unsigned m = 0;                              // memory; 2^m states
-  const std::uint8_t* even_symbols = nullptr;  // per state, 0..7
-  const std::uint8_t* odd_symbols = nullptr;   // per state, 0..7
-  const std::uint8_t* even_pairs = nullptr;    // 16-bit vector loops: per state 2h, 2h + 1
-  const std::uint8_t* odd_pairs = nullptr;     // of the even (odd) predecessor's symbol h
+  unsigned m = 0;                               // memory; 2^m states
+  const std::uint8_t* even_symbols = nullptr;   // per state, 0..7
+  const std::uint8_t* odd_symbols = nullptr;    // per state, 0..7
+  const std::uint8_t* even_pairs = nullptr;     // 16-bit vector loops: per state 2h, 2h + 1
+  const std::uint8_t* odd_pairs = nullptr;      // of the even (odd) predecessor's symbol h
   const std::uint64_t* symbol_masks = nullptr;  // double vector loops: 6 rows of 2^m masks,
                                                 // all ones where bit 2, 1, 0 of the even
                                                 // (rows 0..2) or odd (3..5) symbol is set
   const std::int8_t* soft = nullptr;  // int8 loops: 3 values per step, 1 readable byte beyond
-  const float* received = nullptr;             // double loops: 3 values per step
-  std::size_t first_step = 0;                  // steps first_step .. last_step - 1
+  const float* received = nullptr;    // double loops: 3 values per step
+  std::size_t first_step = 0;         // steps first_step .. last_step - 1
   std::size_t last_step = 0;
   std::uint8_t* decisions = nullptr;  // row l at decisions + l * stride
   std::size_t stride = 0;             // bytes per decision row

@@ -128,7 +128,7 @@ VITERBI_SSSE3 std::uint8_t* Run8Ssse3InRegisters(const SoftAcsRun& run, std::uin
 }
 
 VITERBI_SSSE3 std::uint8_t* Run8Ssse3InMemory(const SoftAcsRun& run, std::uint8_t* previous,
-                                     std::uint8_t* current) {
+                                              std::uint8_t* current) {
   const std::size_t half = std::size_t{1} << (run.m - 1);
   for (std::size_t l = run.first_step; l < run.last_step; ++l) {
     const __m128i table = BranchTable8(run.soft, l);
@@ -236,7 +236,7 @@ VITERBI_AVX2 std::uint8_t* Run8Avx2InRegisters(const SoftAcsRun& run, std::uint8
 }
 
 VITERBI_AVX2 std::uint8_t* Run8Avx2InMemory(const SoftAcsRun& run, std::uint8_t* previous,
-                                   std::uint8_t* current) {
+                                            std::uint8_t* current) {
   const std::size_t half = std::size_t{1} << (run.m - 1);
   for (std::size_t l = run.first_step; l < run.last_step; ++l) {
     const __m256i table = BranchTable8Avx2(run.soft, l);
@@ -314,7 +314,7 @@ VITERBI_SSSE3 std::uint16_t* Run16Ssse3InRegisters(const SoftAcsRun& run, std::u
 }
 
 VITERBI_SSSE3 std::uint16_t* Run16Ssse3InMemory(const SoftAcsRun& run, std::uint16_t* previous,
-                                      std::uint16_t* current) {
+                                                std::uint16_t* current) {
   const std::size_t half = std::size_t{1} << (run.m - 1);
   for (std::size_t l = run.first_step; l < run.last_step; ++l) {
     const __m128i table = BranchTable16(run.soft, l);
@@ -357,8 +357,8 @@ VITERBI_AVX2 VITERBI_INLINE void Acs16Avx2(__m256i even, __m256i odd, __m256i ta
   low = _mm256_blendv_epi8(a_low, b_low, _mm256_srai_epi16(difference_low, 15));
   high = _mm256_blendv_epi8(a_high, b_high, _mm256_srai_epi16(difference_high, 15));
   // The pack interleaves 8-state quarters across the lanes; the permutation restores the order.
-  const __m256i signs = _mm256_permute4x64_epi64(
-      _mm256_packs_epi16(difference_low, difference_high), 0xD8);
+  const __m256i signs =
+      _mm256_permute4x64_epi64(_mm256_packs_epi16(difference_low, difference_high), 0xD8);
   const auto decisions = static_cast<std::uint32_t>(_mm256_movemask_epi8(signs));
   const auto low_bits = static_cast<std::uint16_t>(decisions);
   const auto high_bits = static_cast<std::uint16_t>(decisions >> 16);
@@ -402,7 +402,7 @@ VITERBI_AVX2 std::uint16_t* Run16Avx2InRegisters(const SoftAcsRun& run, std::uin
 }
 
 VITERBI_AVX2 std::uint16_t* Run16Avx2InMemory(const SoftAcsRun& run, std::uint16_t* previous,
-                                    std::uint16_t* current) {
+                                              std::uint16_t* current) {
   const std::size_t half = std::size_t{1} << (run.m - 1);
   const std::uint8_t* even_pairs = run.even_pairs;
   const std::uint8_t* odd_pairs = run.odd_pairs;

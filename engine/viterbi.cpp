@@ -1,9 +1,10 @@
 #include "engine/viterbi.h"
 
 #include <cstddef>
+#include <utility>
 
-#include "engine/decoder_limits.h"
-#include "engine/generator_matrix.h"
+#include "engine/code.h"
+#include "engine/convolutional_code.h"
 #include "engine/viterbi_core.h"
 
 namespace viterbi {
@@ -42,20 +43,16 @@ BitString ViterbiDecode(BitString received, BitString row1, BitString row2, BitS
 
 BitString ViterbiDecode(const BitString& received, const BitString& row1, const BitString& row2,
                         const BitString& row3, PathMetric& distance, ViterbiWorkspace& workspace) {
-  if (!CheckGeneratorMatrix(row1, row2, row3) ||
-      !CheckDecodingFits(DecoderSteps(received.size()), row1.size())) {
+  const Checked<Code> code = MakeCode(MatrixRows{row1, row2, row3});
+  if (!ReportRefusal(code)) {
     return {};
   }
-  detail::DecoderBuffers& buffers = workspace.buffers();
-  detail::UseTrellis(buffers, row1, row2, row3);
-  buffers.symbols.resize(received.size() / 3);
-  const char* c = received.data();
-  for (std::uint8_t& y : buffers.symbols) {
-    y = static_cast<std::uint8_t>(4 * (c[0] - '0') + 2 * (c[1] - '0') + (c[2] - '0'));
-    c += 3;
+  Checked<Decoding> decoding = Decode(received, *code, &workspace);
+  if (!ReportRefusal(decoding)) {
+    return {};
   }
-  return detail::DecodeTrellisFast(buffers, detail::HardDecisionBranchMetrics(),
-                                   PathMetric{1} << buffers.m, distance);
+  distance = decoding->distance.Value();
+  return std::move(decoding->information);
 }
 
 }  // namespace viterbi

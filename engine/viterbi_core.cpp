@@ -134,26 +134,16 @@ std::size_t DecisionStride(unsigned m) {
   return std::max<std::size_t>(1, (std::size_t{1} << m) / 8);
 }
 
-void DeriveFromTable(DecoderBuffers& buffers) {
-  const std::size_t states = std::size_t{1} << buffers.m;
-  buffers.even_symbols.resize(states);
-  buffers.odd_symbols.resize(states);
-  for (std::size_t s = 0; s < states; ++s) {
-    buffers.even_symbols[s] = EvenPredecessorSymbol(buffers.table[s]);
-    buffers.odd_symbols[s] = OddPredecessorSymbol(buffers.table[s]);
-  }
-  buffers.symbol_bits.clear();
-}
-
 #if defined(VITERBI_X86_KERNELS)
 // Rows: bit 0, 1, 2 of the even predecessors' symbols, then of the odd ones'.
 void DeriveSymbolBits(DecoderBuffers& buffers) {
-  const std::size_t states = std::size_t{1} << buffers.m;
+  const TrellisTables& trellis = *buffers.trellis;
+  const std::size_t states = std::size_t{1} << trellis.m;
   buffers.symbol_bits.resize(6 * states);
   for (std::size_t k = 0; k < 3; ++k) {
     for (std::size_t s = 0; s < states; ++s) {
-      buffers.symbol_bits[k * states + s] = ((buffers.even_symbols[s] >> k) & 1) ? 0xFF : 0;
-      buffers.symbol_bits[(3 + k) * states + s] = ((buffers.odd_symbols[s] >> k) & 1) ? 0xFF : 0;
+      buffers.symbol_bits[k * states + s] = ((trellis.even_symbols[s] >> k) & 1) ? 0xFF : 0;
+      buffers.symbol_bits[(3 + k) * states + s] = ((trellis.odd_symbols[s] >> k) & 1) ? 0xFF : 0;
     }
   }
 }
@@ -165,12 +155,12 @@ void DeriveSymbolBits(DecoderBuffers& buffers) {
 // metric of that state, the survivor's metric, the distance, exactly.
 BitString TraceBack(const DecoderBuffers& buffers, const BranchMetricTable& branch,
                     std::size_t stride, PathMetric& sum, std::size_t& start_state) {
-  const unsigned m = buffers.m;
+  const unsigned m = buffers.trellis->m;
   const std::size_t states = std::size_t{1} << m;
   const std::size_t steps = buffers.symbols.size();
   const std::size_t kept = steps > m ? steps - m : 0;
   const std::uint8_t* decisions = buffers.decisions.data();
-  const std::uint8_t* table = buffers.table.data();
+  const std::uint8_t* table = buffers.trellis->table.data();
   const std::uint8_t* symbols = buffers.symbols.data();
   BitString bits(kept, '0');
   char* out = bits.data();
@@ -223,24 +213,14 @@ FastBranchMetrics::FastBranchMetrics(const BranchMetricTable& table) : full(tabl
 }
 
 void UseTrellisTable(DecoderBuffers& buffers, TrellisTable table, unsigned m) {
-  buffers.table = std::move(table);
-  buffers.m = m;
-  buffers.has_rows = false;
-  DeriveFromTable(buffers);
+  UseTrellis(buffers, MakeTrellisTables(std::move(table), m));
 }
 
-void UseTrellis(DecoderBuffers& buffers, const BitString& row1, const BitString& row2,
-                const BitString& row3) {
-  if (buffers.has_rows && buffers.row1 == row1 && buffers.row2 == row2 && buffers.row3 == row3) {
-    return;
+void UseTrellis(DecoderBuffers& buffers, std::shared_ptr<const TrellisTables> trellis) {
+  if (buffers.trellis != trellis) {
+    buffers.trellis = std::move(trellis);
+    buffers.symbol_bits.clear();
   }
-  BuildTrellisTable(buffers.table, row1, row2, row3);
-  buffers.m = static_cast<unsigned>(row1.size() - 1);
-  buffers.row1 = row1;
-  buffers.row2 = row2;
-  buffers.row3 = row3;
-  buffers.has_rows = true;
-  DeriveFromTable(buffers);
 }
 
 // Why 8-bit wrapping metrics decide alike. With reduced branch metrics of at
@@ -253,13 +233,14 @@ void UseTrellis(DecoderBuffers& buffers, const BitString& row1, const BitString&
 // otherwise the first m steps run with exact metrics and the rest wraps.
 BitString DecodeTrellisFast(DecoderBuffers& buffers, const FastBranchMetrics& branch,
                             PathMetric start_metric, PathMetric& distance, AcsPath path) {
-  const unsigned m = buffers.m;
+  const TrellisTables& trellis = *buffers.trellis;
+  const unsigned m = trellis.m;
   const std::size_t states = std::size_t{1} << m;
   const std::size_t steps = buffers.symbols.size();
   const PathMetric reduced_max = branch.reduced_max;
   if (buffers.reference || buffers.trace != nullptr || (m + 1) * reduced_max > 127 ||
       start_metric > (PathMetric{1} << 24)) {
-    return DecodeTrellis(buffers.table, m, buffers.symbols, branch.full, start_metric, distance,
+    return DecodeTrellis(trellis.table, m, buffers.symbols, branch.full, start_metric, distance,
                          buffers.trace);
   }
 
@@ -270,8 +251,8 @@ BitString DecodeTrellisFast(DecoderBuffers& buffers, const FastBranchMetrics& br
 
   AcsRun run;
   run.m = m;
-  run.even_symbols = buffers.even_symbols.data();
-  run.odd_symbols = buffers.odd_symbols.data();
+  run.even_symbols = trellis.even_symbols.data();
+  run.odd_symbols = trellis.odd_symbols.data();
   run.reduced = branch.reduced.data();
   run.affine = branch.affine.data();
   run.symbols = buffers.symbols.data();

@@ -13,12 +13,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/bit_string.h"
+#include "engine/code_data.h"
 #include "engine/decoder_trace.h"
+#include "engine/path_metric.h"
 #include "engine/trellis_table.h"
-#include "engine/viterbi.h"
 
 namespace viterbi::detail {
 
@@ -71,14 +73,9 @@ struct DecoderBuffers {
   // When set, the decoders run DecodeTrellis and fill it (ViterbiWorkspace::RecordTrace).
   DecoderTrace* trace = nullptr;
 
-  // The trellis and what is derived from it.
-  bool has_rows = false;
-  BitString row1, row2, row3;  // G of `table`, valid when has_rows
-  TrellisTable table;
-  unsigned m = 0;
-  std::vector<std::uint8_t> even_symbols;  // per state: symbol from the even predecessor
-  std::vector<std::uint8_t> odd_symbols;   // per state: symbol from the odd predecessor
-  std::vector<std::uint8_t> symbol_bits;   // SSE2: 0xFF where bit k of a symbol is set
+  // The trellis of the code (shared with it) and what the SSE2 path derives from it.
+  std::shared_ptr<const TrellisTables> trellis;
+  std::vector<std::uint8_t> symbol_bits;  // SSE2: 0xFF where bit k of a symbol is set
 
   // Per call.
   std::vector<std::uint8_t> symbols;    // received value of every step
@@ -92,10 +89,9 @@ struct DecoderBuffers {
 const FastBranchMetrics& HardDecisionBranchMetrics();
 const FastBranchMetrics& ErasureBranchMetrics();
 
-// Makes `buffers` hold the trellis of G (rows of equal length 2..16); rebuilds
-// only when the rows differ from the last ones.
-void UseTrellis(DecoderBuffers& buffers, const BitString& row1, const BitString& row2,
-                const BitString& row3);
+// Makes `buffers` decode over `trellis` (a Code's, code.h); what is derived
+// from it is kept while the same tables come again.
+void UseTrellis(DecoderBuffers& buffers, std::shared_ptr<const TrellisTables> trellis);
 
 // Makes `buffers` hold an arbitrary trellis table of memory m (2^m bytes).
 void UseTrellisTable(DecoderBuffers& buffers, TrellisTable table, unsigned m);

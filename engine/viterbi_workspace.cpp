@@ -14,10 +14,8 @@ std::size_t ViterbiWorkspace::ReservedBytes() const {
     return 0;
   }
   const detail::DecoderBuffers& b = *buffers_;
-  return sizeof b + b.row1.capacity() + b.row2.capacity() + b.row3.capacity() + b.table.capacity() +
-         b.even_symbols.capacity() + b.odd_symbols.capacity() + b.symbol_bits.capacity() +
-         b.symbols.capacity() + b.decisions.capacity() + b.metrics8.capacity() +
-         b.exact.capacity() * sizeof(std::uint32_t);
+  return sizeof b + b.symbol_bits.capacity() + b.symbols.capacity() + b.decisions.capacity() +
+         b.metrics8.capacity() + b.exact.capacity() * sizeof(std::uint32_t);
 }
 
 void ViterbiWorkspace::Release() {

@@ -14,8 +14,8 @@ struct DecoderBuffers;
 // Work buffers of ViterbiDecode and PuncturedViterbiDecode, kept from one call to
 // the next so that a caller decoding many sequences allocates them once:
 //
-//   - the trellis table of the last G and the per-state symbol vectors derived
-//     from it (rebuilt only when the rows of G change),
+//   - the trellis tables of the last code, shared with it, and what the SSE2
+//     path derives from them (derived again only for another code),
 //   - the received symbol values, the state metrics and the decision bits
 //     (one bit per state and step), which grow to the longest sequence decoded
 //     and keep their capacity.

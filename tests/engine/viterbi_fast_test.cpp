@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/code.h"
 #include "engine/convolutional_encoder.h"
 #include "engine/punctured_viterbi.h"
 #include "engine/trellis_table.h"
@@ -177,7 +178,7 @@ TEST_P(DecodeTrellisFastTest, EqualsReferenceOnEveryPath) {
       const BitString expected =
           DecodeTrellis(table, m, symbols, metrics, start, expected_distance);
       for (const AcsPath path : SupportedAcsPaths()) {
-        UseTrellis(shared, g.row1, g.row2, g.row3);
+        UseTrellis(shared, MakeCode(g)->Data().trellis);
         shared.symbols = symbols;
         PathMetric distance = 0;
         EXPECT_EQ(DecodeTrellisFast(shared, fast_metrics, start, distance, path), expected)
@@ -219,7 +220,7 @@ TEST(DecodeTrellisFast, StartingMetricsAroundTheWrapLimit) {
   for (const std::size_t k : {2, 5, 6, 7, 8, 10}) {
     const unsigned m = static_cast<unsigned>(k - 1);
     const Matrix g = testing::RandomMatrix(k, rng);
-    UseTrellis(buffers, g.row1, g.row2, g.row3);
+    UseTrellis(buffers, MakeCode(g)->Data().trellis);
     for (const PathMetric start : {PathMetric{0}, PathMetric{1}, PathMetric{127 - 3 * m},
                                    PathMetric{128 - 3 * m}, PathMetric{127}, PathMetric{128},
                                    PathMetric{255}, PathMetric{256}, PathMetric{1} << 20}) {
@@ -227,7 +228,7 @@ TEST(DecodeTrellisFast, StartingMetricsAroundTheWrapLimit) {
         const std::vector<std::uint8_t> symbols = DrawSymbols(Received::kBits, g, steps, rng);
         PathMetric expected_distance = 0;
         const BitString expected =
-            DecodeTrellis(buffers.table, m, symbols, kPlain, start, expected_distance);
+            DecodeTrellis(buffers.trellis->table, m, symbols, kPlain, start, expected_distance);
         for (const AcsPath path : SupportedAcsPaths()) {
           buffers.symbols = symbols;
           PathMetric distance = 0;
@@ -248,13 +249,13 @@ TEST(DecodeTrellisFast, WideMetricsStayExact) {
   for (const std::size_t k : {3, 7, 9}) {
     const unsigned m = static_cast<unsigned>(k - 1);
     const Matrix g = testing::RandomMatrix(k, rng);
-    UseTrellis(buffers, g.row1, g.row2, g.row3);
+    UseTrellis(buffers, MakeCode(g)->Data().trellis);
     const BranchMetricTable metrics = RandomMetrics(256, rng);
     const FastBranchMetrics fast_metrics(metrics);
     const std::vector<std::uint8_t> symbols = DrawSymbols(Received::kAnyByte, g, 100, rng);
     PathMetric expected_distance = 0;
     const BitString expected =
-        DecodeTrellis(buffers.table, m, symbols, metrics, PathMetric{1} << m, expected_distance);
+        DecodeTrellis(buffers.trellis->table, m, symbols, metrics, PathMetric{1} << m, expected_distance);
     for (const AcsPath path : SupportedAcsPaths()) {
       buffers.symbols = symbols;
       PathMetric distance = 0;
