@@ -154,10 +154,9 @@ struct PointChannel {
 class FrameWorker {
  public:
   explicit FrameWorker(const RunPlan& plan) : plan_(plan), encoder_(plan.settings->code) {
-    const MatrixRows& g = plan.settings->code.generator;
     for (const Decision d : plan.decisions) {
       if (d == Decision::kSoft3 || d == Decision::kSoft) {
-        soft_decoder_.emplace(g.row1, g.row2, g.row3);
+        soft_decoder_.emplace(*MakeCode(plan.settings->code));
         break;
       }
     }
@@ -187,10 +186,10 @@ class FrameWorker {
           break;
         case Decision::kSoft3:
           quantiser.Quantise(received_, quantised_);
-          errors[k] = Compare(soft_decoder_->Decode(Depunctured(quantised_, soft3_)));
+          errors[k] = Compare(*soft_decoder_->Decode(Depunctured(quantised_, soft3_)));
           break;
         case Decision::kSoft:
-          errors[k] = Compare(soft_decoder_->DecodeUnquantised(Depunctured(received_, soft_)));
+          errors[k] = Compare(*soft_decoder_->DecodeUnquantised(Depunctured(received_, soft_)));
           break;
       }
     }

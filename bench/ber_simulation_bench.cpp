@@ -137,13 +137,12 @@ void SetBitsPerSecond(benchmark::State& state) {
 // input: 0 3-bit soft values (Decode), 1 unquantised (DecodeUnquantised).
 void BM_SoftDecoderAlone(benchmark::State& state) {
   const Frames& frames = ReceivedFrames();
-  const viterbi::MatrixRows& g = Code().generator;
-  viterbi::SoftViterbiDecoder decoder(g.row1, g.row2, g.row3);
+  viterbi::SoftViterbiDecoder decoder(*viterbi::MakeCode(Code()));
   const bool unquantised = state.range(0) == 1;
   std::size_t i = 0;
   for (auto _ : state) {
-    const viterbi::BitString bits = unquantised ? decoder.DecodeUnquantised(frames.received[i])
-                                                : decoder.Decode(frames.soft3[i]);
+    const viterbi::BitString bits = unquantised ? *decoder.DecodeUnquantised(frames.received[i])
+                                                : *decoder.Decode(frames.soft3[i]);
     benchmark::DoNotOptimize(bits.data());
     i = (i + 1) % kFrames;
   }

@@ -72,16 +72,15 @@ const std::vector<Frame>& Frames() {
 }
 
 void SetRate(benchmark::State& state) {
-  state.counters["info_bits/s"] =
-      benchmark::Counter(static_cast<double>(state.iterations() * kInformationBits),
-                         benchmark::Counter::kIsRate);
+  state.counters["info_bits/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * kInformationBits), benchmark::Counter::kIsRate);
 }
 
 // Our soft decoder on 3-bit values; arg: 0 the fastest path, 1 scalar.
 void BM_SoftDecode3Bit(benchmark::State& state) {
   const viterbi::SoftPath path =
       state.range(0) == 0 ? viterbi::FastestSoftPath() : viterbi::SoftPath::kScalar;
-  viterbi::SoftViterbiDecoder decoder(kRow1, kRow2, kRow3);
+  viterbi::SoftViterbiDecoder decoder(*viterbi::MakeCode(viterbi::MatrixRows{kRow1, kRow2, kRow3}));
   const std::vector<Frame>& frames = Frames();
   std::size_t f = 0;
   for (auto _ : state) {
@@ -98,7 +97,7 @@ BENCHMARK(BM_SoftDecode3Bit)->Arg(0)->Arg(1);
 void BM_SoftDecode8Bit(benchmark::State& state) {
   const viterbi::SoftPath path =
       state.range(0) == 0 ? viterbi::FastestSoftPath() : viterbi::SoftPath::kScalar;
-  viterbi::SoftViterbiDecoder decoder(kRow1, kRow2, kRow3);
+  viterbi::SoftViterbiDecoder decoder(*viterbi::MakeCode(viterbi::MatrixRows{kRow1, kRow2, kRow3}));
   std::vector<std::vector<std::int8_t>> soft;
   for (const Frame& frame : Frames()) {
     std::vector<std::int8_t>& values = soft.emplace_back(frame.received.size());
@@ -122,7 +121,7 @@ BENCHMARK(BM_SoftDecode8Bit)->Arg(0)->Arg(1);
 void BM_SoftDecodeUnquantised(benchmark::State& state) {
   const viterbi::SoftPath path =
       state.range(0) == 0 ? viterbi::FastestSoftPath() : viterbi::SoftPath::kScalar;
-  viterbi::SoftViterbiDecoder decoder(kRow1, kRow2, kRow3);
+  viterbi::SoftViterbiDecoder decoder(*viterbi::MakeCode(viterbi::MatrixRows{kRow1, kRow2, kRow3}));
   const std::vector<Frame>& frames = Frames();
   std::size_t f = 0;
   for (auto _ : state) {

@@ -7,9 +7,9 @@
 #include <limits>
 #include <utility>
 
+#include "engine/code.h"
 #include "engine/decision_traceback.h"
 #include "engine/decoder_limits.h"
-#include "engine/generator_matrix.h"
 #include "engine/soft_acs_kernels.h"
 #include "engine/trellis_table.h"
 
@@ -18,7 +18,6 @@ namespace viterbi {
 namespace detail {
 
 struct SoftDecoderBuffers {
-  bool valid = false;
   unsigned m = 0;
   // Most code bits one information bit changes, over its K steps in the encoder.
   unsigned weight = 0;
@@ -122,9 +121,12 @@ BitString DecodeReference(const TrellisTable& table, unsigned m, std::size_t ste
   return bits;
 }
 
-bool CheckInput(std::size_t size, const BitString& row1, const BitString& row2,
-                const BitString& row3) {
-  return CheckGeneratorMatrix(row1, row2, row3) && CheckDecodingFits(size / 3, row1.size());
+// The decoder bound's refusal of `size` soft values; empty when they fit.
+std::string BoundRefusal(std::size_t size, const Code& code) {
+  const std::uint64_t steps = size / 3;
+  return DecodingFits(steps, code.ConstraintLength())
+             ? std::string()
+             : DecoderTooLongMessage(code.ConstraintLength(), steps);
 }
 
 }  // namespace
@@ -159,13 +161,11 @@ SoftPath FastestSoftPath() {
   return fastest;
 }
 
-BitString SoftViterbiDecodeReference(std::span<const std::int8_t> soft, const BitString& row1,
-                                     const BitString& row2, const BitString& row3) {
-  if (!CheckInput(soft.size(), row1, row2, row3)) {
-    return {};
+Checked<BitString> SoftViterbiDecodeReference(std::span<const std::int8_t> soft, const Code& code) {
+  if (std::string refusal = BoundRefusal(soft.size(), code); !refusal.empty()) {
+    return Checked<BitString>::Refused(std::move(refusal));
   }
-  TrellisTable table;
-  BuildTrellisTable(table, row1, row2, row3);
+  const TrellisTable& table = code.Table();
   // The magnitudes of the values whose sign the code bits contradict.
   const auto branch = [soft](std::size_t l) {
     std::array<std::int64_t, 8> metric{};
@@ -178,17 +178,15 @@ BitString SoftViterbiDecodeReference(std::span<const std::int8_t> soft, const Bi
     }
     return metric;
   };
-  return DecodeReference<std::int64_t>(table, static_cast<unsigned>(row1.size() - 1),
-                                       soft.size() / 3, kStartCharge, branch);
+  return DecodeReference<std::int64_t>(table, code.Memory(), soft.size() / 3, kStartCharge, branch);
 }
 
-BitString SoftViterbiDecodeUnquantisedReference(std::span<const float> soft, const BitString& row1,
-                                                const BitString& row2, const BitString& row3) {
-  if (!CheckInput(soft.size(), row1, row2, row3)) {
-    return {};
+Checked<BitString> SoftViterbiDecodeUnquantisedReference(std::span<const float> soft,
+                                                         const Code& code) {
+  if (std::string refusal = BoundRefusal(soft.size(), code); !refusal.empty()) {
+    return Checked<BitString>::Refused(std::move(refusal));
   }
-  TrellisTable table;
-  BuildTrellisTable(table, row1, row2, row3);
+  const TrellisTable& table = code.Table();
   // The values of the code bits that are 1 (soft_acs_kernels.h), summed in this order.
   const auto branch = [soft](std::size_t l) {
     const double y1 = soft[3 * l];
@@ -200,21 +198,17 @@ BitString SoftViterbiDecodeUnquantisedReference(std::span<const float> soft, con
     }
     return metric;
   };
-  return DecodeReference<double>(table, static_cast<unsigned>(row1.size() - 1), soft.size() / 3,
+  return DecodeReference<double>(table, code.Memory(), soft.size() / 3,
                                  std::numeric_limits<double>::infinity(), branch);
 }
 
-SoftViterbiDecoder::SoftViterbiDecoder(const BitString& row1, const BitString& row2,
-                                       const BitString& row3)
+SoftViterbiDecoder::SoftViterbiDecoder(const Code& code)
     : buffers_(std::make_unique<SoftDecoderBuffers>()) {
-  if (!CheckGeneratorMatrix(row1, row2, row3)) {
-    return;
-  }
   SoftDecoderBuffers& b = *buffers_;
-  b.valid = true;
-  b.m = static_cast<unsigned>(row1.size() - 1);
-  b.weight = CodeWeight(row1, row2, row3);
-  BuildTrellisTable(b.table, row1, row2, row3);
+  const MatrixRows& g = code.Generator();
+  b.m = code.Memory();
+  b.weight = CodeWeight(g.row1, g.row2, g.row3);
+  b.table = code.Table();
   const std::size_t states = std::size_t{1} << b.m;
   b.even_symbols.resize(states);
   b.odd_symbols.resize(states);
@@ -234,12 +228,8 @@ SoftViterbiDecoder::~SoftViterbiDecoder() = default;
 SoftViterbiDecoder::SoftViterbiDecoder(SoftViterbiDecoder&&) noexcept = default;
 SoftViterbiDecoder& SoftViterbiDecoder::operator=(SoftViterbiDecoder&&) noexcept = default;
 
-bool SoftViterbiDecoder::Valid() const {
-  return buffers_ && buffers_->valid;
-}
-
 unsigned SoftViterbiDecoder::Memory() const {
-  return Valid() ? buffers_->m : 0;
+  return buffers_->m;
 }
 
 unsigned SoftViterbiDecoder::LastMetricBits() const {
@@ -259,14 +249,11 @@ SoftPath SoftViterbiDecoder::LastPath() const {
 // passes through, and there only in the code bits of G's taps. So the
 // candidates differ by at most (largest magnitude) * (ones in G), which 8 bits
 // hold when it is at most 127 and 16 bits always (128 * 48).
-BitString SoftViterbiDecoder::Decode(std::span<const std::int8_t> soft, SoftPath path) {
-  if (!Valid()) {
-    return {};
-  }
+Checked<BitString> SoftViterbiDecoder::Decode(std::span<const std::int8_t> soft, SoftPath path) {
   SoftDecoderBuffers& b = *buffers_;
   const std::size_t steps = soft.size() / 3;
-  if (!CheckDecodingFits(steps, b.m + 1)) {
-    return {};
+  if (!DecodingFits(steps, b.m + 1)) {
+    return Checked<BitString>::Refused(DecoderTooLongMessage(b.m + 1, steps));
   }
   const unsigned m = b.m;
   const std::size_t states = std::size_t{1} << m;
@@ -350,14 +337,12 @@ BitString SoftViterbiDecoder::Decode(std::span<const std::int8_t> soft, SoftPath
   return TraceBack(b.decisions.data(), stride, m, steps);
 }
 
-BitString SoftViterbiDecoder::DecodeUnquantised(std::span<const float> soft, SoftPath path) {
-  if (!Valid()) {
-    return {};
-  }
+Checked<BitString> SoftViterbiDecoder::DecodeUnquantised(std::span<const float> soft,
+                                                         SoftPath path) {
   SoftDecoderBuffers& b = *buffers_;
   const std::size_t steps = soft.size() / 3;
-  if (!CheckDecodingFits(steps, b.m + 1)) {
-    return {};
+  if (!DecodingFits(steps, b.m + 1)) {
+    return Checked<BitString>::Refused(DecoderTooLongMessage(b.m + 1, steps));
   }
   const unsigned m = b.m;
   const std::size_t states = std::size_t{1} << m;

@@ -2,8 +2,8 @@
 
 // Soft-decision Viterbi decoding of the code of G.
 //
-//   SoftViterbiDecoder decoder(g1, g2, g3);      // one per thread
-//   const BitString bits = decoder.Decode(soft);  // 3 soft values per trellis step
+//   SoftViterbiDecoder decoder(code);                      // one per thread
+//   const Checked<BitString> bits = decoder.Decode(soft);  // 3 soft values per step
 //
 // Same trellis (trellis_table.h), same tie rule and same traceback as the hard
 // decoder (viterbi.h):
@@ -24,10 +24,9 @@
 // Output: the information bits of steps 1 .. N - m as "0"/"1" characters, empty
 // when N <= m.
 //
-// Refused, with one message and an empty result, in this order: G failing
-// CheckGeneratorMatrix (at construction; every later call returns empty
-// without a message), and N steps beyond the bound of decoder_limits.h
-// (CheckDecodingFits, its message).
+// Refused: N steps beyond the bound of decoder_limits.h, with
+// DecoderTooLongMessage. The code of G is the checked Code (code.h); P is not
+// read (punctured positions come as 0).
 //
 // Every input of any length decodes without undefined behaviour: any int8
 // value (-128 counts as magnitude 128), and any float including infinities and
@@ -39,6 +38,7 @@
 #include <vector>
 
 #include "engine/bit_string.h"
+#include "engine/code.h"
 
 namespace viterbi {
 
@@ -69,25 +69,23 @@ struct SoftDecoderBuffers;
 
 class SoftViterbiDecoder {
  public:
-  // Refuses, with one message, a G that CheckGeneratorMatrix refuses; Valid() is false then.
-  SoftViterbiDecoder(const BitString& row1, const BitString& row2, const BitString& row3);
+  explicit SoftViterbiDecoder(const Code& code);
   ~SoftViterbiDecoder();
   SoftViterbiDecoder(SoftViterbiDecoder&&) noexcept;
   SoftViterbiDecoder& operator=(SoftViterbiDecoder&&) noexcept;
   SoftViterbiDecoder(const SoftViterbiDecoder&) = delete;
   SoftViterbiDecoder& operator=(const SoftViterbiDecoder&) = delete;
 
-  bool Valid() const;
-
-  // m = K - 1 (0 when not valid).
+  // m = K - 1.
   unsigned Memory() const;
 
   // Decodes int8 soft values (3-bit ones or any others). Reuses its buffers
   // from call to call; one decoder serves one call at a time.
-  BitString Decode(std::span<const std::int8_t> soft, SoftPath path = FastestSoftPath());
+  Checked<BitString> Decode(std::span<const std::int8_t> soft, SoftPath path = FastestSoftPath());
 
   // Decodes unquantised received values, same conventions.
-  BitString DecodeUnquantised(std::span<const float> soft, SoftPath path = FastestSoftPath());
+  Checked<BitString> DecodeUnquantised(std::span<const float> soft,
+                                       SoftPath path = FastestSoftPath());
 
   // For tests and benchmarks: the width in bits of the metrics of the last
   // accepted decoding (8 or 16; 64 for unquantised values; 0 before the
@@ -103,9 +101,8 @@ class SoftViterbiDecoder {
 // (64-bit integers; doubles for unquantised values), state by state, one
 // decision per state and step, fresh tables per call. Same conventions,
 // refusals and results as SoftViterbiDecoder.
-BitString SoftViterbiDecodeReference(std::span<const std::int8_t> soft, const BitString& row1,
-                                     const BitString& row2, const BitString& row3);
-BitString SoftViterbiDecodeUnquantisedReference(std::span<const float> soft, const BitString& row1,
-                                                const BitString& row2, const BitString& row3);
+Checked<BitString> SoftViterbiDecodeReference(std::span<const std::int8_t> soft, const Code& code);
+Checked<BitString> SoftViterbiDecodeUnquantisedReference(std::span<const float> soft,
+                                                         const Code& code);
 
 }  // namespace viterbi

@@ -254,11 +254,10 @@ std::vector<ErrorCount> ReferencePoint(const BerSettings& s, double ebn0_db) {
           e = errors_of(information, Decode(hard, s.code).information);
           break;
         case Decision::kSoft3:
-          e = errors_of(information, SoftViterbiDecodeReference(soft3, g.row1, g.row2, g.row3));
+          e = errors_of(information, *SoftViterbiDecodeReference(soft3, *MakeCode(g)));
           break;
         case Decision::kSoft:
-          e = errors_of(information,
-                        SoftViterbiDecodeUnquantisedReference(soft, g.row1, g.row2, g.row3));
+          e = errors_of(information, *SoftViterbiDecodeUnquantisedReference(soft, *MakeCode(g)));
           break;
       }
       ErrorCount& c = counts[k];

@@ -69,7 +69,7 @@ TEST_P(SoftViterbiPeerTest, SameCodeSequence) {
 TEST_P(SoftViterbiPeerTest, SameDecisionsOnNoisyValues) {
   const PeerCode& c = GetParam();
   itpp::Convolutional_Code peer = PeerOf(c);
-  SoftViterbiDecoder decoder(c.g.row1, c.g.row2, c.g.row3);
+  SoftViterbiDecoder decoder(*MakeCode(c.g));
   std::mt19937 rng(2);
   int frames_with_errors = 0;
   for (std::uint64_t frame = 0; frame < 40; ++frame) {
@@ -97,7 +97,7 @@ TEST_P(SoftViterbiPeerTest, SameDecisionsOnNoisyValues) {
     ASSERT_EQ(expected.size(), information.size());
     frames_with_errors += expected != information ? 1 : 0;
     for (const SoftPath path : SupportedSoftPaths()) {
-      EXPECT_EQ(decoder.DecodeUnquantised(received, path), expected)
+      EXPECT_EQ(*decoder.DecodeUnquantised(received, path), expected)
           << "frame " << frame << ", " << SoftPathName(path);
     }
   }
@@ -107,20 +107,12 @@ TEST_P(SoftViterbiPeerTest, SameDecisionsOnNoisyValues) {
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, SoftViterbiPeerTest,
-    ::testing::Values(PeerCode{"k3_5_7_7", 3, {05, 07, 07}, {"101", "111", "111"}},
-                      PeerCode{"k5_25_33_37", 5, {025, 033, 037}, {"10101", "11011", "11111"}},
-                      PeerCode{"k7_133_145_175",
-                               7,
-                               {0133, 0145, 0175},
-                               {"1011011", "1100101", "1111101"}},
-                      PeerCode{"k7_133_165_171",
-                               7,
-                               {0133, 0165, 0171},
-                               {"1011011", "1110101", "1111001"}},
-                      PeerCode{"k9_557_663_711",
-                               9,
-                               {0557, 0663, 0711},
-                               {"101101111", "110110011", "111001001"}}),
+    ::testing::Values(
+        PeerCode{"k3_5_7_7", 3, {05, 07, 07}, {"101", "111", "111"}},
+        PeerCode{"k5_25_33_37", 5, {025, 033, 037}, {"10101", "11011", "11111"}},
+        PeerCode{"k7_133_145_175", 7, {0133, 0145, 0175}, {"1011011", "1100101", "1111101"}},
+        PeerCode{"k7_133_165_171", 7, {0133, 0165, 0171}, {"1011011", "1110101", "1111001"}},
+        PeerCode{"k9_557_663_711", 9, {0557, 0663, 0711}, {"101101111", "110110011", "111001001"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -89,8 +89,8 @@ int Ones(const Matrix& g) {
 // The code sequence of random information, zero tail included, cut or padded to 3 * steps bits.
 BitString CodeOfSteps(const Matrix& g, std::size_t steps, std::mt19937& rng) {
   const std::size_t m = g.row1.size() - 1;
-  BitString code = EncodeSequence(testing::RandomBits(steps > m ? steps - m : 0, rng), g.row1,
-                                  g.row2, g.row3);
+  BitString code =
+      EncodeSequence(testing::RandomBits(steps > m ? steps - m : 0, rng), g.row1, g.row2, g.row3);
   code.resize(3 * steps, '0');
   return code;
 }
@@ -157,13 +157,13 @@ TEST_P(SoftViterbiPathsTest, Int8EqualsReferenceOnEveryPath) {
   std::mt19937 rng(0);
   for (std::size_t k = 2; k <= 16; ++k) {
     const Matrix g = DrawRows(c.rows, k, rng);
-    SoftViterbiDecoder decoder(g.row1, g.row2, g.row3);  // reused for every length and path
+    SoftViterbiDecoder decoder(*MakeCode(g));  // reused for every length and path
     for (const std::size_t steps : StepCounts(k - 1, rng)) {
       const std::vector<std::int8_t> soft = DrawSoft(c.values, g, steps, rng);
-      const BitString expected = SoftViterbiDecodeReference(soft, g.row1, g.row2, g.row3);
+      const BitString expected = *SoftViterbiDecodeReference(soft, *MakeCode(g));
       ASSERT_EQ(expected.size(), steps > k - 1 ? steps - (k - 1) : 0);
       for (const SoftPath path : SupportedSoftPaths()) {
-        EXPECT_EQ(decoder.Decode(soft, path), expected)
+        EXPECT_EQ(*decoder.Decode(soft, path), expected)
             << "K = " << k << ", " << steps << " steps, " << SoftPathName(path) << " ran "
             << SoftPathName(decoder.LastPath()) << " with " << decoder.LastMetricBits()
             << "-bit metrics";
@@ -222,13 +222,11 @@ std::vector<float> DrawReceived(Received kind, const Matrix& g, std::size_t step
       }
       break;
     case Received::kSpecial: {
-      const float special[] = {std::numeric_limits<float>::infinity(),
-                               -std::numeric_limits<float>::infinity(),
-                               std::numeric_limits<float>::quiet_NaN(),
-                               -0.0f,
-                               std::numeric_limits<float>::max(),
-                               -std::numeric_limits<float>::max(),
-                               std::numeric_limits<float>::denorm_min()};
+      const float special[] = {
+          std::numeric_limits<float>::infinity(),  -std::numeric_limits<float>::infinity(),
+          std::numeric_limits<float>::quiet_NaN(), -0.0f,
+          std::numeric_limits<float>::max(),       -std::numeric_limits<float>::max(),
+          std::numeric_limits<float>::denorm_min()};
       for (float& y : received) {
         y = rng() % 4 == 0 ? special[rng() % std::size(special)]
                            : static_cast<float>(static_cast<int>(rng() % 5) - 2);
@@ -246,14 +244,13 @@ TEST_P(SoftViterbiUnquantisedPathsTest, EqualsReferenceOnEveryPath) {
   std::mt19937 rng(0);
   for (std::size_t k = 2; k <= 12; ++k) {
     const Matrix g = DrawRows(c.rows, k, rng);
-    SoftViterbiDecoder decoder(g.row1, g.row2, g.row3);
+    SoftViterbiDecoder decoder(*MakeCode(g));
     for (const std::size_t steps : StepCounts(k - 1, rng)) {
       const std::vector<float> received = DrawReceived(c.received, g, steps, rng);
-      const BitString expected =
-          SoftViterbiDecodeUnquantisedReference(received, g.row1, g.row2, g.row3);
+      const BitString expected = *SoftViterbiDecodeUnquantisedReference(received, *MakeCode(g));
       ASSERT_EQ(expected.size(), steps > k - 1 ? steps - (k - 1) : 0);
       for (const SoftPath path : SupportedSoftPaths()) {
-        EXPECT_EQ(decoder.DecodeUnquantised(received, path), expected)
+        EXPECT_EQ(*decoder.DecodeUnquantised(received, path), expected)
             << "K = " << k << ", " << steps << " steps, " << SoftPathName(path) << " ran "
             << SoftPathName(decoder.LastPath());
       }
@@ -276,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
 // within 127; the paths the decoder runs for each memory.
 TEST(SoftViterbiDecoder, MetricWidthAndPath) {
   const Matrix g{"1011011", "1100101", "1111101"};  // 133, 145, 175: 15 ones
-  SoftViterbiDecoder decoder(g.row1, g.row2, g.row3);
+  SoftViterbiDecoder decoder(*MakeCode(g));
   for (const auto& [largest, bits] : {std::pair{8, 8u}, std::pair{9, 16u}, std::pair{0, 8u}}) {
     std::vector<std::int8_t> soft(60, 0);
     soft[31] = static_cast<std::int8_t>(-largest);
@@ -298,7 +295,7 @@ TEST(SoftViterbiDecoder, NoiselessInputGivesTheInformation) {
   std::mt19937 rng(2);
   for (const std::size_t k : {2, 3, 5, 7, 9, 12}) {
     const Matrix g = testing::RandomMatrix(k, rng);
-    SoftViterbiDecoder decoder(g.row1, g.row2, g.row3);
+    SoftViterbiDecoder decoder(*MakeCode(g));
     const BitString information = testing::RandomBits(150, rng);
     const BitString code = EncodeSequence(information, g.row1, g.row2, g.row3);
     std::vector<std::int8_t> soft(code.size());
@@ -308,15 +305,15 @@ TEST(SoftViterbiDecoder, NoiselessInputGivesTheInformation) {
       received[i] = code[i] == '1' ? -1.0f : 1.0f;
     }
     for (const SoftPath path : SupportedSoftPaths()) {
-      EXPECT_EQ(decoder.Decode(soft, path), information) << "K = " << k;
-      EXPECT_EQ(decoder.DecodeUnquantised(received, path), information) << "K = " << k;
+      EXPECT_EQ(*decoder.Decode(soft, path), information) << "K = " << k;
+      EXPECT_EQ(*decoder.DecodeUnquantised(received, path), information) << "K = " << k;
     }
     // Row 3 punctured throughout: rate 1/2 with the first two rows.
     for (std::size_t i = 2; i < code.size(); i += 3) {
       soft[i] = 0;
     }
     if (g.row1 != g.row2) {
-      EXPECT_EQ(decoder.Decode(soft), information) << "K = " << k << ", row 3 punctured";
+      EXPECT_EQ(*decoder.Decode(soft), information) << "K = " << k << ", row 3 punctured";
     }
   }
 }
@@ -341,55 +338,32 @@ TEST(SoftViterbiDecoder, StrongHardSignValuesDecodeLikeTheHardDecoder) {
       }
       PathMetric distance = 0;
       const BitString hard = ViterbiDecode(received, g.row1, g.row2, g.row3, distance);
-      EXPECT_EQ(SoftViterbiDecodeReference(soft, g.row1, g.row2, g.row3), hard) << "K = " << k;
-      SoftViterbiDecoder decoder(g.row1, g.row2, g.row3);
-      EXPECT_EQ(decoder.Decode(soft), hard) << "K = " << k;
+      EXPECT_EQ(*SoftViterbiDecodeReference(soft, *MakeCode(g)), hard) << "K = " << k;
+      SoftViterbiDecoder decoder(*MakeCode(g));
+      EXPECT_EQ(*decoder.Decode(soft), hard) << "K = " << k;
     }
   }
 }
 
-// Refusals: one message each, an empty result.
-TEST(SoftViterbiDecoder, RefusesBadGeneratorMatrix) {
-  struct Bad {
-    Matrix g;
-    const char* message;
-  };
-  const Bad cases[] = {{{"101", "11", "111"}, messages::kUnequalRows},
-                       {{"1", "1", "1"}, messages::kConstraintLength},
-                       {{BitString(17, '1'), BitString(17, '1'), BitString(17, '1')},
-                        messages::kConstraintLength}};
-  const std::vector<std::int8_t> soft(30, 5);
-  const std::vector<float> received(30, 1.0f);
-  for (const Bad& c : cases) {
-    testing::MessageRecorder recorder;
-    SoftViterbiDecoder decoder(c.g.row1, c.g.row2, c.g.row3);
-    EXPECT_FALSE(decoder.Valid());
-    EXPECT_EQ(decoder.Memory(), 0u);
-    EXPECT_EQ(decoder.Decode(soft), "");
-    EXPECT_EQ(decoder.DecodeUnquantised(received), "");
-    EXPECT_EQ(recorder.messages(), std::vector<std::string>{c.message}) << c.g.row1;
-
-    testing::MessageRecorder reference_recorder;
-    EXPECT_EQ(SoftViterbiDecodeReference(soft, c.g.row1, c.g.row2, c.g.row3), "");
-    EXPECT_EQ(SoftViterbiDecodeUnquantisedReference(received, c.g.row1, c.g.row2, c.g.row3), "");
-    EXPECT_EQ(reference_recorder.messages(), (std::vector<std::string>{c.message, c.message}));
-  }
-}
-
+// The bound of the decoders: a refusal with its message, nothing shown.
 TEST(SoftViterbiDecoder, RefusesInputBeyondTheDecoderBound) {
   const BitString row(16, '1');
+  const Code code = *MakeCode(MatrixRows{row, row, row});
   const std::uint64_t steps = MaxDecoderSteps(16) + 1;
   testing::MessageRecorder recorder;
-  SoftViterbiDecoder decoder(row, row, row);
-  EXPECT_TRUE(decoder.Valid());
+  SoftViterbiDecoder decoder(code);
   EXPECT_EQ(decoder.Memory(), 15u);
   const std::vector<std::int8_t> soft(3 * steps, 1);
   const std::vector<float> received(3 * steps, 1.0f);
-  EXPECT_EQ(decoder.Decode(soft), "");
-  EXPECT_EQ(decoder.DecodeUnquantised(received), "");
-  EXPECT_EQ(SoftViterbiDecodeReference(soft, row, row, row), "");
   const std::string message = DecoderTooLongMessage(16, steps);
-  EXPECT_EQ(recorder.messages(), (std::vector<std::string>{message, message, message}));
+  for (const Checked<BitString>& refused :
+       {decoder.Decode(soft), decoder.DecodeUnquantised(received),
+        SoftViterbiDecodeReference(soft, code),
+        SoftViterbiDecodeUnquantisedReference(received, code)}) {
+    EXPECT_FALSE(refused.ok());
+    EXPECT_EQ(refused.refusal(), message);
+  }
+  EXPECT_TRUE(recorder.messages().empty());
   // One step less fits (decoded here with K = 16 only on the vector path: a short check).
   EXPECT_TRUE(DecodingFits(steps - 1, 16));
 }

@@ -32,26 +32,22 @@ float SmallFloat(std::uint8_t byte) {
 // Decodes `soft` on every path with `decoder` and compares with the reference.
 template <typename Value, typename Decode, typename Reference>
 void CheckEveryPath(viterbi::SoftViterbiDecoder& decoder, std::span<const Value> soft,
-                    const viterbi::MatrixRows& g, unsigned metric_bits_low,
-                    unsigned metric_bits_high, Decode decode, Reference reference) {
+                    const viterbi::Code& code, unsigned metric_bits_low, unsigned metric_bits_high,
+                    Decode decode, Reference reference) {
   int& messages = viterbi::fuzzing::MessageCount();
   messages = 0;
-  const viterbi::BitString expected = reference(soft, g.row1, g.row2, g.row3);
-  const int expected_messages = messages;
+  const viterbi::Checked<viterbi::BitString> checked = reference(soft, code);
+  const viterbi::BitString expected = checked ? *checked : viterbi::BitString();
   const std::size_t n = soft.size() / 3;
-  const std::size_t m = g.row1.size() - 1;
-  if (decoder.Valid()) {
-    if (expected_messages != 0 || expected.size() != (n > m ? n - m : 0) ||
-        expected.find_first_not_of("01") != std::string::npos) {
-      std::abort();
-    }
-  } else if (expected_messages != 1 || !expected.empty()) {
+  const std::size_t m = code.Memory();
+  if (messages != 0 || (checked && (expected.size() != (n > m ? n - m : 0) ||
+                                    expected.find_first_not_of("01") != std::string::npos))) {
     std::abort();
   }
   for (const viterbi::SoftPath path : viterbi::SupportedSoftPaths()) {
-    messages = 0;
-    const viterbi::BitString bits = decode(decoder, soft, path);
-    if (bits != expected || messages != 0) {
+    const viterbi::Checked<viterbi::BitString> bits = decode(decoder, soft, path);
+    if (bits.ok() != checked.ok() || bits.refusal() != checked.refusal() ||
+        (bits && *bits != expected) || messages != 0) {
       std::abort();
     }
     // The asked path or a slower one it falls back to.
@@ -88,9 +84,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
   int& messages = viterbi::fuzzing::MessageCount();
   messages = 0;
-  viterbi::SoftViterbiDecoder decoder(g.row1, g.row2, g.row3);
-  if (messages != (decoder.Valid() ? 0 : 1) ||
-      decoder.Memory() != (decoder.Valid() ? g.row1.size() - 1 : 0)) {
+  const viterbi::Checked<viterbi::Code> code = viterbi::MakeCode(g);
+  if (messages != 0) {
+    std::abort();
+  }
+  if (!code) {
+    return 0;
+  }
+  viterbi::SoftViterbiDecoder decoder(*code);
+  if (decoder.Memory() != g.row1.size() - 1) {
     std::abort();
   }
 
@@ -104,14 +106,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
     const auto decode = [](viterbi::SoftViterbiDecoder& d, std::span<const std::int8_t> s,
                            viterbi::SoftPath path) { return d.Decode(s, path); };
-    const auto reference = [](std::span<const std::int8_t> s, const viterbi::BitString& r1,
-                              const viterbi::BitString& r2, const viterbi::BitString& r3) {
-      return viterbi::SoftViterbiDecodeReference(s, r1, r2, r3);
+    const auto reference = [](std::span<const std::int8_t> s, const viterbi::Code& c) {
+      return viterbi::SoftViterbiDecodeReference(s, c);
     };
     const std::span<const std::int8_t> all(soft);
-    CheckEveryPath(decoder, all, g, 8, 16, decode, reference);
+    CheckEveryPath(decoder, all, *code, 8, 16, decode, reference);
     // The same decoder again, with its buffers from the longer input.
-    CheckEveryPath(decoder, all.first(soft.size() / 2), g, 8, 16, decode, reference);
+    CheckEveryPath(decoder, all.first(soft.size() / 2), *code, 8, 16, decode, reference);
   } else {
     std::vector<float> soft;
     if (kind == Values::kRawFloat) {
@@ -131,13 +132,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
     const auto decode = [](viterbi::SoftViterbiDecoder& d, std::span<const float> s,
                            viterbi::SoftPath path) { return d.DecodeUnquantised(s, path); };
-    const auto reference = [](std::span<const float> s, const viterbi::BitString& r1,
-                              const viterbi::BitString& r2, const viterbi::BitString& r3) {
-      return viterbi::SoftViterbiDecodeUnquantisedReference(s, r1, r2, r3);
+    const auto reference = [](std::span<const float> s, const viterbi::Code& c) {
+      return viterbi::SoftViterbiDecodeUnquantisedReference(s, c);
     };
     const std::span<const float> all(soft);
-    CheckEveryPath(decoder, all, g, 64, 64, decode, reference);
-    CheckEveryPath(decoder, all.first(soft.size() / 2), g, 64, 64, decode, reference);
+    CheckEveryPath(decoder, all, *code, 64, 64, decode, reference);
+    CheckEveryPath(decoder, all.first(soft.size() / 2), *code, 64, 64, decode, reference);
   }
   return 0;
 }
