@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/decoder_limits.h"
+#include "engine/convolutional_code.h"
 #include "engine/engine_messages.h"
-#include "engine/puncturing.h"
 #include "engine/text_code.h"
 #include "engine/viterbi_batch.h"
 #include "engine/viterbi_workspace.h"
@@ -92,28 +91,6 @@ std::size_t WholePeriods(std::size_t length, std::uint32_t period) {
   return length / period;
 }
 
-// The one message the engine would give for this code, given before any trial
-// so that the decoders stay silent.
-bool AcceptsCode(const CodeRows& code, const BitString& code_sequence) {
-  if (!CheckCode(code)) {
-    return false;
-  }
-  const std::optional<MatrixRows>& p = code.puncturing;
-  if (p && !code_sequence.empty() && !PuncturingSendsAnyBit(p->row1, p->row2, p->row3)) {
-    ReportMessage(messages::kPuncturingWithoutOne);
-    return false;
-  }
-  return true;
-}
-
-ViterbiBatch MakeBatch(const CodeRows& code, const BitString& code_sequence) {
-  const MatrixRows& g = code.generator;
-  if (const std::optional<MatrixRows>& p = code.puncturing) {
-    return ViterbiBatch(code_sequence, g.row1, g.row2, g.row3, p->row1, p->row2, p->row3);
-  }
-  return ViterbiBatch(code_sequence, g.row1, g.row2, g.row3);
-}
-
 // The trials of one error count, up to ViterbiBatch::kLanes at a time: the
 // errors of every trial of a batch are drawn first, in trial order, then the
 // batch is decoded and the trials are counted and reported in order. Draws,
@@ -122,8 +99,8 @@ ViterbiBatch MakeBatch(const CodeRows& code, const BitString& code_sequence) {
 // to where it stood after that trial's draws.
 class BatchedTrials {
  public:
-  BatchedTrials(const BitString& information, const BitString& code_sequence, const CodeRows& code)
-      : information_(information), batch_(MakeBatch(code, code_sequence)) {}
+  BatchedTrials(const BitString& information, const BitString& code_sequence, const Code& code)
+      : information_(information), batch_(code_sequence, code) {}
 
   bool side_by_side() const { return batch_.side_by_side(); }
 
@@ -218,10 +195,11 @@ BitString AddPeriodicErrors(const BitString& code_sequence, std::uint32_t period
 
 TrialOutcome PeriodicErrorTrial(const BitString& information, const BitString& code_sequence,
                                 std::uint32_t period, std::int32_t first_errors,
-                                std::int32_t last_errors, std::int32_t trials, const CodeRows& code,
+                                std::int32_t last_errors, std::int32_t trials, const Code& code,
                                 Random31Generator& generator, const TrialResultHandler& on_result,
                                 const TrialProgressHandler& on_progress, TrialDecoding decoding) {
-  if (!AcceptsCode(code, code_sequence)) {
+  if (const std::string refusal = code.DecodingRefusal(code_sequence.size()); !refusal.empty()) {
+    ReportMessage(refusal);
     return TrialOutcome::kRefused;
   }
   if (first_errors > last_errors) {
@@ -266,7 +244,7 @@ TrialOutcome PeriodicErrorTrial(const BitString& information, const BitString& c
       if (errors > 0 && periods > 0) {
         AddErrors(received, period, periods, errors, *pattern, generator);
       }
-      if (Decode(received, code, &workspace).information == information) {
+      if (DecodeAccepted(received, code, workspace).information == information) {
         ++successes;
       }
       ++done;
@@ -297,28 +275,29 @@ std::string SourceWordMessage(const BitString& word) {
          Windows1252ToUtf8(word.substr(i, 1)) + "' an Stelle " + std::to_string(i + 1) + ".";
 }
 
-TrialSequences PrepareTrialSequences(const BitString& word, const CodeRows& code) {
+TrialSequences PrepareTrialSequences(const BitString& word, const Code& code) {
   TrialSequences sequences;
   sequences.information = TextToBits(word);
-  if (!CheckCode(code)) {
-    return sequences;
-  }
   if (const std::string message = SourceWordMessage(word); !message.empty()) {
     ReportMessage(message);
     return sequences;
   }
-  sequences.code_sequence = Encode(sequences.information, code);
+  sequences.code_sequence = *Encode(sequences.information, code);
   // Refused once here rather than by the decoder in every trial.
-  sequences.accepted = CheckDecodingFits(DecoderSteps(sequences.code_sequence.size(), code),
-                                         code.generator.row1.size());
+  if (const std::string refusal = code.DecodingRefusal(sequences.code_sequence.size());
+      !refusal.empty()) {
+    ReportMessage(refusal);
+    return sequences;
+  }
+  sequences.accepted = true;
   return sequences;
 }
 
-std::uint32_t TrialPeriod(std::int32_t x, const CodeRows& code) {
-  return static_cast<std::uint32_t>(x) * static_cast<std::uint32_t>(code.generator.row1.size());
+std::uint32_t TrialPeriod(std::int32_t x, const Code& code) {
+  return static_cast<std::uint32_t>(x) * static_cast<std::uint32_t>(code.ConstraintLength());
 }
 
-TrialOutcome RunPeriodicErrorTrial(const TrialSequences& sequences, const CodeRows& code,
+TrialOutcome RunPeriodicErrorTrial(const TrialSequences& sequences, const Code& code,
                                    std::int32_t x, std::int32_t first_errors,
                                    std::int32_t last_errors, std::int32_t trials,
                                    Random31Generator& generator,

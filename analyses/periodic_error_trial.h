@@ -14,11 +14,11 @@
 //
 // Usage from the "Go" handler, in this order:
 //
-//   CodeRows code{{g1, g2, g3}, MatrixRows{p1, p2, p3}};  // P when punctured
-//   TrialSequences sequences = PrepareTrialSequences(word, code);  // may report once
+//   const Checked<Code> code = MakeCode(g, p);  // p when punctured; refused: show, stop
+//   TrialSequences sequences = PrepareTrialSequences(word, *code);  // may report once
 //   // clear the memo; convert first and last, then trials and x only when
 //   // first <= last (otherwise pass anything, e.g. 0: nothing runs)
-//   RunPeriodicErrorTrial(sequences, code, x, first, last, trials, ProcessRandom31(),
+//   RunPeriodicErrorTrial(sequences, *code, x, first, last, trials, ProcessRandom31(),
 //                         [&](const TrialResult& r) {
 //                           AddLine(FormatTrialResult(r));
 //                           return !cancelled;
@@ -34,7 +34,7 @@
 
 #include "analyses/random31.h"
 #include "engine/bit_string.h"
-#include "engine/convolutional_code.h"
+#include "engine/code.h"
 
 namespace viterbi {
 
@@ -109,9 +109,9 @@ enum class TrialDecoding {
 // with `code` (Decode of convolutional_code.h) and drawing from `generator`.
 //
 // Checks before anything is drawn, in this order:
-//  1. G failing CheckGeneratorMatrix; when punctured, P failing
-//     CheckPuncturingMatrix, or a non-empty code sequence with a P that sends
-//     no bit (messages::kPuncturingWithoutOne): one message, kRefused.
+//  1. A code sequence the decoder refuses (Code::DecodingRefusal: a non-empty
+//     one with a P that sends no bit, or one beyond the decoder bound): its
+//     message, kRefused.
 //  2. first > last: nothing to do, kCompleted.
 //  3. trials == 0, or trials > 0 with period == 0: throws TrialDivisionByZero.
 //  4. last_errors > period while the code sequence holds a whole period:
@@ -123,7 +123,7 @@ enum class TrialDecoding {
 // the period, allocated only when a whole period exists.
 TrialOutcome PeriodicErrorTrial(const BitString& information, const BitString& code_sequence,
                                 std::uint32_t period, std::int32_t first_errors,
-                                std::int32_t last_errors, std::int32_t trials, const CodeRows& code,
+                                std::int32_t last_errors, std::int32_t trials, const Code& code,
                                 Random31Generator& generator, const TrialResultHandler& on_result,
                                 const TrialProgressHandler& on_progress = {},
                                 TrialDecoding decoding = TrialDecoding::kBatched);
@@ -133,21 +133,19 @@ TrialOutcome PeriodicErrorTrial(const BitString& information, const BitString& c
 std::string FormatTrialResult(const TrialResult& result);
 
 // The information and code sequences of a run. `accepted` is false when the
-// coding engine refused G, P, the information sequence or the code sequence's
-// length.
+// word or the code sequence's length was refused.
 struct TrialSequences {
   BitString information;
   BitString code_sequence;
   bool accepted = false;
 };
 
-// I = TextToBits(word) (`word` in Windows-1252), and C = EncodeSequence(I, G),
-// or PuncturedEncode(I, G, P) when punctured. Refused, with one message and
-// accepted = false, in the encoder's order: G failing CheckGeneratorMatrix; P
-// failing CheckPuncturingMatrix (when punctured); a word with a character
-// outside "@".."_" and space (SourceWordMessage); C needing
-// more trellis steps than the decoder's bound allows (CheckDecodingFits).
-TrialSequences PrepareTrialSequences(const BitString& word, const CodeRows& code);
+// I = TextToBits(word) (`word` in Windows-1252), and C = Encode(I, code)
+// (convolutional_code.h). Refused, with one message and accepted = false, in
+// this order: a word with a character outside "@".."_" and space
+// (SourceWordMessage); C needing more trellis steps than the decoder's bound
+// allows (DecoderTooLongMessage).
+TrialSequences PrepareTrialSequences(const BitString& word, const Code& code);
 
 // "Das Quellwort darf nur Großbuchstaben A–Z, Leerzeichen und @ [ \ ] ^ _
 // enthalten: 'x' an Stelle 2." for the first character of `word` (Windows-1252)
@@ -157,13 +155,13 @@ std::string SourceWordMessage(const BitString& word);
 
 // W = x * K modulo 2^32, K the length of row 1 of G: x = -1 with K = 6 gives
 // 4294967290.
-std::uint32_t TrialPeriod(std::int32_t x, const CodeRows& code);
+std::uint32_t TrialPeriod(std::int32_t x, const Code& code);
 
 // The run of the "Go" handler after the fields are converted: nothing (and
 // kRefused) when `sequences` were refused, the engine's message having been
 // shown by PrepareTrialSequences; otherwise PeriodicErrorTrial with
 // W = TrialPeriod(x, code). Same outcomes and exception.
-TrialOutcome RunPeriodicErrorTrial(const TrialSequences& sequences, const CodeRows& code,
+TrialOutcome RunPeriodicErrorTrial(const TrialSequences& sequences, const Code& code,
                                    std::int32_t x, std::int32_t first_errors,
                                    std::int32_t last_errors, std::int32_t trials,
                                    Random31Generator& generator,

@@ -18,7 +18,7 @@ using viterbi::TrialDecoding;
 const CodeRows kPlain{"100111", "101011", "111101"};
 const CodeRows kPunctured{{"100111", "101011", "111101"}, viterbi::MatrixRows{"11", "10", "01"}};
 
-void RunDefaults(benchmark::State& state, const CodeRows& code) {
+void RunDefaults(benchmark::State& state, const viterbi::Code& code) {
   const auto trials = static_cast<std::int32_t>(state.range(0));
   const auto decoding = static_cast<TrialDecoding>(state.range(1));
   const viterbi::TrialSequences sequences = viterbi::PrepareTrialSequences("EXAMPLE", code);
@@ -57,13 +57,13 @@ void LargeArgs(benchmark::internal::Benchmark* b) {
 
 // decoding: 0 batched, 1 one at a time (fast decoder), 2 reference decoder.
 void BM_DefaultRun(benchmark::State& state) {
-  RunDefaults(state, kPlain);
+  RunDefaults(state, *viterbi::MakeCode(kPlain));
 }
 BENCHMARK(BM_DefaultRun)->Apply(DecodingArgs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DefaultRun)->Apply(LargeArgs)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_DefaultRunPunctured(benchmark::State& state) {
-  RunDefaults(state, kPunctured);
+  RunDefaults(state, *viterbi::MakeCode(kPunctured));
 }
 BENCHMARK(BM_DefaultRunPunctured)->Apply(DecodingArgs)->Unit(benchmark::kMillisecond);
 

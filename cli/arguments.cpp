@@ -4,6 +4,7 @@
 #include <istream>
 #include <vector>
 
+#include "engine/convolutional_code.h"
 #include "engine/decoder_limits.h"
 #include "engine/generator_matrix.h"
 
@@ -82,6 +83,10 @@ CodeRows ParseCode(const std::string& generator, const std::optional<std::string
     code.puncturing = ParseMatrixRows("-p", *puncturing);
   }
   return code;
+}
+
+Code AcceptCode(const CodeRows& rows) {
+  return Accept(MakeCode(rows));
 }
 
 void CheckDecoderMemory(std::string_view argument, std::uint64_t received_length,

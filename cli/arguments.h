@@ -4,10 +4,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "cli/session.h"
 #include "engine/bit_string.h"
-#include "engine/convolutional_code.h"
+#include "engine/code.h"
 
 namespace viterbi::cli {
 
@@ -20,6 +21,19 @@ MatrixRows ParseMatrixRows(std::string_view option, const std::string& text);
 
 // The code of -g and, when given, -p, each through ParseMatrixRows.
 CodeRows ParseCode(const std::string& generator, const std::optional<std::string>& puncturing);
+
+// The checked code of `rows` (engine/code.h). Throws RefusedInput with the
+// engine's message when MakeCode refuses it.
+Code AcceptCode(const CodeRows& rows);
+
+// The value of `checked`; throws RefusedInput with its refusal.
+template <class T>
+T Accept(Checked<T> checked) {
+  if (!checked) {
+    throw RefusedInput(checked.refusal());
+  }
+  return std::move(*checked);
+}
 
 // Throws RefusedInput, naming `argument` and the first position (1-based) of a
 // character of `sequence` that is not in `allowed`.

@@ -10,7 +10,6 @@
 #include "cli/commands.h"
 #include "cli/json_output.h"
 #include "engine/convolutional_code.h"
-#include "engine/generator_matrix.h"
 #include "engine/trellis_table.h"
 
 namespace viterbi::cli {
@@ -43,12 +42,8 @@ std::string HexByte(std::uint8_t byte) {
 }
 
 int RunTable(const TableOptions& options, Session& session) {
-  const MatrixRows g = ParseMatrixRows("-g", options.generator);
-  if (!CheckGeneratorMatrix(g.row1, g.row2, g.row3)) {
-    return kExitRefused;
-  }
-  TrellisTable table;
-  BuildTrellisTable(table, g.row1, g.row2, g.row3);
+  const Code code = AcceptCode(CodeRows{ParseMatrixRows("-g", options.generator)});
+  const TrellisTable& table = code.Table();
   if (options.json) {
     Json bytes = Json::array();
     for (const std::uint8_t byte : table) {
@@ -69,15 +64,12 @@ int RunTable(const TableOptions& options, Session& session) {
 }
 
 int RunEncode(const EncodeOptions& options, Session& session) {
-  const CodeRows code = ParseCode(options.generator, options.puncturing);
+  const CodeRows rows = ParseCode(options.generator, options.puncturing);
   std::string name = "INFO";
   const std::string information = ResolveArgument(options.information, name, session);
   CheckCharacters(name, information, "01");
 
-  const BitString sent = Encode(information, code);
-  if (session.engine_refused) {
-    return kExitRefused;
-  }
+  const BitString sent = Accept(Encode(information, AcceptCode(rows)));
   WriteResult(session.out, options.json, "code", sent);
   return kExitSuccess;
 }
@@ -92,16 +84,13 @@ Json BitErrorsJson(const Distance& distance) {
 }
 
 int RunDecode(const DecodeOptions& options, Session& session) {
-  const CodeRows code = ParseCode(options.generator, options.puncturing);
+  const CodeRows rows = ParseCode(options.generator, options.puncturing);
   std::string name = "RECEIVED";
   const std::string received = ResolveArgument(options.received, name, session);
-  CheckCharacters(name, received, code.Punctured() ? "012" : "01");
-  CheckDecoderMemory(name, received.size(), code);
+  CheckCharacters(name, received, rows.Punctured() ? "012" : "01");
+  CheckDecoderMemory(name, received.size(), rows);
 
-  const Decoding decoding = Decode(received, code);
-  if (session.engine_refused) {
-    return kExitRefused;
-  }
+  const Decoding decoding = Accept(Decode(received, AcceptCode(rows)));
   if (options.json) {
     WriteJson(session.out, Json{{"information", decoding.information},
                                 {"distance", BitErrorsJson(decoding.distance)}});

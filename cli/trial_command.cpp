@@ -41,7 +41,7 @@ void CheckWord(const std::string& name, const std::string& word) {
 
 // The trial divides by the number of trials and draws positions below the
 // period; either being 0 would leave no percentage to print.
-void CheckDivisors(const TrialOptions& options, const CodeRows& code) {
+void CheckDivisors(const TrialOptions& options, const Code& code) {
   if (options.first > options.last) {
     return;
   }
@@ -54,10 +54,11 @@ void CheckDivisors(const TrialOptions& options, const CodeRows& code) {
 }
 
 int RunTrial(const TrialOptions& options, Session& session) {
-  const CodeRows code = ParseCode(options.generator, options.puncturing);
+  const CodeRows rows = ParseCode(options.generator, options.puncturing);
   std::string name = "--word";
   const std::string word = Utf8ToWindows1252(ResolveArgument(options.word, name, session));
   CheckWord(name, word);
+  const Code code = AcceptCode(rows);
 
   // Refuses, with the engine's message, a code sequence beyond the decoder's bound too.
   const TrialSequences sequences = PrepareTrialSequences(word, code);

@@ -5,10 +5,9 @@
 #include <cstring>
 
 #include "engine/acs_kernels.h"
-#include "engine/punctured_viterbi.h"
-#include "engine/puncturing.h"
+#include "engine/code_data.h"
+#include "engine/convolutional_code.h"
 #include "engine/trellis_table.h"
-#include "engine/viterbi.h"
 #include "engine/viterbi_core.h"
 
 namespace viterbi {
@@ -18,22 +17,17 @@ namespace {
 // Decision memory side by side: 4 bytes per state and step.
 constexpr std::size_t kMaxDecisionBytes = std::size_t{8} << 20;
 
-// Where Depuncture puts each received character: its index in the depunctured sequence.
-std::vector<std::size_t> DepuncturedIndices(std::size_t length, const BitString& puncture1,
-                                            const BitString& puncture2,
-                                            const BitString& puncture3) {
-  const std::array<const BitString*, 3> rows = {&puncture1, &puncture2, &puncture3};
-  const std::size_t period = puncture1.size();
+// Where Depuncture puts each received character: its index in the depunctured
+// sequence, for a sending pattern (code_data.h) with at least one entry set.
+std::vector<std::size_t> DepuncturedIndices(std::size_t length,
+                                            const std::vector<std::uint8_t>& sent) {
   std::vector<std::size_t> indices;
   indices.reserve(length);
   std::size_t j = 0;
   while (indices.size() < length) {
-    for (std::size_t c = 0; c < period && indices.size() < length; ++c) {
-      for (std::size_t r = 0; r < 3 && indices.size() < length; ++r) {
-        if (c < rows[r]->size() && (*rows[r])[c] == '1') {
-          indices.push_back(j);
-        }
-        ++j;
+    for (std::size_t i = 0; i < sent.size() && indices.size() < length; ++i, ++j) {
+      if (sent[i]) {
+        indices.push_back(j);
       }
     }
   }
@@ -42,39 +36,20 @@ std::vector<std::size_t> DepuncturedIndices(std::size_t length, const BitString&
 
 }  // namespace
 
-ViterbiBatch::ViterbiBatch(const BitString& base, const BitString& row1, const BitString& row2,
-                           const BitString& row3)
-    : base_(base), row1_(row1), row2_(row2), row3_(row3) {
-  Prepare(base, row1, row2, row3);
-}
-
-ViterbiBatch::ViterbiBatch(const BitString& base, const BitString& row1, const BitString& row2,
-                           const BitString& row3, const BitString& puncture1,
-                           const BitString& puncture2, const BitString& puncture3)
-    : punctured_(true),
-      base_(base),
-      row1_(row1),
-      row2_(row2),
-      row3_(row3),
-      puncture1_(puncture1),
-      puncture2_(puncture2),
-      puncture3_(puncture3) {
-  Prepare(base, row1, row2, row3);
+ViterbiBatch::ViterbiBatch(const BitString& base, const Code& code) : base_(base), code_(code) {
+  Prepare();
 }
 
 ViterbiBatch::~ViterbiBatch() = default;
 
-void ViterbiBatch::Prepare(const BitString& base, const BitString& row1, const BitString& row2,
-                           const BitString& row3) {
+void ViterbiBatch::Prepare() {
+  const bool punctured = code_.Punctured();
   const detail::FastBranchMetrics& metrics =
-      punctured_ ? detail::ErasureBranchMetrics() : detail::HardDecisionBranchMetrics();
-  m_ = static_cast<unsigned>(row1.size() - 1);
+      punctured ? detail::ErasureBranchMetrics() : detail::HardDecisionBranchMetrics();
+  m_ = code_.Memory();
   const std::size_t states = std::size_t{1} << m_;
-  const unsigned start = (punctured_ ? 2u : 1u) << m_;
-  const BitString received =
-      punctured_
-          ? (base.empty() ? BitString{} : Depuncture(base, puncture1_, puncture2_, puncture3_))
-          : base;
+  const unsigned start = (punctured ? 2u : 1u) << m_;
+  const BitString received = punctured ? detail::DepunctureWith(base_, code_.Data().sent) : base_;
   steps_ = received.size() / 3;
   kept_ = steps_ > m_ ? steps_ - m_ : 0;
 
@@ -93,17 +68,11 @@ void ViterbiBatch::Prepare(const BitString& base, const BitString& row1, const B
   start_metric_ = static_cast<std::uint8_t>(start);
   affine_table_ = metrics.affine.data();
 
-  TrellisTable table;
-  BuildTrellisTable(table, row1, row2, row3);
-  even_symbols_.resize(states);
-  odd_symbols_.resize(states);
-  for (std::size_t s = 0; s < states; ++s) {
-    even_symbols_[s] = EvenPredecessorSymbol(table[s]);
-    odd_symbols_[s] = OddPredecessorSymbol(table[s]);
-  }
+  even_symbols_ = code_.Data().trellis->even_symbols;
+  odd_symbols_ = code_.Data().trellis->odd_symbols;
 
   const std::array<int, 3> weights =
-      punctured_ ? std::array<int, 3>{16, 4, 1} : std::array<int, 3>{4, 2, 1};
+      punctured ? std::array<int, 3>{16, 4, 1} : std::array<int, 3>{4, 2, 1};
   base_symbols_.resize(steps_);
   const char* c = received.data();
   for (std::uint8_t& y : base_symbols_) {
@@ -114,19 +83,19 @@ void ViterbiBatch::Prepare(const BitString& base, const BitString& row1, const B
 
   // Without a whole symbol nothing is read (and a P sending nothing has no indices).
   std::vector<std::size_t> indices;
-  if (punctured_ && steps_ > 0) {
-    indices = DepuncturedIndices(base.size(), puncture1_, puncture2_, puncture3_);
+  if (punctured && steps_ > 0) {
+    indices = DepuncturedIndices(base_.size(), code_.Data().sent);
   }
-  position_step_.assign(base.size(), kNoStep);
-  position_change_.assign(base.size(), 0);
-  for (std::size_t p = 0; p < base.size(); ++p) {
-    const std::size_t j = !punctured_ ? p : steps_ > 0 ? indices[p] : 0;
-    if (steps_ == 0 || j >= 3 * steps_ || (base[p] != '0' && base[p] != '1')) {
+  position_step_.assign(base_.size(), kNoStep);
+  position_change_.assign(base_.size(), 0);
+  for (std::size_t p = 0; p < base_.size(); ++p) {
+    const std::size_t j = !punctured ? p : steps_ > 0 ? indices[p] : 0;
+    if (steps_ == 0 || j >= 3 * steps_ || (base_[p] != '0' && base_[p] != '1')) {
       continue;
     }
     const int weight = weights[j % 3];
     position_step_[p] = static_cast<std::uint32_t>(j / 3);
-    position_change_[p] = static_cast<std::int8_t>(base[p] == '0' ? weight : -weight);
+    position_change_[p] = static_cast<std::int8_t>(base_[p] == '0' ? weight : -weight);
   }
 
   symbols_.resize(steps_ * kLanes);
@@ -165,12 +134,8 @@ void ViterbiBatch::Decode(std::size_t lanes) {
     return;
   }
   decoded_one_.resize(kLanes);
-  PathMetric distance = 0;
   for (std::size_t i = 0; i < lanes; ++i) {
-    decoded_one_[i] = punctured_
-                          ? PuncturedViterbiDecode(received_[i], row1_, row2_, row3_, distance,
-                                                   puncture1_, puncture2_, puncture3_, workspace_)
-                          : ViterbiDecode(received_[i], row1_, row2_, row3_, distance, workspace_);
+    decoded_one_[i] = DecodeAccepted(received_[i], code_, workspace_).information;
   }
 }
 

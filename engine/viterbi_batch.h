@@ -3,14 +3,14 @@
 // Decoding many received sequences that are one sequence with a few bits
 // inverted, several side by side: the periodic-error trial's inner loop.
 //
-//   ViterbiBatch batch(code_sequence, g1, g2, g3);  // or with P for punctured decoding
+//   ViterbiBatch batch(code_sequence, code);        // punctured when the code is
 //   batch.Reset();                                  // every lane holds code_sequence
 //   batch.Invert(lane, position);                   // for each error of each lane
 //   batch.Decode(lanes);
 //   if (batch.Decoded(lane) == information) ...
 //
-// Each lane's result is that of ViterbiDecode (PuncturedViterbiDecode) of the
-// lane's received sequence. Where this CPU, the code and the length allow it
+// Each lane's result is that of Decode (convolutional_code.h) of the lane's
+// received sequence. Where this CPU, the code and the length allow it
 // (AVX2, K <= 7, metrics that fit 8 bits, bounded decision memory), the lanes
 // share vectors: byte i of every vector belongs to lane i, so one
 // add-compare-select step serves all of them. Otherwise the lanes are decoded
@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/bit_string.h"
+#include "engine/code.h"
 #include "engine/viterbi_workspace.h"
 
 namespace viterbi {
@@ -31,16 +32,9 @@ class ViterbiBatch {
  public:
   static constexpr std::size_t kLanes = 32;
 
-  // Plain decoding of sequences like `base`. G must pass CheckGeneratorMatrix;
-  // nothing is reported here or later.
-  ViterbiBatch(const BitString& base, const BitString& row1, const BitString& row2,
-               const BitString& row3);
-
-  // Punctured decoding. G and P must pass CheckGeneratorMatrix and
-  // CheckPuncturingMatrix, and P must send a bit when `base` is not empty.
-  ViterbiBatch(const BitString& base, const BitString& row1, const BitString& row2,
-               const BitString& row3, const BitString& puncture1, const BitString& puncture2,
-               const BitString& puncture3);
+  // Decoding of sequences like `base`, whose length the code accepts
+  // (Code::DecodingRefusal is empty).
+  ViterbiBatch(const BitString& base, const Code& code);
 
   ViterbiBatch(const ViterbiBatch&) = delete;
   ViterbiBatch& operator=(const ViterbiBatch&) = delete;
@@ -72,8 +66,7 @@ class ViterbiBatch {
   std::string_view Decoded(std::size_t lane) const;
 
  private:
-  void Prepare(const BitString& base, const BitString& row1, const BitString& row2,
-               const BitString& row3);
+  void Prepare();
   void DecodeSideBySide(std::size_t lanes);
   void InvertOne(std::size_t lane, std::size_t position);
 
@@ -98,9 +91,8 @@ class ViterbiBatch {
 
   static constexpr std::uint32_t kNoStep = ~std::uint32_t{0};
 
-  bool punctured_ = false;
   BitString base_;
-  BitString row1_, row2_, row3_, puncture1_, puncture2_, puncture3_;
+  Code code_;
   bool side_by_side_ = false;
 
   // Side by side.

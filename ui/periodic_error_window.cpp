@@ -112,10 +112,14 @@ void PeriodicErrorWindow::CloseWindow() {
 }
 
 void PeriodicErrorWindow::Run() {
-  const CodeRows code = code_source_();
-  const TrialSequences sequences = PrepareTrialSequences(source_word_->Text(), code);
+  const CodeRows rows = code_source_();
+  const Checked<Code> code = MakeCode(rows);
+  TrialSequences sequences;
+  if (ReportRefusal(code)) {
+    sequences = PrepareTrialSequences(source_word_->Text(), *code);
+  }
   results_->Clear();
-  run_code_ = code;
+  run_code_ = rows;
   run_results_.clear();
   const std::int32_t first = platform::StrToInt(first_errors_->text());
   const std::int32_t last = platform::StrToInt(last_errors_->text());
@@ -128,8 +132,11 @@ void PeriodicErrorWindow::Run() {
 
   platform::ProgressDialog progress(this, QStringLiteral("Periodische Fehler"),
                                     QStringLiteral("Versuche werden durchgeführt ..."));
+  if (!sequences.accepted) {
+    return;
+  }
   RunPeriodicErrorTrial(
-      sequences, code, x, first, last, trials, ProcessRandom31(),
+      sequences, *code, x, first, last, trials, ProcessRandom31(),
       [&](const TrialResult& result) {
         results_->AddLine(QString::fromUtf8(FormatTrialResult(result)));
         run_results_.push_back(result);

@@ -12,8 +12,8 @@ BerPoint Point(double ebn0_db, std::vector<std::pair<Decision, ErrorCount>> coun
   return {ebn0_db, PointKey(ebn0_db), std::move(counts)};
 }
 
-const ErrorCount kSome{.frames = 100, .frame_errors = 7, .bits = 10000, .bit_errors = 25,
-                       .error_squares = 121};
+const ErrorCount kSome{
+    .frames = 100, .frame_errors = 7, .bits = 10000, .bit_errors = 25, .error_squares = 121};
 
 TEST(BerTable, ChartPointsOfOneDecisionInPointOrder) {
   const std::vector<BerPoint> points = {
@@ -56,25 +56,26 @@ TEST(BerTable, CsvForAGermanSpreadsheet) {
   theory.status = BoundsStatus::kBounds;
   theory.points = {{2.5, 0.0125, 1.5e-4, 0.042, true, true}};
   const std::string csv = BerCsv(points, theory);
-  EXPECT_EQ(csv,
-            "\xEF\xBB\xBF"
-            "Eb/N0 in dB;Entscheidung;Rahmen;Rahmenfehler;Bits;Bitfehler;Bitfehlerrate;"
-            "Untere 95-%-Grenze;Obere 95-%-Grenze;Uncodiert (Theorie);Schranke weich;"
-            "Schranke hart\r\n"
-            "2,5;hart;100;7;10000;25;2,5000E-03;" +
-                [] {
-                  const Interval i = ConfidenceInterval95(kSome);
-                  char text[64];
-                  std::snprintf(text, sizeof text, "%.4E;%.4E", i.low, i.high);
-                  std::string s = text;
-                  for (char& c : s) {
-                    c = c == '.' ? ',' : c;
-                  }
-                  return s;
-                }() +
-                ";1,2500E-02;1,5000E-04;4,2000E-02\r\n"
-                "2,5;weich (3 Bit);0;0;0;0;0,0000E+00;0,0000E+00;1,0000E+00;1,2500E-02;"
-                "1,5000E-04;4,2000E-02\r\n");
+  EXPECT_EQ(
+      csv,
+      "\xEF\xBB\xBF"
+      "Eb/N0 in dB;Entscheidung;Rahmen;Rahmenfehler;Bits;Bitfehler;Bitfehlerrate;"
+      "Untere 95-%-Grenze;Obere 95-%-Grenze;Uncodiert (Theorie);Schranke weich;"
+      "Schranke hart\r\n"
+      "2,5;hart;100;7;10000;25;2,5000E-03;" +
+          [] {
+            const Interval i = ConfidenceInterval95(kSome);
+            char text[64];
+            std::snprintf(text, sizeof text, "%.4E;%.4E", i.low, i.high);
+            std::string s = text;
+            for (char& c : s) {
+              c = c == '.' ? ',' : c;
+            }
+            return s;
+          }() +
+          ";1,2500E-02;1,5000E-04;4,2000E-02\r\n"
+          "2,5;weich (3 Bit);0;0;0;0;0,0000E+00;0,0000E+00;1,0000E+00;1,2500E-02;"
+          "1,5000E-04;4,2000E-02\r\n");
   // Without bounds (a catastrophic code) the bound fields stay empty.
   theory.status = BoundsStatus::kCatastrophic;
   EXPECT_NE(BerCsv(points, theory).find(";1,2500E-02;;\r\n"), std::string::npos);

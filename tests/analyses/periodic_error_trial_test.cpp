@@ -33,6 +33,11 @@ using testing::MessageRecorder;
 const CodeRows kDefaultCode{{"100111", "101011", "111101"}};
 const CodeRows kPuncturedCode{{"100111", "101011", "111101"}, MatrixRows{"11", "10", "01"}};
 
+// The checked code of rows that MakeCode accepts.
+Code CodeOf(const CodeRows& rows) {
+  return *MakeCode(rows);
+}
+
 struct TrialRun {
   TrialOutcome outcome = TrialOutcome::kCompleted;
   std::vector<TrialResult> results;
@@ -46,13 +51,19 @@ struct TrialRun {
   }
 };
 
-// The "Go" handler's path from the window's inputs, collecting every result.
-TrialRun RunFromInputs(const BitString& word, const CodeRows& code, std::int32_t x,
+// The "Go" handler's path from the window's inputs, collecting every result:
+// the code checked first, its refusal reported.
+TrialRun RunFromInputs(const BitString& word, const CodeRows& rows, std::int32_t x,
                        std::int32_t first, std::int32_t last, std::int32_t trials,
                        Random31Generator& generator) {
   TrialRun run;
-  const TrialSequences sequences = PrepareTrialSequences(word, code);
-  run.outcome = RunPeriodicErrorTrial(sequences, code, x, first, last, trials, generator,
+  const Checked<Code> code = MakeCode(rows);
+  if (!ReportRefusal(code)) {
+    run.outcome = TrialOutcome::kRefused;
+    return run;
+  }
+  const TrialSequences sequences = PrepareTrialSequences(word, *code);
+  run.outcome = RunPeriodicErrorTrial(sequences, *code, x, first, last, trials, generator,
                                       [&run](const TrialResult& r) {
                                         run.results.push_back(r);
                                         return true;
@@ -64,8 +75,8 @@ TrialRun RunTrial(const BitString& information, const BitString& code_sequence,
                   std::uint32_t period, std::int32_t first, std::int32_t last, std::int32_t trials,
                   const CodeRows& code, Random31Generator& generator) {
   TrialRun run;
-  run.outcome = PeriodicErrorTrial(information, code_sequence, period, first, last, trials, code,
-                                   generator, [&run](const TrialResult& r) {
+  run.outcome = PeriodicErrorTrial(information, code_sequence, period, first, last, trials,
+                                   CodeOf(code), generator, [&run](const TrialResult& r) {
                                      run.results.push_back(r);
                                      return true;
                                    });
@@ -130,7 +141,7 @@ std::vector<std::int32_t> ReferenceTrial(const BitString& information, const Bit
 TEST(PeriodicErrorTrial, DefaultRunFromAFreshGenerator) {
   MessageRecorder recorder;
   Random31Generator generator;
-  const TrialSequences sequences = PrepareTrialSequences("EXAMPLE", kDefaultCode);
+  const TrialSequences sequences = PrepareTrialSequences("EXAMPLE", CodeOf(kDefaultCode));
   ASSERT_TRUE(sequences.accepted);
   EXPECT_EQ(sequences.information.size(), 35u);
   EXPECT_EQ(sequences.code_sequence.size(), 120u);
@@ -158,7 +169,7 @@ TEST(PeriodicErrorTrial, SecondRunContinuesTheSequence) {
   ASSERT_EQ(second.results.size(), 14u);
   EXPECT_NE(second.Percentages(), first.Percentages());
 
-  const TrialSequences s = PrepareTrialSequences("EXAMPLE", kDefaultCode);
+  const TrialSequences s = PrepareTrialSequences("EXAMPLE", CodeOf(kDefaultCode));
   Random31Generator continued(state_after_first);
   EXPECT_EQ(ReferenceTrial(s.information, s.code_sequence, 30, 0, 13, 100, kDefaultCode, continued),
             second.Percentages());
@@ -267,7 +278,7 @@ ObservedRun Observe(const BitString& information, const BitString& sequence, std
   ObservedRun run;
   Random31Generator generator(state);
   run.outcome = PeriodicErrorTrial(
-      information, sequence, period, c.first, c.last, c.trials, code, generator,
+      information, sequence, period, c.first, c.last, c.trials, CodeOf(code), generator,
       [&run](const TrialResult& r) {
         run.results.push_back(r);
         return true;
@@ -299,7 +310,7 @@ TEST_P(TrialDecodings, GiveTheSameRun) {
         ch = rng() % 9 == 0 ? "2x"[rng() % 2] : ch;
       }
     }
-    const std::uint32_t period = TrialPeriod(c.x, code);
+    const std::uint32_t period = TrialPeriod(c.x, CodeOf(code));
     const std::uint64_t state = rng();
     const ObservedRun reference =
         Observe(information, sequence, period, c, code, state, TrialDecoding::kReference);
@@ -607,20 +618,11 @@ TEST(PeriodicErrorTrial, CodeSequenceBeyondTheDecoderBoundIsRefusedOnce) {
 
 TEST(PeriodicErrorTrial, CountsUpToThePeriodAreDrawn) {
   Random31Generator generator;
-  const TrialSequences s = PrepareTrialSequences("EXAMPLE", kDefaultCode);
+  const TrialSequences s = PrepareTrialSequences("EXAMPLE", CodeOf(kDefaultCode));
   const TrialRun run =
       RunTrial(s.information, s.code_sequence, 6, 6, 6, 3, kDefaultCode, generator);
   EXPECT_EQ(run.outcome, TrialOutcome::kCompleted);
   EXPECT_EQ(run.results, (std::vector<TrialResult>{{6, 6, 0, 3, 0}}));
-}
-
-TEST(PeriodicErrorTrial, RefusedGReportsOnceWhenCalledDirectly) {
-  MessageRecorder recorder;
-  Random31Generator generator;
-  const TrialRun run = RunTrial("0101", "000111000111000111", 6, 0, 3, 50, kUnequalG, generator);
-  EXPECT_EQ(run.outcome, TrialOutcome::kRefused);
-  EXPECT_TRUE(run.results.empty());
-  EXPECT_EQ(recorder.messages(), std::vector<std::string>{messages::kUnequalRows});
 }
 
 TEST(PeriodicErrorTrial, PuncturingWithoutAnyOneReportsOnce) {
@@ -655,13 +657,14 @@ TEST_P(TrialDivision, ThrowsBeforeAnyLine) {
   MessageRecorder recorder;
   Random31Generator generator;
   std::vector<TrialResult> results;
-  const TrialSequences s = PrepareTrialSequences("EXAMPLE", kDefaultCode);
-  EXPECT_THROW(RunPeriodicErrorTrial(s, kDefaultCode, c.x, c.first, c.last, c.trials, generator,
-                                     [&results](const TrialResult& r) {
-                                       results.push_back(r);
-                                       return true;
-                                     }),
-               TrialDivisionByZero);
+  const TrialSequences s = PrepareTrialSequences("EXAMPLE", CodeOf(kDefaultCode));
+  EXPECT_THROW(
+      RunPeriodicErrorTrial(s, CodeOf(kDefaultCode), c.x, c.first, c.last, c.trials, generator,
+                            [&results](const TrialResult& r) {
+                              results.push_back(r);
+                              return true;
+                            }),
+      TrialDivisionByZero);
   EXPECT_TRUE(results.empty());
   EXPECT_TRUE(recorder.messages().empty());
   EXPECT_EQ(generator.state(), 1u);
@@ -688,7 +691,7 @@ TEST(RunPeriodicErrorTrial, EmptyFirstRowGivesZeroPeriodOnlyAfterTheMessage) {
 // --- stopping ------------------------------------------------------------------------
 
 TEST(PeriodicErrorTrial, StoppingKeepsTheResultsOfTheUninterruptedRun) {
-  const TrialSequences s = PrepareTrialSequences("EXAMPLE", kDefaultCode);
+  const TrialSequences s = PrepareTrialSequences("EXAMPLE", CodeOf(kDefaultCode));
   Random31Generator full_generator;
   const TrialRun full =
       RunTrial(s.information, s.code_sequence, 30, 4, 9, 40, kDefaultCode, full_generator);
@@ -696,8 +699,8 @@ TEST(PeriodicErrorTrial, StoppingKeepsTheResultsOfTheUninterruptedRun) {
   Random31Generator generator;
   std::vector<TrialResult> results;
   const TrialOutcome outcome =
-      PeriodicErrorTrial(s.information, s.code_sequence, 30, 4, 9, 40, kDefaultCode, generator,
-                         [&results](const TrialResult& r) {
+      PeriodicErrorTrial(s.information, s.code_sequence, 30, 4, 9, 40, CodeOf(kDefaultCode),
+                         generator, [&results](const TrialResult& r) {
                            results.push_back(r);
                            return results.size() < 3;
                          });
@@ -706,12 +709,12 @@ TEST(PeriodicErrorTrial, StoppingKeepsTheResultsOfTheUninterruptedRun) {
 }
 
 TEST(PeriodicErrorTrial, ProgressCountsTrialsAndCanStopWithinACount) {
-  const TrialSequences s = PrepareTrialSequences("EXAMPLE", kDefaultCode);
+  const TrialSequences s = PrepareTrialSequences("EXAMPLE", CodeOf(kDefaultCode));
   Random31Generator generator;
   std::vector<TrialResult> results;
   std::int64_t last_done = 0;
   const TrialOutcome outcome = PeriodicErrorTrial(
-      s.information, s.code_sequence, 30, 0, 13, 100, kDefaultCode, generator,
+      s.information, s.code_sequence, 30, 0, 13, 100, CodeOf(kDefaultCode), generator,
       [&results](const TrialResult& r) {
         results.push_back(r);
         return true;

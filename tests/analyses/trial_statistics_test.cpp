@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChartTitle, ::testing::ValuesIn(kTitleCases),
 
 // The trial core hands out the counts the chart needs.
 TEST(ChartPoints, FromARealRunMatchTheMemoPercentages) {
-  const CodeRows code{"100111", "101011", "111101"};
+  const Code code = *MakeCode(MatrixRows{"100111", "101011", "111101"});
   const TrialSequences sequences = PrepareTrialSequences("EXAMPLE", code);
   Random31Generator generator;
   std::vector<TrialResult> results;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <random>
 #include <set>
@@ -51,9 +52,8 @@ TEST_P(ViterbiBatchLanes, DecodeLikeTheDecoder) {
     }
     const std::size_t lanes = 1 + rng() % ViterbiBatch::kLanes;
     for (const bool side_by_side : {true, false}) {
-      ViterbiBatch batch =
-          c.punctured ? ViterbiBatch(base, g.row1, g.row2, g.row3, c.p.row1, c.p.row2, c.p.row3)
-                      : ViterbiBatch(base, g.row1, g.row2, g.row3);
+      ViterbiBatch batch(base,
+                         *MakeCode(g, c.punctured ? std::optional<MatrixRows>(c.p) : std::nullopt));
       if (!side_by_side) {
         batch.DecodeOneAtATime();
       }
@@ -111,8 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ViterbiBatch, DefaultCodeRunsSideBySideWhereTheCpuCan) {
   const BitString base = EncodeSequence(BitString(35, '1'), "100111", "101011", "111101");
-  const ViterbiBatch batch(base, "100111", "101011", "111101");
-  const ViterbiBatch big(base, "11110101", "10110011", "11011001");
+  const ViterbiBatch batch(base, *MakeCode(MatrixRows{"100111", "101011", "111101"}));
+  const ViterbiBatch big(base, *MakeCode(MatrixRows{"11110101", "10110011", "11011001"}));
   EXPECT_FALSE(big.side_by_side());
 #if defined(VITERBI_X86_KERNELS)
   EXPECT_EQ(batch.side_by_side(), detail::CpuHasAvx2());

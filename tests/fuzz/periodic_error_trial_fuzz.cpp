@@ -28,10 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const auto trials = data.ConsumeIntegralInRange<std::int32_t>(-2, 3);
 
   viterbi::Random31Generator generator(data.ConsumeIntegral<std::uint64_t>());
-  const viterbi::TrialSequences sequences = viterbi::PrepareTrialSequences(word, code);
+  const viterbi::Checked<viterbi::Code> checked = viterbi::MakeCode(code);
+  if (!checked) {
+    return 0;
+  }
+  const viterbi::TrialSequences sequences = viterbi::PrepareTrialSequences(word, *checked);
   std::int32_t expected = first;
   try {
-    viterbi::RunPeriodicErrorTrial(sequences, code, x, first, last, trials, generator,
+    viterbi::RunPeriodicErrorTrial(sequences, *checked, x, first, last, trials, generator,
                                    [&](const viterbi::TrialResult& result) {
                                      if (result.error_count != expected++ ||
                                          result.percentage < 0 || result.percentage > 100 ||

@@ -114,9 +114,9 @@ TEST_F(BerWindowTest, StartDrawsTheTheoryAndEveryPoint) {
       names << series->name();
     }
   }
-  for (const char* name : {"Uncodiert (Theorie)", "Schranke weich", "Schranke hart",
-                           "simuliert, hart", "simuliert, weich (3 Bit)",
-                           "simuliert, weich (unquantisiert)"}) {
+  for (const char* name :
+       {"Uncodiert (Theorie)", "Schranke weich", "Schranke hart", "simuliert, hart",
+        "simuliert, weich (3 Bit)", "simuliert, weich (unquantisiert)"}) {
     EXPECT_TRUE(names.contains(QString::fromUtf8(name))) << name;
   }
   EXPECT_EQ(Ber()->Theory().status, BoundsStatus::kBounds);
@@ -151,7 +151,7 @@ TEST_P(BerFieldTest, RefusesWithOneMessage) {
   Open();
   SetSmallRun();
   const std::string field = c.field;
-  platform::Edit* edits[] = {Ber()->from_,         Ber()->to_,       Ber()->step_,
+  platform::Edit* edits[] = {Ber()->from_,         Ber()->to_,           Ber()->step_,
                              Ber()->frame_length_, Ber()->error_target_, Ber()->max_bits_,
                              Ber()->seed_};
   const char* edit_names[] = {"from", "to", "step", "frame", "target", "max_bits", "seed"};

@@ -74,7 +74,7 @@ class PeriodicErrorWindowTest : public testing::PeriodicErrorWindowFixture {
   // The lines the core gives for the window's current fields and the main
   // window's code, drawing from `generator`.
   static QStringList CoreLines(Random31Generator& generator) {
-    const CodeRows code = Main()->Code();
+    const Code code = *MakeCode(Main()->Code());
     QStringList lines;
     RunPeriodicErrorTrial(PrepareTrialSequences(PeriodicErrors()->source_word_->Text(), code), code,
                           PeriodicErrors()->period_factor_->text().toInt(),

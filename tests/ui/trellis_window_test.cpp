@@ -298,9 +298,9 @@ TEST_F(TrellisWindowTest, CancelledOrUnwritableSaveLosesNothing) {
 namespace viterbi {
 namespace {
 
+using testing::Click;
 using testing::Main;
 using testing::Trellis;
-using testing::Click;
 
 class TrellisZoomTest : public testing::WindowsTest {
  protected:
@@ -398,8 +398,7 @@ struct LabelCase {
   double zoom;  // 0: fitted
 };
 
-class TrellisLabelTest : public TrellisZoomTest,
-                         public ::testing::WithParamInterface<LabelCase> {};
+class TrellisLabelTest : public TrellisZoomTest, public ::testing::WithParamInterface<LabelCase> {};
 
 TEST_P(TrellisLabelTest, NeverOverlapAndCoverTheBranches) {
   const LabelCase& c = GetParam();
@@ -499,8 +498,7 @@ struct ImageCase {
   bool overview;
 };
 
-class TrellisImageTest : public TrellisZoomTest,
-                         public ::testing::WithParamInterface<ImageCase> {};
+class TrellisImageTest : public TrellisZoomTest, public ::testing::WithParamInterface<ImageCase> {};
 
 TEST_P(TrellisImageTest, HoldsTheWholeDiagramOrSaysWhy) {
   const ImageCase& c = GetParam();

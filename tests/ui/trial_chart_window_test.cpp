@@ -90,7 +90,7 @@ class TrialChartTest : public testing::PeriodicErrorWindowFixture {
   // The results the trial core gives for the window's fields and the main
   // window's code with a fresh generator.
   static std::vector<TrialResult> CoreResults() {
-    const CodeRows code = Main()->Code();
+    const Code code = *MakeCode(Main()->Code());
     Random31Generator generator;
     std::vector<TrialResult> results;
     RunPeriodicErrorTrial(PrepareTrialSequences(PeriodicErrors()->source_word_->Text(), code), code,
