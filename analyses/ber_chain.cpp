@@ -150,11 +150,9 @@ constexpr std::array<std::array<std::uint8_t, 8>, 256> kSpread = [] {
 
 }  // namespace
 
-FrameEncoder::FrameEncoder(const CodeRows& code) {
-  const MatrixRows& g = code.generator;
-  memory_ = static_cast<unsigned>(g.row1.size() - 1);
-  TrellisTable table;
-  BuildTrellisTable(table, g.row1, g.row2, g.row3);
+FrameEncoder::FrameEncoder(const Code& code) {
+  memory_ = code.Memory();
+  const TrellisTable& table = code.Table();
   const std::uint32_t states = std::uint32_t{1} << memory_;
   symbols_.resize(2 * std::size_t{states});
   for (std::uint32_t s = 0; s < states; ++s) {
@@ -163,14 +161,8 @@ FrameEncoder::FrameEncoder(const CodeRows& code) {
       symbols_[2 * s + u] = TransitionSymbol(table[next], s);
     }
   }
-  if (const std::optional<MatrixRows>& p = code.puncturing) {
-    for (std::size_t c = 0; c < p->row1.size(); ++c) {
-      pattern_.push_back(p->row1[c] == '1');
-      pattern_.push_back(p->row2[c] == '1');
-      pattern_.push_back(p->row3[c] == '1');
-    }
-  } else {
-    pattern_ = {1, 1, 1};
+  pattern_ = code.SentPattern();
+  if (!code.Punctured()) {
     if (memory_ <= 8) {
       octets_.resize(std::size_t{states} << 8);
       for (std::uint32_t s = 0; s < states; ++s) {

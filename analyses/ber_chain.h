@@ -22,7 +22,7 @@ namespace viterbi {
 // with m <= 8 encodes 8 bits at a time from a table of 2^(m + 8) entries.
 class FrameEncoder {
  public:
-  explicit FrameEncoder(const CodeRows& code);
+  explicit FrameEncoder(const Code& code);
 
   // The sent code bits, bytes 0 or 1, into `sent` (resized) for `length`
   // information bits: bit t is bit t mod 64 of information[t / 64].

@@ -12,7 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/generator_matrix.h"
+#include "engine/code.h"
+#include "engine/engine_messages.h"
 
 namespace viterbi {
 
@@ -111,34 +112,32 @@ MatrixRows ReadRows(const Json& value, const char* name) {
   return rows;
 }
 
-// The shapes CheckCode and the simulation's check accept, without their
-// messages.
+// The codes MakeCode and the simulation's settings check accept, with the
+// reasons in the words of a result file.
 CodeRows ReadCode(const Json& record) {
-  CodeRows code;
-  code.generator = ReadRows(Field(record, "generator"), "generator");
-  const MatrixRows& g = code.generator;
-  const std::size_t k = g.row1.size();
-  if (g.row2.size() != k || g.row3.size() != k) {
+  CodeRows rows;
+  rows.generator = ReadRows(Field(record, "generator"), "generator");
+  const std::string generator_refusal = MakeCode(rows.generator).refusal();
+  if (generator_refusal == messages::kUnequalRows) {
     throw LineError{"the rows of \"generator\" differ in length"};
   }
-  if (k < kMinConstraintLength || k > kMaxConstraintLength) {
-    throw LineError{"\"generator\" has " + std::to_string(k) + " columns, not 2 to 16"};
+  if (!generator_refusal.empty()) {
+    throw LineError{"\"generator\" has " + std::to_string(rows.generator.row1.size()) +
+                    " columns, not 2 to 16"};
   }
   const Json& puncturing = Field(record, "puncturing");
   if (!puncturing.is_null()) {
-    code.puncturing = ReadRows(puncturing, "puncturing");
-    const MatrixRows& p = *code.puncturing;
-    const std::size_t period = p.row1.size();
-    if (period == 0 || p.row2.size() < period || p.row3.size() < period) {
+    rows.puncturing = ReadRows(puncturing, "puncturing");
+    const Checked<Code> code = MakeCode(rows);
+    if (!code) {
       throw LineError{
           "\"puncturing\" needs a first row that is not empty and rows 2 and 3 at least as long"};
     }
-    const auto sends = [period](const std::string& row) { return row.find('1') < period; };
-    if (!sends(p.row1) && !sends(p.row2) && !sends(p.row3)) {
+    if (!code->SendsAnyBit()) {
       throw LineError{"\"puncturing\" sends no bit"};
     }
   }
-  return code;
+  return rows;
 }
 
 ErrorCount ReadCount(const Json& result, std::uint64_t frame_length) {
@@ -333,8 +332,8 @@ BerRecordsRead Refused(std::string reason) {
 
 }  // namespace
 
-BerRecord RecordOfPoint(const BerSettings& settings, const BerPoint& point) {
-  return {settings.code, settings.frame_length, {settings.seed}, point.ebn0_db, point.counts};
+BerRecord RecordOfPoint(const Code& code, const BerSettings& settings, const BerPoint& point) {
+  return {code.Rows(), settings.frame_length, {settings.seed}, point.ebn0_db, point.counts};
 }
 
 std::string FormatBerRecord(const BerRecord& record, const TheoryPoint* theory, bool bounds) {

@@ -60,7 +60,7 @@ struct BerRecord {
 // reader takes rows of "0" and "1" only, so a G or P with other characters
 // (which the engine reads as it does) gives a record ReadBerRecords refuses;
 // the command line refuses such rows before a run.
-BerRecord RecordOfPoint(const BerSettings& settings, const BerPoint& point);
+BerRecord RecordOfPoint(const Code& code, const BerSettings& settings, const BerPoint& point);
 
 // The record as one line in the format above, without the line end; with
 // "theory" when `theory` is given (its bounds null when `bounds` is false).

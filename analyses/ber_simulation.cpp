@@ -13,11 +13,10 @@
 #include <thread>
 
 #include "analyses/ber_chain.h"
-#include "analyses/code_properties.h"
 #include "engine/awgn_channel.h"
+#include "engine/convolutional_code.h"
 #include "engine/decoder_limits.h"
 #include "engine/engine_messages.h"
-#include "engine/puncturing.h"
 #include "engine/soft_viterbi.h"
 #include "engine/viterbi_workspace.h"
 
@@ -57,24 +56,8 @@ bool AnyCoded(const std::vector<Decision>& decisions) {
 }
 
 // Trellis steps of a frame: L + m.
-std::uint64_t FrameSteps(const BerSettings& settings) {
-  return settings.frame_length + settings.code.generator.row1.size() - 1;
-}
-
-// Whether code bit r (0 .. 2) of step t is sent, for one period of P: 3 T
-// entries, all 1 for a plain code.
-std::vector<std::uint8_t> SentPattern(const CodeRows& code) {
-  if (!code.puncturing) {
-    return {1, 1, 1};
-  }
-  const MatrixRows& p = *code.puncturing;
-  std::vector<std::uint8_t> sent;
-  for (std::size_t c = 0; c < p.row1.size(); ++c) {
-    sent.push_back(p.row1[c] == '1');
-    sent.push_back(p.row2[c] == '1');
-    sent.push_back(p.row3[c] == '1');
-  }
-  return sent;
+std::uint64_t FrameSteps(const Code& code, const BerSettings& settings) {
+  return settings.frame_length + code.Memory();
 }
 
 // Code bits sent for `steps` trellis steps.
@@ -92,14 +75,9 @@ std::uint64_t SentBits(const std::vector<std::uint8_t>& pattern, std::uint64_t s
   return steps / period * per_period + in_rest;
 }
 
-// The checks of the points, 2 to 4, without the points themselves.
-bool PointSettingsValid(const BerSettings& s, bool report) {
-  const auto refuse = [report](const char* message) {
-    if (report) {
-      ReportMessage(message);
-    }
-    return false;
-  };
+// The refusal of the points, checks 2 to 4, without the points themselves.
+std::string PointSettingsRefusal(const BerSettings& s) {
+  const auto refuse = [](const char* message) { return std::string(message); };
   const auto in_range = [](double x) {
     return std::isfinite(x) && x >= kMinBerEbN0Db && x <= kMaxBerEbN0Db;
   };
@@ -116,7 +94,7 @@ bool PointSettingsValid(const BerSettings& s, bool report) {
   if (intervals + 1 > static_cast<double>(kMaxBerPoints)) {
     return refuse(messages::kBerTooManyPoints);
   }
-  return true;
+  return {};
 }
 
 std::vector<double> PointsOf(const BerSettings& s) {
@@ -134,6 +112,7 @@ std::vector<double> PointsOf(const BerSettings& s) {
 
 // Everything a frame needs that stays fixed for the run.
 struct RunPlan {
+  const Code* code = nullptr;
   const BerSettings* settings = nullptr;
   std::vector<Decision> decisions;  // distinct, in the settings' order
   bool coded = false;
@@ -153,10 +132,10 @@ struct PointChannel {
 // The buffers and decoders of one worker thread, sized by the frame.
 class FrameWorker {
  public:
-  explicit FrameWorker(const RunPlan& plan) : plan_(plan), encoder_(plan.settings->code) {
+  explicit FrameWorker(const RunPlan& plan) : plan_(plan), encoder_(*plan.code) {
     for (const Decision d : plan.decisions) {
       if (d == Decision::kSoft3 || d == Decision::kSoft) {
-        soft_decoder_.emplace(*MakeCode(plan.settings->code));
+        soft_decoder_.emplace(*plan.code);
         break;
       }
     }
@@ -182,7 +161,7 @@ class FrameWorker {
           break;
         case Decision::kHard:
           HardDecisionBlock(received_, hard_);
-          errors[k] = Compare(Decode(hard_, s.code, &workspace_).information);
+          errors[k] = Compare(DecodeAccepted(hard_, *plan_.code, workspace_).information);
           break;
         case Decision::kSoft3:
           quantiser.Quantise(received_, quantised_);
@@ -213,7 +192,7 @@ class FrameWorker {
   template <typename Value>
   std::span<const Value> Depunctured(const std::vector<Value>& values,
                                      std::vector<Value>& places) const {
-    if (!plan_.settings->code.Punctured()) {
+    if (!plan_.code->Punctured()) {
       return values;
     }
     const std::vector<std::uint8_t>& pattern = plan_.pattern;
@@ -379,7 +358,7 @@ unsigned WorkerCount(const BerSettings& settings, const RunPlan& plan) {
   }
   workers = std::min(workers, kMaxBerThreads);
   if (plan.coded) {
-    const std::size_t k = settings.code.generator.row1.size();
+    const std::size_t k = plan.code->ConstraintLength();
     const bool soft = std::any_of(plan.decisions.begin(), plan.decisions.end(), [](Decision d) {
       return d == Decision::kSoft3 || d == Decision::kSoft;
     });
@@ -408,62 +387,50 @@ std::optional<Decision> DecisionFromName(std::string_view name) {
   return std::nullopt;
 }
 
-bool CheckBerSettings(const BerSettings& s) {
-  if (!CheckCode(s.code)) {
-    return false;
+std::string BerSettingsRefusal(const Code& code, const BerSettings& s) {
+  if (!code.SendsAnyBit()) {
+    return messages::kPuncturingWithoutOne;
   }
-  if (const std::optional<MatrixRows>& p = s.code.puncturing) {
-    if (!PuncturingSendsAnyBit(p->row1, p->row2, p->row3)) {
-      ReportMessage(messages::kPuncturingWithoutOne);
-      return false;
-    }
-  }
-  if (!PointSettingsValid(s, true)) {
-    return false;
+  if (std::string refusal = PointSettingsRefusal(s); !refusal.empty()) {
+    return refusal;
   }
   // Points closer than the key's resolution after rounding.
   const std::vector<double> points = PointsOf(s);
   for (std::size_t i = 1; i < points.size(); ++i) {
     if (PointKey(points[i]) <= PointKey(points[i - 1])) {
-      ReportMessage(messages::kBerStep);
-      return false;
+      return messages::kBerStep;
     }
   }
   if (s.frame_length == 0 || s.frame_length > kMaxBerFrameLength) {
-    ReportMessage(messages::kBerFrameLength);
-    return false;
+    return messages::kBerFrameLength;
   }
   if (s.error_target == 0) {
-    ReportMessage(messages::kBerErrorTarget);
-    return false;
+    return messages::kBerErrorTarget;
   }
   if (s.max_bits < s.frame_length || s.max_bits > kMaxBerBits) {
-    ReportMessage(messages::kBerMaxBits);
-    return false;
+    return messages::kBerMaxBits;
   }
   const std::vector<Decision> decisions = DistinctDecisions(s.decisions);
   if (decisions.empty()) {
-    ReportMessage(messages::kBerNoDecision);
-    return false;
+    return messages::kBerNoDecision;
   }
   if (s.threads > kMaxBerThreads) {
-    ReportMessage(messages::kBerThreads);
-    return false;
+    return messages::kBerThreads;
   }
   if (AnyCoded(decisions)) {
-    const std::size_t k = s.code.generator.row1.size();
-    const std::uint64_t steps = FrameSteps(s);
-    const std::uint64_t sent = SentBits(SentPattern(s.code), steps);
-    const std::uint64_t decoder_steps = std::max(steps, DecoderSteps(sent, s.code));
-    if (!CheckDecodingFits(decoder_steps, k)) {
-      return false;
+    const std::size_t k = code.ConstraintLength();
+    const std::uint64_t steps = FrameSteps(code, s);
+    const std::uint64_t sent = SentBits(code.SentPattern(), steps);
+    const std::uint64_t decoder_steps = std::max(steps, code.DecoderSteps(sent));
+    if (!DecodingFits(decoder_steps, k)) {
+      return DecoderTooLongMessage(k, decoder_steps);
     }
   }
-  return true;
+  return {};
 }
 
 std::vector<double> BerPoints(const BerSettings& settings) {
-  if (!PointSettingsValid(settings, false)) {
+  if (!PointSettingsRefusal(settings).empty()) {
     return {};
   }
   return PointsOf(settings);
@@ -516,18 +483,20 @@ Interval ConfidenceInterval95(const ErrorCount& count) {
   return {std::min(1.0, low * scale), std::min(1.0, high * scale)};
 }
 
-BerOutcome SimulateBer(const BerSettings& settings, const BerCallbacks& callbacks) {
-  if (!CheckBerSettings(settings)) {
+BerOutcome SimulateBer(const Code& code, const BerSettings& settings,
+                       const BerCallbacks& callbacks) {
+  if (!BerSettingsRefusal(code, settings).empty()) {
     return BerOutcome::kRefused;
   }
   RunPlan plan;
+  plan.code = &code;
   plan.settings = &settings;
   plan.decisions = DistinctDecisions(settings.decisions);
   plan.coded = AnyCoded(plan.decisions);
-  const CodeRate rate = RateOf(settings.code);
+  const CodeRate rate = code.Rate();
   plan.rate = static_cast<double>(rate.numerator) / static_cast<double>(rate.denominator);
-  plan.steps = FrameSteps(settings);
-  plan.pattern = SentPattern(settings.code);
+  plan.steps = FrameSteps(code, settings);
+  plan.pattern = code.SentPattern();
 
   const std::vector<double> points = PointsOf(settings);
   const std::size_t stride = plan.decisions.size();

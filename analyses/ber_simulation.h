@@ -14,7 +14,7 @@
 //     (analyses/ber_chain.h: Box-Muller in float seeded from the same stream,
 //     the same values on every instruction set, many times faster than
 //     TransmitBpsk) at sigma = NoiseSigma(Eb/N0, R) rounded to float,
-//     R = RateOf(code) (analyses/code_properties.h), the rate after puncturing
+//     R = code.Rate() (engine/code.h), the rate after puncturing
 //     without the tail: Eb counts information bits.
 //   - kHard: the received values cut by HardDecision to "0"/"1" and decoded by
 //     the exact hard decoder (Decode of convolutional_code.h, which re-inserts
@@ -36,13 +36,17 @@
 // point), never on the number of threads or on the other points of the run, and
 // counts of different seeds for the same point add up (ErrorCount::operator+=).
 //
-// Usage (window or command line, after reading the fields):
+// Usage (window or command line, after reading the fields and making the code):
 //
 //   BerSettings settings;
-//   settings.code = code;  settings.ebn0_to_db = 6;  ...
-//   if (!CheckBerSettings(settings)) return;           // one message shown
-//   SimulateBer(settings, {.point_finished = [&](const BerPoint& p) { AddRow(p); },
-//                          .progress = [&](double share) { return !Cancelled(share); }});
+//   settings.ebn0_to_db = 6;  ...
+//   if (const std::string refusal = BerSettingsRefusal(code, settings); !refusal.empty()) {
+//     ShowMessage(refusal);
+//     return;
+//   }
+//   SimulateBer(code, settings,
+//               {.point_finished = [&](const BerPoint& p) { AddRow(p); },
+//                .progress = [&](double share) { return !Cancelled(share); }});
 //
 // Memory: per worker thread one frame's buffers and decoders, each decoder
 // within the bound of engine/decoder_limits.h for L + m steps; fewer workers
@@ -57,7 +61,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/convolutional_code.h"
+#include "engine/code.h"
 
 namespace viterbi {
 
@@ -84,7 +88,6 @@ inline constexpr std::uint64_t kMaxBerBits = 1'000'000'000'000;  // per point an
 inline constexpr unsigned kMaxBerThreads = 64;
 
 struct BerSettings {
-  CodeRows code;  // punctured when code.Punctured()
   double ebn0_from_db = 0.0;
   double ebn0_to_db = 7.0;
   double ebn0_step_db = 0.5;
@@ -114,10 +117,9 @@ inline constexpr const char* kBerNoDecision = "Bitte mindestens eine Entscheidun
 inline constexpr const char* kBerThreads = "Bitte höchstens 64 Threads wählen.";
 }  // namespace messages
 
-// The checks SimulateBer makes first, in this order, each refusal with one
-// message and false:
-//  1. G failing CheckCode's G check; when punctured, P failing it, or a P that
-//     sends no bit (messages::kPuncturingWithoutOne): the engine's message.
+// Why SimulateBer refuses `settings` with `code`: the message of the first of
+// these checks that fails, in this order; empty when none does.
+//  1. A punctured code whose P sends no bit (messages::kPuncturingWithoutOne).
 //  2. from or to not finite or outside kMinBerEbN0Db .. kMaxBerEbN0Db
 //     (kBerEbN0Range); from > to (kBerFromAboveTo).
 //  3. step not finite or below kMinBerStepDb (kBerStep).
@@ -132,7 +134,7 @@ inline constexpr const char* kBerThreads = "Bitte höchstens 64 Threads wählen.
 //     coded decision is chosen.
 // Numbers of the windows' fields that are not numbers are the caller's to
 // refuse before.
-bool CheckBerSettings(const BerSettings& settings);
+std::string BerSettingsRefusal(const Code& code, const BerSettings& settings);
 
 // The points from, from + step, ... up to to (a tolerance of 1e-9 steps keeps
 // the end point of decimal steps), each rounded to 1e-9 dB so that 0.1 + 0.2
@@ -185,7 +187,7 @@ struct BerPoint {
 
 enum class BerOutcome {
   kDone,       // every point finished and reported
-  kRefused,    // CheckBerSettings refused (one message); nothing reported
+  kRefused,    // BerSettingsRefusal refused; nothing reported, nothing shown
   kCancelled,  // progress returned false; the points finished before stay reported
 };
 
@@ -200,9 +202,10 @@ struct BerCallbacks {
   std::function<bool(double share)> progress = {};
 };
 
-// Checks the settings (CheckBerSettings), then simulates point after point.
+// Checks the settings (BerSettingsRefusal), then simulates point after point.
 // Workers: settings.threads, or the hardware's threads for 0 (at least 1);
 // the calling thread only hands out work and calls the callbacks.
-BerOutcome SimulateBer(const BerSettings& settings, const BerCallbacks& callbacks = {});
+BerOutcome SimulateBer(const Code& code, const BerSettings& settings,
+                       const BerCallbacks& callbacks = {});
 
 }  // namespace viterbi

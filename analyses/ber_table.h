@@ -27,7 +27,7 @@ const char* DecisionLabel(Decision decision);
 struct BerChartPoint {
   double ebn0_db = 0.0;
   ErrorCount count;
-  double ber = 0.0;  // BitErrorRate
+  double ber = 0.0;   // BitErrorRate
   Interval interval;  // ConfidenceInterval95
 };
 

@@ -34,10 +34,10 @@ constexpr double kEbN0Db = 3.0;
 constexpr double kRate = 1.0 / 3.0;
 constexpr int kFrames = 16;
 
-const viterbi::CodeRows& Code() {
-  static const viterbi::CodeRows code{{viterbi::RowFromOctal("133", 7),
-                                       viterbi::RowFromOctal("145", 7),
-                                       viterbi::RowFromOctal("175", 7)}};
+const viterbi::Code& Code() {
+  static const viterbi::Code code = *viterbi::MakeCode(
+      viterbi::MatrixRows{viterbi::RowFromOctal("133", 7), viterbi::RowFromOctal("145", 7),
+                          viterbi::RowFromOctal("175", 7)});
   return code;
 }
 
@@ -52,7 +52,6 @@ const std::vector<std::vector<Decision>> kDecisionSets = {
 // decisions: an index into kDecisionSets; threads as in BerSettings.
 void BM_Chain(benchmark::State& state) {
   viterbi::BerSettings settings;
-  settings.code = Code();
   settings.ebn0_from_db = settings.ebn0_to_db = kEbN0Db;
   settings.frame_length = kFrameLength;
   settings.error_target = std::numeric_limits<std::uint64_t>::max();
@@ -61,7 +60,7 @@ void BM_Chain(benchmark::State& state) {
   settings.threads = static_cast<unsigned>(state.range(1));
   std::uint64_t errors = 0;
   for (auto _ : state) {
-    viterbi::SimulateBer(settings, {.point_finished = [&](const viterbi::BerPoint& p) {
+    viterbi::SimulateBer(Code(), settings, {.point_finished = [&](const viterbi::BerPoint& p) {
                            errors += p.counts.back().second.bit_errors;
                          }});
   }
@@ -107,7 +106,7 @@ const Frames& ReceivedFrames() {
       for (std::uint64_t b = 0; b < kFrameLength; ++b) {
         information += static_cast<char>('0' + (noise.NextBits() & 1));
       }
-      const viterbi::BitString sent = viterbi::Encode(information, Code());
+      const viterbi::BitString sent = *viterbi::Encode(information, Code());
       std::vector<std::uint8_t> bits;
       for (const char c : sent) {
         bits.push_back(c == '1');
@@ -137,7 +136,7 @@ void SetBitsPerSecond(benchmark::State& state) {
 // input: 0 3-bit soft values (Decode), 1 unquantised (DecodeUnquantised).
 void BM_SoftDecoderAlone(benchmark::State& state) {
   const Frames& frames = ReceivedFrames();
-  viterbi::SoftViterbiDecoder decoder(*viterbi::MakeCode(Code()));
+  viterbi::SoftViterbiDecoder decoder(Code());
   const bool unquantised = state.range(0) == 1;
   std::size_t i = 0;
   for (auto _ : state) {
@@ -155,7 +154,7 @@ void BM_HardDecoderAlone(benchmark::State& state) {
   viterbi::ViterbiWorkspace workspace;
   std::size_t i = 0;
   for (auto _ : state) {
-    const viterbi::Decoding decoded = viterbi::Decode(frames.hard[i], Code(), &workspace);
+    const viterbi::Decoding decoded = viterbi::DecodeAccepted(frames.hard[i], Code(), workspace);
     benchmark::DoNotOptimize(decoded.information.data());
     i = (i + 1) % kFrames;
   }
@@ -187,7 +186,7 @@ void BM_ChannelAlone(benchmark::State& state) {
       for (std::uint64_t b = 0; b < kFrameLength; ++b) {
         information_text[b] = static_cast<char>('0' + ((information[b / 64] >> (b % 64)) & 1));
       }
-      const viterbi::BitString sent = viterbi::Encode(information_text, Code());
+      const viterbi::BitString sent = *viterbi::Encode(information_text, Code());
       bits.resize(sent.size());
       for (std::size_t k = 0; k < sent.size(); ++k) {
         bits[k] = sent[k] == '1';

@@ -202,7 +202,7 @@ std::optional<TheoryCurves> Theory(const CodeRows& code, const std::vector<doubl
 
 int RunBer(const BerOptions& options, Session& session) {
   BerSettings settings;
-  settings.code = ParseCode(options.generator, options.puncturing);
+  const CodeRows rows = ParseCode(options.generator, options.puncturing);
   ParseEbN0(options.ebn0, settings);
   settings.decisions = ParseDecisions(options.decisions);
   settings.frame_length = options.frame_length;
@@ -210,30 +210,30 @@ int RunBer(const BerOptions& options, Session& session) {
   settings.max_bits = options.max_bits;
   settings.seed = options.seed;
   settings.threads = options.threads;
-  if (!CheckBerSettings(settings)) {
-    return kExitRefused;
+  const Code code = AcceptCode(rows);
+  if (std::string refusal = BerSettingsRefusal(code, settings); !refusal.empty()) {
+    throw RefusedInput(refusal);
   }
 
   InterruptFlag interrupt;
-  const std::optional<TheoryCurves> theory =
-      Theory(settings.code, BerPoints(settings), interrupt, session);
+  const std::optional<TheoryCurves> theory = Theory(rows, BerPoints(settings), interrupt, session);
   if (!theory) {
     return FinishedStatus(interrupt, session);
   }
   PointWriter writer(session.out, FormatOf(options.json, options.csv), *theory);
   writer.Begin();
   ProgressBar bar(session.err, session.progress, "ber");
-  const BerOutcome outcome =
-      SimulateBer(settings, {.point_finished =
-                                 [&](const BerPoint& point) {
-                                   bar.Clear();
-                                   writer.Write(RecordOfPoint(settings, point));
-                                 },
-                             .progress =
-                                 [&](double share) {
-                                   bar.Update(share);
-                                   return !interrupt.raised();
-                                 }});
+  const BerOutcome outcome = SimulateBer(code, settings,
+                                         {.point_finished =
+                                              [&](const BerPoint& point) {
+                                                bar.Clear();
+                                                writer.Write(RecordOfPoint(code, settings, point));
+                                              },
+                                          .progress =
+                                              [&](double share) {
+                                                bar.Update(share);
+                                                return !interrupt.raised();
+                                              }});
   bar.Clear();
   if (outcome == BerOutcome::kRefused) {
     return kExitRefused;

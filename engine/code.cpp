@@ -102,6 +102,10 @@ bool Code::Sends(std::size_t symbol, std::size_t row) const {
   return data_->sent[3 * (symbol % data_->period) + row] != 0;
 }
 
+const std::vector<std::uint8_t>& Code::SentPattern() const {
+  return data_->sent;
+}
+
 std::uint64_t Code::SentPerPeriod() const {
   return data_->sent_per_period;
 }

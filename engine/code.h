@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/bit_string.h"
 #include "engine/engine_messages.h"
@@ -102,6 +103,9 @@ class Code {
   // Whether code bit `row` (0 .. 2) of output symbol `symbol` is sent: P's entry
   // in column symbol mod T is "1"; always for a plain code.
   bool Sends(std::size_t symbol, std::size_t row) const;
+  // Sends for one period: entry 3 c + r for column c and row r, 3 T entries
+  // of 0 or 1 (all 1 for a plain code).
+  const std::vector<std::uint8_t>& SentPattern() const;
   // Bits sent per period: ones in columns 0 .. T - 1 of P; 3 for a plain code.
   std::uint64_t SentPerPeriod() const;
   bool SendsAnyBit() const { return SentPerPeriod() != 0; }

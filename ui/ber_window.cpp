@@ -39,6 +39,16 @@ namespace viterbi {
 
 namespace {
 
+// Shows the refusal of `settings` with `code` as the engine shows its
+// messages; whether they were accepted.
+bool AcceptSettings(const Code& code, const BerSettings& settings) {
+  const std::string refusal = BerSettingsRefusal(code, settings);
+  if (!refusal.empty()) {
+    ReportMessage(refusal);
+  }
+  return refusal.empty();
+}
+
 const QColor kUncodedColor(0x30, 0x30, 0x30);
 const QColor kSoftBoundColor(0x1F, 0x4E, 0x9C);
 const QColor kHardBoundColor(0xC0, 0x39, 0x2B);
@@ -160,12 +170,11 @@ void BerWindow::FormCreate() {
 }
 
 bool BerWindow::ShowCode(const CodeRows& code) {
-  BerSettings settings;
-  settings.code = code;
-  if (!CheckBerSettings(settings)) {
+  const Checked<Code> made = MakeCode(code);
+  if (!ReportRefusal(made) || !AcceptSettings(*made, BerSettings{})) {
     return false;
   }
-  code_ = code;
+  code_ = *made;
   QString caption = MatrixText(QStringLiteral("G"), code.generator);
   if (code.puncturing) {
     caption += QStringLiteral("    ") + MatrixText(QStringLiteral("P"), *code.puncturing);
@@ -178,7 +187,6 @@ bool BerWindow::ShowCode(const CodeRows& code) {
 
 BerSettings BerWindow::ReadSettings() const {
   BerSettings settings;
-  settings.code = code_;
   settings.ebn0_from_db = platform::StrToFloat(from_->text());
   settings.ebn0_to_db = platform::StrToFloat(to_->text());
   settings.ebn0_step_db = platform::StrToFloat(step_->text());
@@ -204,7 +212,7 @@ void BerWindow::ClearChart() {
 }
 
 void BerWindow::DrawTheory(double from, double to) {
-  theory_ = ComputeTheory(code_, TheoryGrid(from, to));
+  theory_ = ComputeTheory(code_->Rows(), TheoryGrid(from, to));
   struct Curve {
     const char* name;
     double TheoryPoint::*value;
@@ -306,7 +314,7 @@ void BerWindow::FitRateAxis() {
 
 void BerWindow::Start() {
   const BerSettings settings = ReadSettings();
-  if (!CheckBerSettings(settings)) {
+  if (!AcceptSettings(*code_, settings)) {
     return;
   }
   points_.clear();
@@ -322,7 +330,7 @@ void BerWindow::Start() {
   platform::ProgressDialog progress(this, QStringLiteral("Bitfehlerrate"),
                                     QStringLiteral("Bitfehlerrate wird simuliert ..."));
   const BerOutcome outcome = SimulateBer(
-      settings,
+      *code_, settings,
       {.point_finished =
            [&](const BerPoint& point) {
              AddPoint(point);
@@ -344,7 +352,7 @@ void BerWindow::SaveCsv() {
   }
   platform::SaveCsvAs(
       this, QStringLiteral("bitfehlerrate.csv"),
-      BerCsv(points_, points_.empty() ? TheoryCurves{} : ComputeTheory(code_, ebn0)));
+      BerCsv(points_, points_.empty() ? TheoryCurves{} : ComputeTheory(code_->Rows(), ebn0)));
 }
 
 bool BerWindow::SaveImage(const QString& file_name) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 #include "analyses/ber_bounds.h"
@@ -103,7 +104,7 @@ class BerWindow : public platform::Form {
   void FitRateAxis();
 
   QWidget* owner_;
-  CodeRows code_;
+  std::optional<Code> code_;  // set by ShowCode
   std::vector<BerPoint> points_;
   TheoryCurves theory_;
   QChart* chart_;

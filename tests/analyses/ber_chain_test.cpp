@@ -49,7 +49,7 @@ std::ostream& operator<<(std::ostream& os, const EncoderCase& c) {
 class FrameEncoderTest : public ::testing::TestWithParam<EncoderCase> {};
 
 TEST_P(FrameEncoderTest, SameBitsAsEncode) {
-  const FrameEncoder encoder(GetParam().code);
+  const FrameEncoder encoder(*MakeCode(GetParam().code));
   std::mt19937 rng(7);
   std::vector<std::uint8_t> sent;
   for (const std::size_t length : {0, 1, 2, 5, 7, 8, 9, 64, 131, 1000}) {
@@ -83,7 +83,7 @@ TEST(FrameEncoder, RandomCodes) {
                      testing::RandomBits(period, rng)};
     }
     const BitString information = testing::RandomBits(rng() % 300, rng);
-    FrameEncoder(code).Encode(Words(information), information.size(), sent);
+    FrameEncoder(*MakeCode(code)).Encode(Words(information), information.size(), sent);
     ASSERT_EQ(sent, Bytes(Encode(information, code))) << trial;
   }
 }

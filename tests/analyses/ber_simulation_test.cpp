@@ -55,11 +55,26 @@ const CodeRows kK7 = Octal(7, "133", "145", "175");
 const std::vector<Decision> kAllDecisions = {Decision::kUncoded, Decision::kHard, Decision::kSoft3,
                                              Decision::kSoft};
 
-std::vector<BerPoint> Simulate(const BerSettings& settings,
+// The settings with the code as typed, as a window or viterbi-cli holds them.
+struct CodedSettings : BerSettings {
+  CodeRows code;
+};
+
+// What a window shows before a run: the code's refusal, then the settings'.
+std::string RefusalOf(const CodedSettings& s) {
+  const Checked<Code> code = MakeCode(s.code);
+  return code ? BerSettingsRefusal(*code, s) : code.refusal();
+}
+
+BerOutcome RunCoded(const CodedSettings& s, const BerCallbacks& callbacks) {
+  return SimulateBer(*MakeCode(s.code), s, callbacks);
+}
+
+std::vector<BerPoint> Simulate(const CodedSettings& settings,
                                BerOutcome expected = BerOutcome::kDone) {
   std::vector<BerPoint> points;
   const BerOutcome outcome =
-      SimulateBer(settings, {.point_finished = [&](const BerPoint& p) { points.push_back(p); }});
+      RunCoded(settings, {.point_finished = [&](const BerPoint& p) { points.push_back(p); }});
   EXPECT_EQ(outcome, expected);
   return points;
 }
@@ -100,7 +115,7 @@ std::ostream& operator<<(std::ostream& os, const PointsCase& c) {
 class BerPointsTest : public ::testing::TestWithParam<PointsCase> {};
 
 TEST_P(BerPointsTest, ExactDecimalSteps) {
-  BerSettings settings;
+  CodedSettings settings;
   settings.ebn0_from_db = GetParam().from;
   settings.ebn0_to_db = GetParam().to;
   settings.ebn0_step_db = GetParam().step;
@@ -178,7 +193,7 @@ TEST(ConfidenceInterval95, BurstsWidenIt) {
 // Frame by frame on one thread with the engine's encoder, quantiser, reference
 // decoders and its Depuncture to find the deleted positions; the noise is the
 // chain's (tested on its own in ber_chain_test.cpp).
-std::vector<ErrorCount> ReferencePoint(const BerSettings& s, double ebn0_db) {
+std::vector<ErrorCount> ReferencePoint(const CodedSettings& s, double ebn0_db) {
   const std::int64_t key = PointKey(ebn0_db);
   const CodeRate rate = RateOf(s.code);
   const double sigma = NoiseSigma(ebn0_db, static_cast<double>(rate.numerator) / rate.denominator);
@@ -285,7 +300,7 @@ std::ostream& operator<<(std::ostream& os, const ReferenceCase& c) {
 class ReferenceTest : public ::testing::TestWithParam<ReferenceCase> {};
 
 TEST_P(ReferenceTest, SameCountsAsThePlainChain) {
-  BerSettings settings;
+  CodedSettings settings;
   settings.code = GetParam().code;
   settings.frame_length = GetParam().frame_length;
   settings.ebn0_from_db = 1.0;
@@ -335,8 +350,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 class Reproducibility : public ::testing::Test {
  protected:
-  static BerSettings Settings() {
-    BerSettings settings;
+  static CodedSettings Settings() {
+    CodedSettings settings;
     settings.code = {testing::kDefaultG, MatrixRows{"11", "10", "01"}};
     settings.ebn0_from_db = 0.0;
     settings.ebn0_to_db = 4.0;
@@ -350,7 +365,7 @@ class Reproducibility : public ::testing::Test {
 };
 
 TEST_F(Reproducibility, SameCountsWhateverTheThreads) {
-  BerSettings settings = Settings();
+  CodedSettings settings = Settings();
   settings.threads = 1;
   const std::vector<BerPoint> one = Simulate(settings);
   ASSERT_EQ(one.size(), 5u);
@@ -361,9 +376,9 @@ TEST_F(Reproducibility, SameCountsWhateverTheThreads) {
 }
 
 TEST_F(Reproducibility, APointDependsOnItselfNotOnTheRun) {
-  const BerSettings settings = Settings();
+  const CodedSettings settings = Settings();
   const std::vector<BerPoint> all = Simulate(settings);
-  BerSettings single = settings;
+  CodedSettings single = settings;
   single.ebn0_from_db = single.ebn0_to_db = 2.0;
   const std::vector<BerPoint> alone = Simulate(single);
   ASSERT_EQ(alone.size(), 1u);
@@ -371,7 +386,7 @@ TEST_F(Reproducibility, APointDependsOnItselfNotOnTheRun) {
 }
 
 TEST_F(Reproducibility, SeedsDiffer) {
-  BerSettings settings = Settings();
+  CodedSettings settings = Settings();
   const std::vector<BerPoint> first = Simulate(settings);
   settings.seed = 2;
   const std::vector<BerPoint> second = Simulate(settings);
@@ -386,7 +401,7 @@ TEST_F(Reproducibility, SeedsDiffer) {
 }
 
 TEST_F(Reproducibility, ADecisionGivenTwiceCountsOnce) {
-  BerSettings settings = Settings();
+  CodedSettings settings = Settings();
   settings.ebn0_to_db = 1.0;
   settings.decisions = {Decision::kHard, Decision::kUncoded, Decision::kHard};
   const std::vector<BerPoint> points = Simulate(settings);
@@ -401,7 +416,7 @@ TEST_F(Reproducibility, ADecisionGivenTwiceCountsOnce) {
 class UncodedTest : public ::testing::TestWithParam<double> {};
 
 TEST_P(UncodedTest, WithinItsIntervalOfTheTheory) {
-  BerSettings settings;
+  CodedSettings settings;
   settings.code = {testing::kDefaultG};
   settings.ebn0_from_db = settings.ebn0_to_db = GetParam();
   settings.frame_length = 100;
@@ -425,7 +440,7 @@ INSTANTIATE_TEST_SUITE_P(Points, UncodedTest, ::testing::Values(-2.0, 0.0, 3.0, 
 class KSevenCurves : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    BerSettings settings;
+    CodedSettings settings;
     settings.code = kK7;
     settings.frame_length = 1000;
     settings.error_target = 150;
@@ -506,7 +521,7 @@ TEST_F(KSevenCurves, BelowTheUnionBoundsAndNearThem) {
 // columns (clearly at 3.5 dB, within the interval at 4.5 dB where the bound is
 // tight), and at 4.5 dB above that bound divided by the period once more.
 TEST(PuncturedCode, BelowItsBoundAndAboveHalfOfIt) {
-  BerSettings settings;
+  CodedSettings settings;
   settings.code = Octal(7, "171", "133", "165", MatrixRows{"11", "10", "00"});
   settings.frame_length = 1000;
   settings.error_target = 300;
@@ -538,7 +553,7 @@ TEST(PuncturedCode, BelowItsBoundAndAboveHalfOfIt) {
 
 struct RefusalCase {
   const char* name;
-  void (*change)(BerSettings&);
+  void (*change)(CodedSettings&);
   std::string message;
 };
 
@@ -548,20 +563,22 @@ std::ostream& operator<<(std::ostream& os, const RefusalCase& c) {
 
 class RefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
-TEST_P(RefusalTest, OneMessageAndNothingRuns) {
-  BerSettings settings;
+TEST_P(RefusalTest, OneRefusalShownNowhereAndNothingRuns) {
+  CodedSettings settings;
   settings.code = {testing::kDefaultG};
   settings.max_bits = 10'000;
   GetParam().change(settings);
   MessageRecorder recorder;
-  EXPECT_FALSE(CheckBerSettings(settings));
-  EXPECT_EQ(recorder.messages(), std::vector<std::string>{GetParam().message});
-  bool called = false;
-  EXPECT_EQ(SimulateBer(settings, {.point_finished = [&](const BerPoint&) { called = true; },
-                                   .progress = [&](double) { return called = true; }}),
-            BerOutcome::kRefused);
-  EXPECT_FALSE(called);
-  EXPECT_EQ(recorder.messages().size(), 2u);
+  EXPECT_EQ(RefusalOf(settings), GetParam().message);
+  if (const Checked<Code> code = MakeCode(settings.code)) {
+    bool called = false;
+    EXPECT_EQ(SimulateBer(*code, settings,
+                          {.point_finished = [&](const BerPoint&) { called = true; },
+                           .progress = [&](double) { return called = true; }}),
+              BerOutcome::kRefused);
+    EXPECT_FALSE(called);
+  }
+  EXPECT_TRUE(recorder.messages().empty());
 }
 
 const double kNaN = std::nan("");
@@ -571,77 +588,77 @@ INSTANTIATE_TEST_SUITE_P(
     Settings, RefusalTest,
     ::testing::Values(
         // The code first, with the engine's messages.
-        RefusalCase{"UnequalRows", [](BerSettings& s) { s.code.generator.row2 = "10011"; },
+        RefusalCase{"UnequalRows", [](CodedSettings& s) { s.code.generator.row2 = "10011"; },
                     messages::kUnequalRows},
         RefusalCase{"PuncturingShape",
-                    [](BerSettings& s) {
+                    [](CodedSettings& s) {
                       s.code.puncturing = MatrixRows{"11", "1", "11"};
                     },
                     messages::kPuncturingShape},
         RefusalCase{"PuncturingSendsNothing",
-                    [](BerSettings& s) {
+                    [](CodedSettings& s) {
                       s.code.puncturing = MatrixRows{"00", "00", "00"};
                     },
                     messages::kPuncturingWithoutOne},
         // The code wins over everything after it.
         RefusalCase{"CodeBeforeRange",
-                    [](BerSettings& s) {
+                    [](CodedSettings& s) {
                       s.code.generator = {"1", "1", "1"};
                       s.ebn0_from_db = kNaN;
                     },
                     messages::kConstraintLength},
         // Points.
-        RefusalCase{"FromNotANumber", [](BerSettings& s) { s.ebn0_from_db = kNaN; },
+        RefusalCase{"FromNotANumber", [](CodedSettings& s) { s.ebn0_from_db = kNaN; },
                     messages::kBerEbN0Range},
-        RefusalCase{"ToInfinite", [](BerSettings& s) { s.ebn0_to_db = kInfinity; },
+        RefusalCase{"ToInfinite", [](CodedSettings& s) { s.ebn0_to_db = kInfinity; },
                     messages::kBerEbN0Range},
-        RefusalCase{"FromTooLow", [](BerSettings& s) { s.ebn0_from_db = -20.5; },
+        RefusalCase{"FromTooLow", [](CodedSettings& s) { s.ebn0_from_db = -20.5; },
                     messages::kBerEbN0Range},
-        RefusalCase{"ToTooHigh", [](BerSettings& s) { s.ebn0_to_db = 40.01; },
+        RefusalCase{"ToTooHigh", [](CodedSettings& s) { s.ebn0_to_db = 40.01; },
                     messages::kBerEbN0Range},
         RefusalCase{"FromAboveTo",
-                    [](BerSettings& s) {
+                    [](CodedSettings& s) {
                       s.ebn0_from_db = 3;
                       s.ebn0_to_db = 2;
                     },
                     messages::kBerFromAboveTo},
-        RefusalCase{"StepZero", [](BerSettings& s) { s.ebn0_step_db = 0; }, messages::kBerStep},
-        RefusalCase{"StepNegative", [](BerSettings& s) { s.ebn0_step_db = -0.5; },
+        RefusalCase{"StepZero", [](CodedSettings& s) { s.ebn0_step_db = 0; }, messages::kBerStep},
+        RefusalCase{"StepNegative", [](CodedSettings& s) { s.ebn0_step_db = -0.5; },
                     messages::kBerStep},
-        RefusalCase{"StepNotANumber", [](BerSettings& s) { s.ebn0_step_db = kNaN; },
+        RefusalCase{"StepNotANumber", [](CodedSettings& s) { s.ebn0_step_db = kNaN; },
                     messages::kBerStep},
-        RefusalCase{"StepBelowAThousandth", [](BerSettings& s) { s.ebn0_step_db = 0.0009; },
+        RefusalCase{"StepBelowAThousandth", [](CodedSettings& s) { s.ebn0_step_db = 0.0009; },
                     messages::kBerStep},
         RefusalCase{"TooManyPoints",
-                    [](BerSettings& s) {
+                    [](CodedSettings& s) {
                       s.ebn0_from_db = -20;
                       s.ebn0_to_db = 40;
                       s.ebn0_step_db = 0.05;
                     },
                     messages::kBerTooManyPoints},
         // Frames, target, bits, decisions, threads.
-        RefusalCase{"FrameLengthZero", [](BerSettings& s) { s.frame_length = 0; },
+        RefusalCase{"FrameLengthZero", [](CodedSettings& s) { s.frame_length = 0; },
                     messages::kBerFrameLength},
         RefusalCase{"FrameLengthAbsurd",
-                    [](BerSettings& s) {
+                    [](CodedSettings& s) {
                       s.frame_length = 1'000'001;
                       s.max_bits = 10'000'000;
                     },
                     messages::kBerFrameLength},
-        RefusalCase{"ErrorTargetZero", [](BerSettings& s) { s.error_target = 0; },
+        RefusalCase{"ErrorTargetZero", [](CodedSettings& s) { s.error_target = 0; },
                     messages::kBerErrorTarget},
-        RefusalCase{"MaxBitsBelowAFrame", [](BerSettings& s) { s.max_bits = 999; },
+        RefusalCase{"MaxBitsBelowAFrame", [](CodedSettings& s) { s.max_bits = 999; },
                     messages::kBerMaxBits},
-        RefusalCase{"MaxBitsAbsurd", [](BerSettings& s) { s.max_bits = kMaxBerBits + 1; },
+        RefusalCase{"MaxBitsAbsurd", [](CodedSettings& s) { s.max_bits = kMaxBerBits + 1; },
                     messages::kBerMaxBits},
-        RefusalCase{"NoDecision", [](BerSettings& s) { s.decisions.clear(); },
+        RefusalCase{"NoDecision", [](CodedSettings& s) { s.decisions.clear(); },
                     messages::kBerNoDecision},
-        RefusalCase{"TooManyThreads", [](BerSettings& s) { s.threads = 65; },
+        RefusalCase{"TooManyThreads", [](CodedSettings& s) { s.threads = 65; },
                     messages::kBerThreads},
         // The decoders' bound for L + m steps: 65456 for K = 16.
         RefusalCase{
             "FrameBeyondTheDecoder",
-            [](BerSettings& s) {
+            [](CodedSettings& s) {
               s.code.generator = {"1000000000000001", "1100000000000001", "1110000000000001"};
               s.frame_length = 65442;
               s.max_bits = 1'000'000;
@@ -649,9 +666,9 @@ INSTANTIATE_TEST_SUITE_P(
             DecoderTooLongMessage(16, 65457)}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
-TEST(CheckBerSettings, LimitsThemselvesAreAccepted) {
+TEST(BerSettingsRefusal, LimitsThemselvesAreAccepted) {
   MessageRecorder recorder;
-  BerSettings settings;
+  CodedSettings settings;
   settings.code = {{"1000000000000001", "1100000000000001", "1110000000000001"}};
   settings.ebn0_from_db = kMinBerEbN0Db;
   settings.ebn0_to_db = kMaxBerEbN0Db;
@@ -660,18 +677,18 @@ TEST(CheckBerSettings, LimitsThemselvesAreAccepted) {
   settings.error_target = 1;
   settings.max_bits = kMaxBerBits;
   settings.threads = kMaxBerThreads;
-  EXPECT_TRUE(CheckBerSettings(settings));
+  EXPECT_EQ(RefusalOf(settings), "");
   // Without a coded decision the decoders' bound does not apply.
   settings.frame_length = kMaxBerFrameLength;
   settings.decisions = {Decision::kUncoded};
-  EXPECT_TRUE(CheckBerSettings(settings));
+  EXPECT_EQ(RefusalOf(settings), "");
   EXPECT_TRUE(recorder.messages().empty());
 }
 
 // --- Progress and cancel ---
 
 TEST(SimulateBer, ProgressRisesOnTheCallingThread) {
-  BerSettings settings;
+  CodedSettings settings;
   settings.code = {testing::kDefaultG};
   settings.ebn0_from_db = 0;
   settings.ebn0_to_db = 3;
@@ -684,17 +701,17 @@ TEST(SimulateBer, ProgressRisesOnTheCallingThread) {
   std::vector<double> finished;
   bool elsewhere = false;
   const BerOutcome outcome =
-      SimulateBer(settings, {.point_finished =
-                                 [&](const BerPoint& p) {
-                                   elsewhere = elsewhere || std::this_thread::get_id() != caller;
-                                   finished.push_back(p.ebn0_db);
-                                 },
-                             .progress =
-                                 [&](double share) {
-                                   elsewhere = elsewhere || std::this_thread::get_id() != caller;
-                                   shares.push_back(share);
-                                   return true;
-                                 }});
+      RunCoded(settings, {.point_finished =
+                              [&](const BerPoint& p) {
+                                elsewhere = elsewhere || std::this_thread::get_id() != caller;
+                                finished.push_back(p.ebn0_db);
+                              },
+                          .progress =
+                              [&](double share) {
+                                elsewhere = elsewhere || std::this_thread::get_id() != caller;
+                                shares.push_back(share);
+                                return true;
+                              }});
   EXPECT_EQ(outcome, BerOutcome::kDone);
   EXPECT_FALSE(elsewhere);
   EXPECT_EQ(finished, (std::vector<double>{0, 1, 2, 3}));
@@ -705,7 +722,7 @@ TEST(SimulateBer, ProgressRisesOnTheCallingThread) {
 }
 
 TEST(SimulateBer, CancelKeepsTheFinishedPoints) {
-  BerSettings settings;
+  CodedSettings settings;
   settings.code = kK7;
   settings.ebn0_from_db = 0;
   settings.ebn0_to_db = 6;
@@ -714,8 +731,8 @@ TEST(SimulateBer, CancelKeepsTheFinishedPoints) {
   settings.max_bits = kMaxBerBits;  // the high points would run for hours
   std::vector<BerPoint> finished;
   const BerOutcome outcome =
-      SimulateBer(settings, {.point_finished = [&](const BerPoint& p) { finished.push_back(p); },
-                             .progress = [&](double) { return finished.size() < 2; }});
+      RunCoded(settings, {.point_finished = [&](const BerPoint& p) { finished.push_back(p); },
+                          .progress = [&](double) { return finished.size() < 2; }});
   EXPECT_EQ(outcome, BerOutcome::kCancelled);
   ASSERT_EQ(finished.size(), 2u);
   EXPECT_EQ(finished[1].ebn0_db, 1.0);
@@ -725,14 +742,14 @@ TEST(SimulateBer, CancelKeepsTheFinishedPoints) {
 }
 
 TEST(SimulateBer, CancelInsideAPointReportsNothing) {
-  BerSettings settings;
+  CodedSettings settings;
   settings.code = kK7;
   settings.ebn0_from_db = settings.ebn0_to_db = 8;
   settings.max_bits = kMaxBerBits;
   int calls = 0;
   bool reported = false;
-  EXPECT_EQ(SimulateBer(settings, {.point_finished = [&](const BerPoint&) { reported = true; },
-                                   .progress = [&](double) { return ++calls < 5; }}),
+  EXPECT_EQ(RunCoded(settings, {.point_finished = [&](const BerPoint&) { reported = true; },
+                                .progress = [&](double) { return ++calls < 5; }}),
             BerOutcome::kCancelled);
   EXPECT_FALSE(reported);
   EXPECT_EQ(calls, 5);

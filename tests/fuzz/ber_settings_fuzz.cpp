@@ -1,7 +1,7 @@
 // The simulation's settings with any field values: any G and P bytes, Eb/N0
 // values from raw bits (NaN, infinities), near the bounds or on decimal
 // steps, counts anywhere in 64 bits, decisions repeated or missing, any
-// threads. CheckBerSettings refuses with exactly the message of the first
+// threads. BerSettingsRefusal refuses with exactly the message of the first
 // failing check, or accepts; BerPoints then gives 1 .. kMaxBerPoints points
 // within the Eb/N0 bounds, and SimulateBer runs: its points have the counts a
 // run can give, written and read back as result records unchanged, and the
@@ -18,6 +18,8 @@
 
 #include "analyses/ber_results.h"
 #include "analyses/ber_simulation.h"
+#include "engine/code.h"
+#include "engine/convolutional_code.h"
 #include "engine/decoder_limits.h"
 #include "engine/engine_messages.h"
 #include "engine/puncturing.h"
@@ -99,20 +101,21 @@ struct Run {
 };
 
 // SimulateBer cancelled at its third progress report: a few batches of frames.
-Run Simulate(const BerSettings& settings) {
+Run Simulate(const viterbi::Code& code, const BerSettings& settings) {
   Run run;
   int reports = 0;
   int& messages = viterbi::fuzzing::MessageCount();
   messages = 0;
   run.outcome = viterbi::SimulateBer(
-      settings, {.point_finished = [&](const viterbi::BerPoint& p) { run.points.push_back(p); },
-                 .progress =
-                     [&](double share) {
-                       if (!(share >= 0 && share <= 1)) {
-                         std::abort();
-                       }
-                       return ++reports < 3;
-                     }});
+      code, settings,
+      {.point_finished = [&](const viterbi::BerPoint& p) { run.points.push_back(p); },
+       .progress =
+           [&](double share) {
+             if (!(share >= 0 && share <= 1)) {
+               std::abort();
+             }
+             return ++reports < 3;
+           }});
   run.messages = messages;
   return run;
 }
@@ -123,15 +126,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   viterbi::fuzzing::SilenceMessages();
   FuzzedDataProvider data(bytes, size);
   BerSettings settings;
-  settings.code.generator.row1 = viterbi::fuzzing::NextString(data, 17);
-  settings.code.generator.row2 = viterbi::fuzzing::NextString(data, 17);
-  settings.code.generator.row3 = viterbi::fuzzing::NextString(data, 17);
+  viterbi::CodeRows rows;
+  rows.generator.row1 = viterbi::fuzzing::NextString(data, 17);
+  rows.generator.row2 = viterbi::fuzzing::NextString(data, 17);
+  rows.generator.row3 = viterbi::fuzzing::NextString(data, 17);
   viterbi::MatrixRows p;
   p.row1 = viterbi::fuzzing::NextString(data, 6);
   p.row2 = viterbi::fuzzing::NextString(data, 6);
   p.row3 = viterbi::fuzzing::NextString(data, 6);
   if (data.ConsumeBool()) {
-    settings.code.puncturing = p;
+    rows.puncturing = p;
   }
   settings.ebn0_from_db = NextDb(data);
   settings.ebn0_to_db = NextDb(data);
@@ -147,23 +151,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   settings.threads = data.ConsumeBool() ? data.ConsumeIntegralInRange<unsigned>(0, 3)
                                         : data.ConsumeIntegral<unsigned>();
 
-  // The code's own checks and their message, as every coding operation makes them.
+  // The code made as a window makes it: silently, with the message every
+  // coding operation would report.
   int& messages = viterbi::fuzzing::MessageCount();
   std::string& message = viterbi::fuzzing::LastMessage();
   messages = 0;
   message.clear();
-  bool code_accepted = viterbi::CheckCode(settings.code);
-  if (code_accepted && settings.code.puncturing &&
-      !viterbi::PuncturingSendsAnyBit(p.row1, p.row2, p.row3)) {
-    code_accepted = false;
-    message = viterbi::messages::kPuncturingWithoutOne;
+  const viterbi::Checked<viterbi::Code> made = viterbi::MakeCode(rows);
+  if (messages != 0 || made.ok() != viterbi::CheckCode(rows) ||
+      (!made && message != made.refusal())) {
+    std::abort();
   }
-  const std::string code_message = message;
+  if (!made) {
+    return 0;
+  }
+  const viterbi::Code& code = *made;
+  bool code_accepted = true;
+  std::string code_message;
+  if (rows.puncturing && !viterbi::PuncturingSendsAnyBit(p.row1, p.row2, p.row3)) {
+    code_accepted = false;
+    code_message = viterbi::messages::kPuncturingWithoutOne;
+  }
 
   messages = 0;
-  message.clear();
-  const bool accepted = viterbi::CheckBerSettings(settings);
-  if (messages != (accepted ? 0 : 1)) {
+  message = viterbi::BerSettingsRefusal(code, settings);
+  const bool accepted = message.empty();
+  if (messages != 0) {
     std::abort();
   }
 
@@ -215,10 +228,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const bool coded = std::any_of(s.decisions.begin(), s.decisions.end(), [](viterbi::Decision d) {
       return d != viterbi::Decision::kUncoded;
     });
-    const std::size_t k = s.code.generator.row1.size();
+    const std::size_t k = rows.generator.row1.size();
     const std::uint64_t steps = s.frame_length + k - 1;
     const std::uint64_t decoder_steps =
-        std::max(steps, viterbi::DecoderSteps(SentBits(s.code, steps), s.code));
+        std::max(steps, viterbi::DecoderSteps(SentBits(rows, steps), rows));
     if (coded && !viterbi::DecodingFits(decoder_steps, k)) {
       return viterbi::DecoderTooLongMessage(k, decoder_steps);
     }
@@ -248,8 +261,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
   if (!accepted) {
     // Refused again by SimulateBer, with nothing reported.
-    const Run refused = Simulate(settings);
-    if (refused.outcome != viterbi::BerOutcome::kRefused || refused.messages != 1 ||
+    const Run refused = Simulate(code, settings);
+    if (refused.outcome != viterbi::BerOutcome::kRefused || refused.messages != 0 ||
         !refused.points.empty()) {
       std::abort();
     }
@@ -266,7 +279,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   // frames is the decoder bound of check 10, which is checked above against
   // the settings as given.
   BerSettings run = settings;
-  const std::size_t k = settings.code.generator.row1.size();
+  const std::size_t k = code.ConstraintLength();
   const std::uint64_t states = std::uint64_t{1} << (k - 1);
   const std::uint64_t longest = std::max<std::uint64_t>(1, (std::uint64_t{1} << 14) / states);
   run.frame_length = std::min(run.frame_length, longest);
@@ -275,13 +288,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                     ? 0
                     : std::clamp(run.threads, 1u, 2u);
   messages = 0;
-  if (!viterbi::CheckBerSettings(run) || messages != 0) {
+  if (!viterbi::BerSettingsRefusal(code, run).empty() || messages != 0) {
     std::abort();
   }
   const std::vector<double> run_points = viterbi::BerPoints(run);
-  const Run parallel = Simulate(run);
+  const Run parallel = Simulate(code, run);
   run.threads = 1;
-  const Run single = Simulate(run);
+  const Run single = Simulate(code, run);
 
   std::vector<viterbi::Decision> distinct;
   for (const viterbi::Decision d : run.decisions) {
@@ -318,10 +331,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       const auto binary = [](const viterbi::MatrixRows& rows) {
         return (rows.row1 + rows.row2 + rows.row3).find_first_not_of("01") == std::string::npos;
       };
-      if (!binary(run.code.generator) || (run.code.puncturing && !binary(*run.code.puncturing))) {
+      if (!binary(rows.generator) || (rows.puncturing && !binary(*rows.puncturing))) {
         continue;
       }
-      const viterbi::BerRecord record = viterbi::RecordOfPoint(run, point);
+      const viterbi::BerRecord record = viterbi::RecordOfPoint(code, run, point);
       const viterbi::BerRecordsRead read =
           viterbi::ReadBerRecords(viterbi::FormatBerRecord(record) + "\n");
       if (!read.refusal.empty() || read.records.size() != 1 ||
