@@ -15,10 +15,10 @@
 #include "engine/text_code.h"
 #include "ui/ber_window.h"
 #include "ui/code_properties_window.h"
+#include "ui/code_text.h"
 #include "ui/help_sections.h"
 #include "ui/platform/application.h"
 #include "ui/platform/controls.h"
-#include "ui/platform/conversions.h"
 #include "ui/platform/edit.h"
 #include "ui/platform/fonts.h"
 #include "ui/platform/handler.h"
@@ -317,7 +317,7 @@ void MainWindow::OpenFreeDistance() {
 void MainWindow::Decode() {
   const Decoding decoding = viterbi::Decode(ReceivedSequence(), Code());
   information_->SetText(decoding.information);
-  distance_label_->SetCaption(kDistancePrefix + platform::DistanceText(decoding.distance));
+  distance_label_->SetCaption(kDistancePrefix + DistanceText(decoding.distance));
   source_text_->SetText(BitsToText(information_->Text()));
 }
 

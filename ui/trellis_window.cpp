@@ -17,9 +17,9 @@
 #include <utility>
 
 #include "engine/traced_decoding.h"
+#include "ui/code_text.h"
 #include "ui/help_sections.h"
 #include "ui/platform/controls.h"
-#include "ui/platform/conversions.h"
 #include "ui/platform/file_dialog.h"
 #include "ui/platform/handler.h"
 #include "ui/platform/help.h"
@@ -146,7 +146,7 @@ bool TrellisWindow::ShowDecoding(const BitString& received, const CodeRows& code
                  .arg(trace.States())
                  .arg(trace.Steps());
   caption_code_ = caption;
-  caption_distance_ = platform::DistanceText(decoding->distance);
+  caption_distance_ = DistanceText(decoding->distance);
   if (decoding->distance.InHalfUnits()) {
     // The metrics count half bit errors.
     caption_distance_ +=
