@@ -23,6 +23,7 @@
 
 #include "analyses/ber_table.h"
 #include "analyses/code_properties.h"
+#include "ui/code_text.h"
 #include "ui/help_sections.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/conversions.h"
@@ -55,15 +56,6 @@ QColor DecisionColor(Decision decision) {
       break;
   }
   return kUncodedColor;
-}
-
-QString Text(const BitString& bits) {
-  return QString::fromLatin1(bits.data(), static_cast<qsizetype>(bits.size()));
-}
-
-QString MatrixText(const QString& name, const MatrixRows& rows) {
-  return name + QStringLiteral(" = (") + Text(rows.row1) + QStringLiteral(", ") + Text(rows.row2) +
-         QStringLiteral(", ") + Text(rows.row3) + QStringLiteral(")");
 }
 
 std::uint64_t ReadCount(const platform::Edit* field) {
@@ -166,10 +158,7 @@ bool BerWindow::ShowCode(const CodeRows& code) {
     return false;
   }
   code_ = code;
-  QString caption = MatrixText(QStringLiteral("G"), code.generator);
-  if (code.puncturing) {
-    caption += QStringLiteral("    ") + MatrixText(QStringLiteral("P"), *code.puncturing);
-  }
+  QString caption = MatricesText(code);
   const CodeRate rate = RateOf(code);
   caption += QStringLiteral("    Coderate R = %1/%2").arg(rate.numerator).arg(rate.denominator);
   code_label_->SetCaption(caption);

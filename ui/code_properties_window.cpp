@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "analyses/known_codes.h"
+#include "ui/code_text.h"
 #include "ui/help_sections.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/handler.h"
@@ -31,11 +32,6 @@ constexpr std::int64_t kShareSteps = 1'000'000;
 
 QString Text(const std::string& text) {
   return QString::fromStdString(text);
-}
-
-QString RowsText(const MatrixRows& rows) {
-  return Text(rows.row1) + QStringLiteral(", ") + Text(rows.row2) + QStringLiteral(", ") +
-         Text(rows.row3);
 }
 
 QString CodeText(const CodeRows& code) {

@@ -28,19 +28,6 @@
 
 namespace viterbi {
 
-namespace {
-
-QString Text(const BitString& bits) {
-  return QString::fromLatin1(bits.data(), static_cast<qsizetype>(bits.size()));
-}
-
-QString MatrixText(const QString& name, const MatrixRows& rows) {
-  return name + QStringLiteral(" = (") + Text(rows.row1) + QStringLiteral(", ") + Text(rows.row2) +
-         QStringLiteral(", ") + Text(rows.row3) + QStringLiteral(")");
-}
-
-}  // namespace
-
 TrellisWindow::TrellisWindow(QWidget* owner)
     : Form(QStringLiteral("Trellis-Diagramm der Viterbi-Dekodierung"), QSize(900, 600),
            QPoint(150, 100), platform::BorderIcons::kNone),
@@ -137,10 +124,7 @@ bool TrellisWindow::ShowDecoding(const BitString& received, const CodeRows& code
   }
   const DecoderTrace& trace = decoding->trace;
   const MatrixRows& g = code.generator;
-  QString caption = MatrixText(QStringLiteral("G"), g);
-  if (code.puncturing) {
-    caption += QStringLiteral("    ") + MatrixText(QStringLiteral("P"), *code.puncturing);
-  }
+  QString caption = MatricesText(code);
   caption += QStringLiteral("    K = %1: %2 Zustände, %3 Schritte, Abstand: ")
                  .arg(g.row1.size())
                  .arg(trace.States())
