@@ -3,7 +3,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -18,7 +17,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <iterator>
 #include <string>
 
 #include "analyses/ber_table.h"
@@ -71,9 +69,8 @@ bool Drawable(double rate) {
 }  // namespace
 
 BerWindow::BerWindow(QWidget* owner)
-    : Form(QStringLiteral("Bitfehlerrate über Eb/N0"), QSize(940, 620), QPoint(120, 80),
-           platform::BorderIcons::kNone),
-      owner_(owner) {
+    : OwnedForm(owner, QStringLiteral("Bitfehlerrate über Eb/N0"), QSize(940, 620),
+                QPoint(120, 80)) {
   code_label_ = new platform::Label(this, QPoint(8, 10), QString());
   const auto add_field = [this](int y, const QString& caption, const QString& value) {
     new platform::Label(this, QPoint(8, y + 4), caption);
@@ -129,19 +126,15 @@ BerWindow::BerWindow(QWidget* owner)
       platform::NewButton(this, QRect(368, 586, 121, 25), QStringLiteral("Bild speichern ..."));
   close_button_ = platform::NewButton(this, QRect(859, 586, 73, 25), QStringLiteral("Close"));
 
-  QWidget* const tab_order[] = {
-      from_, to_,    step_, frame_length_, error_target_,    max_bits_,          seed_,
-      hard_, soft3_, soft_, start_button_, save_csv_button_, save_image_button_, close_button_};
-  for (std::size_t i = 1; i < std::size(tab_order); ++i) {
-    setTabOrder(tab_order[i - 1], tab_order[i]);
-  }
+  platform::SetTabOrder({from_, to_, step_, frame_length_, error_target_, max_bits_, seed_, hard_,
+                         soft3_, soft_, start_button_, save_csv_button_, save_image_button_,
+                         close_button_});
   start_button_->setFocus();
 
   platform::ConnectHandler(start_button_, &QPushButton::clicked, this, &BerWindow::Start);
   platform::ConnectHandler(save_csv_button_, &QPushButton::clicked, this, &BerWindow::SaveCsv);
   platform::ConnectHandler(save_image_button_, &QPushButton::clicked, this,
                            &BerWindow::SaveImageAs);
-  SetEscapeAction([this] { CloseWindow(); });
   platform::ConnectHandler(close_button_, &QPushButton::clicked, this, &BerWindow::CloseWindow);
   platform::SetHelpSection(this, QString::fromLatin1(help::kBitErrorRate));
   ClearChart();
@@ -360,15 +353,6 @@ void BerWindow::SaveImageAs() {
   if (!file_name.isEmpty() && !SaveImage(file_name)) {
     platform::ShowMessage(QStringLiteral("Das Bild konnte nicht gespeichert werden: ") + file_name);
   }
-}
-
-void BerWindow::CloseWindow() {
-  platform::HideBackTo(this, owner_);
-}
-
-void BerWindow::closeEvent(QCloseEvent* event) {
-  event->ignore();
-  platform::RunHandler([this] { CloseWindow(); });
 }
 
 }  // namespace viterbi

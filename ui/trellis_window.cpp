@@ -1,7 +1,6 @@
 #include "ui/trellis_window.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
@@ -11,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -29,9 +27,8 @@
 namespace viterbi {
 
 TrellisWindow::TrellisWindow(QWidget* owner)
-    : Form(QStringLiteral("Trellis-Diagramm der Viterbi-Dekodierung"), QSize(900, 600),
-           QPoint(150, 100), platform::BorderIcons::kNone),
-      owner_(owner) {
+    : OwnedForm(owner, QStringLiteral("Trellis-Diagramm der Viterbi-Dekodierung"), QSize(900, 600),
+                QPoint(150, 100)) {
   AllowResizing(QSize(780, 400));
   caption_label_ = new platform::Label(this, QPoint(8, 8), QString());
   view_ = new TrellisView(this, QRect(8, 28, 884, 488), &diagram_);
@@ -56,13 +53,9 @@ TrellisWindow::TrellisWindow(QWidget* owner)
       platform::NewButton(this, QRect(688, 564, 121, 25), QStringLiteral("Bild speichern ..."));
   close_button_ = platform::NewButton(this, QRect(819, 564, 73, 25), QStringLiteral("Close"));
 
-  QWidget* const tab_order[] = {
-      step_forward_button_, step_back_button_, end_button_,     step_slider_, view_,
-      show_symbols_,        zoom_out_button_,  zoom_in_button_, fit_button_,  save_image_button_,
-      close_button_};
-  for (std::size_t i = 1; i < std::size(tab_order); ++i) {
-    setTabOrder(tab_order[i - 1], tab_order[i]);
-  }
+  platform::SetTabOrder({step_forward_button_, step_back_button_, end_button_, step_slider_, view_,
+                         show_symbols_, zoom_out_button_, zoom_in_button_, fit_button_,
+                         save_image_button_, close_button_});
   step_forward_button_->setFocus();
 
   platform::ConnectHandler(step_back_button_, &QPushButton::clicked, this,
@@ -81,7 +74,6 @@ TrellisWindow::TrellisWindow(QWidget* owner)
   };
   platform::ConnectHandler(save_image_button_, &QPushButton::clicked, this,
                            &TrellisWindow::SaveImageAs);
-  SetEscapeAction([this] { CloseWindow(); });
   platform::SetHelpSection(this, QString::fromLatin1(help::kTrellis));
   platform::ConnectHandler(close_button_, &QPushButton::clicked, this, &TrellisWindow::CloseWindow);
   UpdateZoomControls();
@@ -340,15 +332,6 @@ void TrellisWindow::SaveImageAs() {
   if (const QString note = ImageNote(PlanImage(svg), svg); !note.isEmpty()) {
     platform::ShowMessage(note);
   }
-}
-
-void TrellisWindow::CloseWindow() {
-  platform::HideBackTo(this, owner_);
-}
-
-void TrellisWindow::closeEvent(QCloseEvent* event) {
-  event->ignore();
-  platform::RunHandler([this] { CloseWindow(); });
 }
 
 }  // namespace viterbi
