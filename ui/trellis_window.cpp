@@ -241,17 +241,8 @@ TrellisWindow::ImagePlan TrellisWindow::PlanImage(bool svg) const {
            std::int64_t{size.width()} * size.height() <= kMaxImagePixels;
   };
   ImagePlan plan;
-  if (!fits(diagram_.SizeAt(1))) {
-    // The largest zoom that fits, by bisection (the size grows with the zoom).
-    double low = TrellisDiagram::kMinZoom;
-    double high = 1;
-    for (int i = 0; i < 60; ++i) {
-      const double middle = std::sqrt(low * high);
-      (fits(diagram_.SizeAt(middle)) ? low : high) = middle;
-    }
-    plan.zoom = low;
-    plan.scaled = true;
-  }
+  plan.zoom = diagram_.FitZoom(fits);
+  plan.scaled = plan.zoom < 1;
   plan.size = diagram_.SizeAt(plan.zoom);
   const std::uint64_t nodes = (std::uint64_t{diagram_.Steps()} + 1) * diagram_.Trace().States();
   const double column = diagram_.Column() / diagram_.Zoom() * plan.zoom;
