@@ -239,19 +239,27 @@ QLineSeries* BerWindow::SimulatedSeries(Decision decision) {
 void BerWindow::AddPoint(const BerPoint& point) {
   points_.push_back(point);
   for (const auto& [decision, count] : point.counts) {
-    QLineSeries* series = SimulatedSeries(decision);
-    const double rate = BitErrorRate(count);
-    const Interval interval = ConfidenceInterval95(count);
-    if (!Drawable(rate)) {
-      continue;  // no errors: nothing to draw on a logarithmic axis
+    // The decision's curve through all its points; without errors a point has
+    // nothing to draw on a logarithmic axis.
+    const std::vector<BerChartPoint> chart = ChartPointsOf(points_, decision);
+    QList<QPointF> curve;
+    for (const BerChartPoint& chart_point : chart) {
+      if (Drawable(chart_point.ber)) {
+        curve.append({chart_point.ebn0_db, chart_point.ber});
+      }
     }
-    series->append(point.ebn0_db, rate);
+    SimulatedSeries(decision)->replace(curve);
+    const BerChartPoint& added = chart.back();
+    if (!Drawable(added.ber)) {
+      continue;
+    }
     // The interval as a vertical bar with caps, without a legend entry; added
     // after the curves, so the legend lists those first.
     auto* bar = new QLineSeries;
-    const double x = point.ebn0_db;
+    const double x = added.ebn0_db;
     const double cap = 0.06;
-    const double low = Drawable(interval.low) ? interval.low : rate;
+    const Interval& interval = added.interval;
+    const double low = Drawable(interval.low) ? interval.low : added.ber;
     bar->replace({{x - cap, low},
                   {x + cap, low},
                   {x, low},
