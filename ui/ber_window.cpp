@@ -3,7 +3,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -18,11 +17,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <iterator>
 #include <string>
 
 #include "analyses/ber_table.h"
 #include "analyses/code_properties.h"
+#include "ui/code_text.h"
 #include "ui/help_sections.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/conversions.h"
@@ -67,15 +66,6 @@ QColor DecisionColor(Decision decision) {
   return kUncodedColor;
 }
 
-QString Text(const BitString& bits) {
-  return QString::fromLatin1(bits.data(), static_cast<qsizetype>(bits.size()));
-}
-
-QString MatrixText(const QString& name, const MatrixRows& rows) {
-  return name + QStringLiteral(" = (") + Text(rows.row1) + QStringLiteral(", ") + Text(rows.row2) +
-         QStringLiteral(", ") + Text(rows.row3) + QStringLiteral(")");
-}
-
 std::uint64_t ReadCount(const platform::Edit* field) {
   // Negative numbers become 0, which the checks refuse where it matters.
   return static_cast<std::uint64_t>(std::max<std::int64_t>(0, platform::StrToInt64(field->text())));
@@ -89,9 +79,8 @@ bool Drawable(double rate) {
 }  // namespace
 
 BerWindow::BerWindow(QWidget* owner)
-    : Form(QStringLiteral("Bitfehlerrate über Eb/N0"), QSize(940, 620), QPoint(120, 80),
-           platform::BorderIcons::kNone),
-      owner_(owner) {
+    : OwnedForm(owner, QStringLiteral("Bitfehlerrate über Eb/N0"), QSize(940, 620),
+                QPoint(120, 80)) {
   code_label_ = new platform::Label(this, QPoint(8, 10), QString());
   const auto add_field = [this](int y, const QString& caption, const QString& value) {
     new platform::Label(this, QPoint(8, y + 4), caption);
@@ -147,19 +136,15 @@ BerWindow::BerWindow(QWidget* owner)
       platform::NewButton(this, QRect(368, 586, 121, 25), QStringLiteral("Bild speichern ..."));
   close_button_ = platform::NewButton(this, QRect(859, 586, 73, 25), QStringLiteral("Close"));
 
-  QWidget* const tab_order[] = {
-      from_, to_,    step_, frame_length_, error_target_,    max_bits_,          seed_,
-      hard_, soft3_, soft_, start_button_, save_csv_button_, save_image_button_, close_button_};
-  for (std::size_t i = 1; i < std::size(tab_order); ++i) {
-    setTabOrder(tab_order[i - 1], tab_order[i]);
-  }
+  platform::SetTabOrder({from_, to_, step_, frame_length_, error_target_, max_bits_, seed_, hard_,
+                         soft3_, soft_, start_button_, save_csv_button_, save_image_button_,
+                         close_button_});
   start_button_->setFocus();
 
   platform::ConnectHandler(start_button_, &QPushButton::clicked, this, &BerWindow::Start);
   platform::ConnectHandler(save_csv_button_, &QPushButton::clicked, this, &BerWindow::SaveCsv);
   platform::ConnectHandler(save_image_button_, &QPushButton::clicked, this,
                            &BerWindow::SaveImageAs);
-  SetEscapeAction([this] { CloseWindow(); });
   platform::ConnectHandler(close_button_, &QPushButton::clicked, this, &BerWindow::CloseWindow);
   platform::SetHelpSection(this, QString::fromLatin1(help::kBitErrorRate));
   ClearChart();
@@ -175,11 +160,8 @@ bool BerWindow::ShowCode(const CodeRows& code) {
     return false;
   }
   code_ = *made;
-  QString caption = MatrixText(QStringLiteral("G"), code.generator);
-  if (code.puncturing) {
-    caption += QStringLiteral("    ") + MatrixText(QStringLiteral("P"), *code.puncturing);
-  }
-  const CodeRate rate = RateOf(code);
+  QString caption = MatricesText(code);
+  const CodeRate rate = made->Rate();
   caption += QStringLiteral("    Coderate R = %1/%2").arg(rate.numerator).arg(rate.denominator);
   code_label_->SetCaption(caption);
   return true;
@@ -265,19 +247,27 @@ QLineSeries* BerWindow::SimulatedSeries(Decision decision) {
 void BerWindow::AddPoint(const BerPoint& point) {
   points_.push_back(point);
   for (const auto& [decision, count] : point.counts) {
-    QLineSeries* series = SimulatedSeries(decision);
-    const double rate = BitErrorRate(count);
-    const Interval interval = ConfidenceInterval95(count);
-    if (!Drawable(rate)) {
-      continue;  // no errors: nothing to draw on a logarithmic axis
+    // The decision's curve through all its points; without errors a point has
+    // nothing to draw on a logarithmic axis.
+    const std::vector<BerChartPoint> chart = ChartPointsOf(points_, decision);
+    QList<QPointF> curve;
+    for (const BerChartPoint& chart_point : chart) {
+      if (Drawable(chart_point.ber)) {
+        curve.append({chart_point.ebn0_db, chart_point.ber});
+      }
     }
-    series->append(point.ebn0_db, rate);
+    SimulatedSeries(decision)->replace(curve);
+    const BerChartPoint& added = chart.back();
+    if (!Drawable(added.ber)) {
+      continue;
+    }
     // The interval as a vertical bar with caps, without a legend entry; added
     // after the curves, so the legend lists those first.
     auto* bar = new QLineSeries;
-    const double x = point.ebn0_db;
+    const double x = added.ebn0_db;
     const double cap = 0.06;
-    const double low = Drawable(interval.low) ? interval.low : rate;
+    const Interval& interval = added.interval;
+    const double low = Drawable(interval.low) ? interval.low : added.ber;
     bar->replace({{x - cap, low},
                   {x + cap, low},
                   {x, low},
@@ -379,15 +369,6 @@ void BerWindow::SaveImageAs() {
   if (!file_name.isEmpty() && !SaveImage(file_name)) {
     platform::ShowMessage(QStringLiteral("Das Bild konnte nicht gespeichert werden: ") + file_name);
   }
-}
-
-void BerWindow::CloseWindow() {
-  platform::HideBackTo(this, owner_);
-}
-
-void BerWindow::closeEvent(QCloseEvent* event) {
-  event->ignore();
-  platform::RunHandler([this] { CloseWindow(); });
 }
 
 }  // namespace viterbi

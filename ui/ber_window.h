@@ -34,7 +34,7 @@ class Label;
 // keeps the points finished so far. "CSV speichern ..." and "Bild speichern
 // ..." (PNG or SVG of the whole chart) save the run. It works in place of its
 // `owner` (the main window), which it enables again on "Close".
-class BerWindow : public platform::Form {
+class BerWindow : public platform::OwnedForm {
   Q_OBJECT
 
  public:
@@ -63,8 +63,6 @@ class BerWindow : public platform::Form {
   // Writes the whole chart to `file_name`, SVG when it ends in ".svg", PNG
   // otherwise. Returns false when the file cannot be written.
   bool SaveImage(const QString& file_name);
-  // "Close": hides this window, then enables the owner again.
-  void CloseWindow();
 
   // The points of the last run, in point order.
   const std::vector<BerPoint>& Points() const { return points_; }
@@ -91,10 +89,6 @@ class BerWindow : public platform::Form {
   QPushButton* save_image_button_;  // "Bild speichern ..."
   QPushButton* close_button_;
 
- protected:
-  // The window system closing the window acts as "Close".
-  void closeEvent(QCloseEvent* event) override;
-
  private:
   void ClearChart();
   void DrawTheory(double from, double to);
@@ -103,7 +97,6 @@ class BerWindow : public platform::Form {
   void AddPoint(const BerPoint& point);
   void FitRateAxis();
 
-  QWidget* owner_;
   std::optional<Code> code_;  // set by ShowCode
   std::vector<BerPoint> points_;
   TheoryCurves theory_;

@@ -1,6 +1,5 @@
 #include "ui/code_properties_window.h"
 
-#include <QCloseEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -10,10 +9,10 @@
 #include <QTableWidget>
 
 #include <cstdint>
-#include <iterator>
 #include <utility>
 
 #include "analyses/known_codes.h"
+#include "ui/code_text.h"
 #include "ui/help_sections.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/handler.h"
@@ -31,11 +30,6 @@ constexpr std::int64_t kShareSteps = 1'000'000;
 
 QString Text(const std::string& text) {
   return QString::fromStdString(text);
-}
-
-QString RowsText(const MatrixRows& rows) {
-  return Text(rows.row1) + QStringLiteral(", ") + Text(rows.row2) + QStringLiteral(", ") +
-         Text(rows.row3);
 }
 
 QString CodeText(const CodeRows& code) {
@@ -68,9 +62,7 @@ QTableWidgetItem* Cell(const QString& text) {
 }  // namespace
 
 CodePropertiesWindow::CodePropertiesWindow(QWidget* owner, CodeSink apply)
-    : Form(QStringLiteral("Code-Eigenschaften"), QSize(640, 480), QPoint(200, 150),
-           platform::BorderIcons::kNone),
-      owner_(owner),
+    : OwnedForm(owner, QStringLiteral("Code-Eigenschaften"), QSize(640, 480), QPoint(200, 150)),
       apply_(std::move(apply)) {
   code_label_ = new platform::Label(this, QPoint(16, 12), QString());
   free_distance_label_ = new platform::Label(this, QPoint(16, 64), QString());
@@ -96,15 +88,11 @@ CodePropertiesWindow::CodePropertiesWindow(QWidget* owner, CodeSink apply)
   apply_button_ = platform::NewButton(this, QRect(412, 402, 97, 25), QStringLiteral("Übernehmen"));
   close_button_ = platform::NewButton(this, QRect(287, 444, 65, 25), QStringLiteral("Close"));
 
-  QWidget* const tab_order[] = {spectrum_, known_codes_, apply_button_, close_button_};
-  for (std::size_t i = 1; i < std::size(tab_order); ++i) {
-    setTabOrder(tab_order[i - 1], tab_order[i]);
-  }
+  platform::SetTabOrder({spectrum_, known_codes_, apply_button_, close_button_});
   close_button_->setFocus();
 
   platform::ConnectHandler(apply_button_, &QPushButton::clicked, this,
                            &CodePropertiesWindow::ApplyKnownCode);
-  SetEscapeAction([this] { CloseWindow(); });
   platform::SetHelpSection(this, QString::fromLatin1(help::kCodeProperties));
   platform::ConnectHandler(close_button_, &QPushButton::clicked, this,
                            &CodePropertiesWindow::CloseWindow);
@@ -191,15 +179,6 @@ void CodePropertiesWindow::ApplyKnownCode() {
   const CodeRows& code = KnownCodes()[static_cast<std::size_t>(row)].code;
   apply_(code);
   ShowCode(code);
-}
-
-void CodePropertiesWindow::CloseWindow() {
-  platform::HideBackTo(this, owner_);
-}
-
-void CodePropertiesWindow::closeEvent(QCloseEvent* event) {
-  event->ignore();
-  platform::RunHandler([this] { CloseWindow(); });
 }
 
 }  // namespace viterbi

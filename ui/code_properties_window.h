@@ -28,7 +28,7 @@ using CodeSink = std::function<void(const CodeRows& code)>;
 // library of known codes, whose "Übernehmen" writes the chosen code through
 // `apply` and shows its properties. It works in place of its `owner` (the
 // main window), which it enables again on "Close".
-class CodePropertiesWindow : public platform::Form {
+class CodePropertiesWindow : public platform::OwnedForm {
   Q_OBJECT
 
  public:
@@ -46,8 +46,6 @@ class CodePropertiesWindow : public platform::Form {
   // "Übernehmen": the chosen known code into the main window, then shown here.
   // Without a choice it says so.
   void ApplyKnownCode();
-  // "Close": hides this window, then enables the owner again.
-  void CloseWindow();
 
   // Spectrum terms shown.
   static constexpr int kTerms = 10;
@@ -62,14 +60,9 @@ class CodePropertiesWindow : public platform::Form {
   QPushButton* apply_button_;  // "Übernehmen"
   QPushButton* close_button_;
 
- protected:
-  // The window system closing the window acts as "Close".
-  void closeEvent(QCloseEvent* event) override;
-
  private:
   void ShowSpectrum(const SpectrumResult& result, bool punctured);
 
-  QWidget* owner_;
   CodeSink apply_;
 };
 

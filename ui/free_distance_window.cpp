@@ -1,11 +1,8 @@
 #include "ui/free_distance_window.h"
 
-#include <QCloseEvent>
 #include <QLocale>
 #include <QPushButton>
 
-#include <cstddef>
-#include <iterator>
 #include <optional>
 #include <string>
 
@@ -113,9 +110,8 @@ QString TruncationMessage(const Listing& listing, int threshold, bool cancelled)
 }  // namespace
 
 FreeDistanceWindow::FreeDistanceWindow(QWidget* owner)
-    : Form(QStringLiteral("Freie Distanz für Punktierung"), QSize(584, 444), QPoint(260, 641),
-           platform::BorderIcons::kNone),
-      owner_(owner) {
+    : OwnedForm(owner, QStringLiteral("Freie Distanz für Punktierung"), QSize(584, 444),
+                QPoint(260, 641)) {
   using platform::NewButton;
 
   // G in its brackets.
@@ -160,15 +156,10 @@ FreeDistanceWindow::FreeDistanceWindow(QWidget* owner)
 
   close_button_ = NewButton(this, QRect(256, 408, 65, 25), QStringLiteral("Close"));
 
-  QWidget* const tab_order[] = {close_button_,      generator_rows_[0], generator_rows_[1],
-                                generator_rows_[2], threshold_,         results_,
-                                max_period_,        go_button_};
-  for (std::size_t i = 1; i < std::size(tab_order); ++i) {
-    setTabOrder(tab_order[i - 1], tab_order[i]);
-  }
+  platform::SetTabOrder({close_button_, generator_rows_[0], generator_rows_[1], generator_rows_[2],
+                         threshold_, results_, max_period_, go_button_});
   close_button_->setFocus();  // the first control in tab order has the focus at start
 
-  SetEscapeAction([this] { CloseWindow(); });
   platform::SetHelpSection(this, QString::fromLatin1(help::kFreeDistance));
   ConnectHandler(close_button_, &QPushButton::clicked, this, &FreeDistanceWindow::CloseWindow);
   ConnectHandler(go_button_, &QPushButton::clicked, this, &FreeDistanceWindow::Run);
@@ -176,10 +167,6 @@ FreeDistanceWindow::FreeDistanceWindow(QWidget* owner)
 
 void FreeDistanceWindow::FormCreate() {
   CenterOnMonitor();
-}
-
-void FreeDistanceWindow::CloseWindow() {
-  platform::HideBackTo(this, owner_);
 }
 
 void FreeDistanceWindow::Run() {
@@ -245,11 +232,6 @@ void FreeDistanceWindow::Run() {
   if (listing.Truncated()) {
     platform::ShowMessage(TruncationMessage(listing, threshold, cancelled));
   }
-}
-
-void FreeDistanceWindow::closeEvent(QCloseEvent* event) {
-  event->ignore();
-  platform::RunHandler([this] { CloseWindow(); });
 }
 
 }  // namespace viterbi

@@ -25,7 +25,7 @@ class UpDown;
 // The constructor creates the controls at their client pixels (platform
 // widgets: Edit, UpDown, Label, LinePanel, Memo) and connects their handlers with
 // ConnectHandler.
-class FreeDistanceWindow : public platform::Form {
+class FreeDistanceWindow : public platform::OwnedForm {
   Q_OBJECT
 
  public:
@@ -33,9 +33,6 @@ class FreeDistanceWindow : public platform::Form {
 
   // Centres the window.
   void FormCreate() override;
-
-  // "Close": hides this window, then enables the owner again.
-  void CloseWindow();
 
   // "Go": clears the results and lists, for the periods i = 1 .. N (N
   // converted anew before each period), every puncturing matrix whose free
@@ -73,14 +70,6 @@ class FreeDistanceWindow : public platform::Form {
   // The brackets around G: the left line with its top and bottom strokes, then
   // the right line with its strokes.
   platform::LinePanel* generator_brackets_[6];
-
- protected:
-  // The window system closing the window (it has no title-bar buttons, but
-  // some window managers close anyway) acts as "Close".
-  void closeEvent(QCloseEvent* event) override;
-
- private:
-  QWidget* owner_;
 };
 
 }  // namespace viterbi

@@ -15,10 +15,10 @@
 #include "engine/text_code.h"
 #include "ui/ber_window.h"
 #include "ui/code_properties_window.h"
+#include "ui/code_text.h"
 #include "ui/help_sections.h"
 #include "ui/platform/application.h"
 #include "ui/platform/controls.h"
-#include "ui/platform/conversions.h"
 #include "ui/platform/edit.h"
 #include "ui/platform/fonts.h"
 #include "ui/platform/handler.h"
@@ -193,36 +193,33 @@ MainWindow::MainWindow()
   }
   error_pattern_->setEnabled(false);
 
-  QWidget* const tab_order[] = {about_button_,
-                                quit_button_,
-                                code_sequence_,
-                                inject_errors_,
-                                received_sequence_,
-                                decode_button_,
-                                information_,
-                                source_text_,
-                                generator_rows_[0],
-                                generator_rows_[1],
-                                generator_rows_[2],
-                                bits_to_text_button_,
-                                encode_button_,
-                                text_to_bits_button_,
-                                periodic_errors_button_,
-                                error_pattern_,
-                                received_mode_,
-                                error_pattern_mode_,
-                                free_distance_button_,
-                                puncturing_,
-                                puncturing_rows_[0],
-                                puncturing_rows_[1],
-                                puncturing_rows_[2],
-                                trellis_button_,
-                                code_properties_button_,
-                                bit_error_rate_button_,
-                                help_button_};
-  for (std::size_t i = 1; i < std::size(tab_order); ++i) {
-    setTabOrder(tab_order[i - 1], tab_order[i]);
-  }
+  platform::SetTabOrder({about_button_,
+                         quit_button_,
+                         code_sequence_,
+                         inject_errors_,
+                         received_sequence_,
+                         decode_button_,
+                         information_,
+                         source_text_,
+                         generator_rows_[0],
+                         generator_rows_[1],
+                         generator_rows_[2],
+                         bits_to_text_button_,
+                         encode_button_,
+                         text_to_bits_button_,
+                         periodic_errors_button_,
+                         error_pattern_,
+                         received_mode_,
+                         error_pattern_mode_,
+                         free_distance_button_,
+                         puncturing_,
+                         puncturing_rows_[0],
+                         puncturing_rows_[1],
+                         puncturing_rows_[2],
+                         trellis_button_,
+                         code_properties_button_,
+                         bit_error_rate_button_,
+                         help_button_});
   about_button_->setFocus();  // the first control in tab order has the focus at start
   platform::SetHelpSection(this, QString::fromLatin1(help::kMainWindow));
 
@@ -317,7 +314,7 @@ void MainWindow::OpenFreeDistance() {
 void MainWindow::Decode() {
   const Decoding decoding = viterbi::Decode(ReceivedSequence(), Code());
   information_->SetText(decoding.information);
-  distance_label_->SetCaption(kDistancePrefix + platform::DistanceText(decoding.distance));
+  distance_label_->SetCaption(kDistancePrefix + DistanceText(decoding.distance));
   source_text_->SetText(BitsToText(information_->Text()));
 }
 

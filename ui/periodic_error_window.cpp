@@ -1,11 +1,8 @@
 #include "ui/periodic_error_window.h"
 
-#include <QCloseEvent>
 #include <QPushButton>
 
-#include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <utility>
 
 #include "analyses/periodic_error_trial.h"
@@ -47,10 +44,10 @@ UpDown* NewStepper(QWidget* parent, QPoint top_left, Edit* field, int position) 
 }  // namespace
 
 PeriodicErrorWindow::PeriodicErrorWindow(QWidget* owner, CodeSource code_source)
-    : Form(QStringLiteral("Periodische Fehler        "
-                          "(Verwendung von G und ggf. P aus dem Hauptfenster)"),
-           QSize(584, 444), QPoint(222, 368), platform::BorderIcons::kNone),
-      owner_(owner),
+    : OwnedForm(owner,
+                QStringLiteral("Periodische Fehler        "
+                               "(Verwendung von G und ggf. P aus dem Hauptfenster)"),
+                QSize(584, 444), QPoint(222, 368)),
       code_source_(std::move(code_source)) {
   // Runs of spaces in the labels leave the gaps the fields stand in.
   period_label_ = new Label(this, QPoint(16, 16),
@@ -80,19 +77,12 @@ PeriodicErrorWindow::PeriodicErrorWindow(QWidget* owner, CodeSource code_source)
   chart_button_ =
       platform::NewButton(this, QRect(408, 118, 153, 25), QStringLiteral("Diagramm ..."));
 
-  QWidget* const tab_order[] = {period_factor_, period_factor_stepper_,
-                                first_errors_,  first_errors_stepper_,
-                                last_errors_,   last_errors_stepper_,
-                                trials_,        trials_stepper_,
-                                close_button_,  go_button_,
-                                results_,       source_word_,
-                                chart_button_};
-  for (std::size_t i = 1; i < std::size(tab_order); ++i) {
-    setTabOrder(tab_order[i - 1], tab_order[i]);
-  }
+  platform::SetTabOrder({period_factor_, period_factor_stepper_, first_errors_,
+                         first_errors_stepper_, last_errors_, last_errors_stepper_, trials_,
+                         trials_stepper_, close_button_, go_button_, results_, source_word_,
+                         chart_button_});
   period_factor_->setFocus();  // the first control in tab order has the focus when shown
 
-  SetEscapeAction([this] { CloseWindow(); });
   platform::SetHelpSection(this, QString::fromLatin1(help::kPeriodicErrors));
   platform::ConnectHandler(close_button_, &QPushButton::clicked, this,
                            &PeriodicErrorWindow::CloseWindow);
@@ -105,10 +95,6 @@ PeriodicErrorWindow::~PeriodicErrorWindow() = default;
 
 void PeriodicErrorWindow::FormCreate() {
   CenterOnMonitor();
-}
-
-void PeriodicErrorWindow::CloseWindow() {
-  platform::HideBackTo(this, owner_);
 }
 
 void PeriodicErrorWindow::Run() {
@@ -158,14 +144,6 @@ void PeriodicErrorWindow::ShowChart() {
   }
   trial_chart_->ShowRun(run_code_, run_results_);
   platform::ShowOver(this, trial_chart_.get());
-}
-
-void PeriodicErrorWindow::closeEvent(QCloseEvent* event) {
-  event->ignore();
-  if (!isEnabled()) {
-    return;
-  }
-  platform::RunHandler([this] { CloseWindow(); });
 }
 
 }  // namespace viterbi

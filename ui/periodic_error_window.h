@@ -33,7 +33,7 @@ class TrialChartWindow;
 //   "Pro Fehlerzahl jeweils [trials_] Versuche durchführen."
 // Each of these four fields has up-down buttons stepping it by 1 within
 // 0 .. 100; the fields take any typed text, which "Go" converts.
-class PeriodicErrorWindow : public platform::Form {
+class PeriodicErrorWindow : public platform::OwnedForm {
   Q_OBJECT
 
  public:
@@ -42,9 +42,6 @@ class PeriodicErrorWindow : public platform::Form {
 
   // Centres the window.
   void FormCreate() override;
-
-  // "Close": hides this window, then enables the owner again.
-  void CloseWindow();
 
   // "Go": the periodic-error trial with the main window's G, "Punktierung" and
   // P as they are now. In this order: encodes the source word (an engine
@@ -94,14 +91,7 @@ class PeriodicErrorWindow : public platform::Form {
   // The chart window, created by the first "Diagramm ..."; nullptr before.
   TrialChartWindow* trial_chart_window() const { return trial_chart_.get(); }
 
- protected:
-  // The window system closing the window (it has no title-bar buttons, but
-  // some window managers close anyway) acts as "Close"; while the chart is
-  // open (this window disabled) it is refused.
-  void closeEvent(QCloseEvent* event) override;
-
  private:
-  QWidget* owner_;
   CodeSource code_source_;
   std::unique_ptr<TrialChartWindow> trial_chart_;
 };

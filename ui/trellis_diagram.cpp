@@ -118,18 +118,20 @@ QSize TrellisDiagram::SizeAt(double zoom) const {
 }
 
 double TrellisDiagram::FitZoom(QSize extent) const {
-  const auto fits = [&](double zoom) {
-    const QSize size = SizeAt(zoom);
+  return FitZoom([extent](QSize size) {
     return size.width() <= extent.width() && size.height() <= extent.height();
-  };
-  if (fits(1)) {
+  });
+}
+
+double TrellisDiagram::FitZoom(const std::function<bool(QSize)>& fits) const {
+  if (fits(SizeAt(1))) {
     return 1;
   }
   double low = kMinZoom;
   double high = 1;
   for (int i = 0; i < 60; ++i) {
     const double middle = std::sqrt(low * high);
-    (fits(middle) ? low : high) = middle;
+    (fits(SizeAt(middle)) ? low : high) = middle;
   }
   return low;
 }

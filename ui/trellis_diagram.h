@@ -74,6 +74,9 @@ class TrellisDiagram {
   double MaxZoom() const;
   // The zoom at which the whole diagram fits into `extent` (at most 1).
   double FitZoom(QSize extent) const;
+  // The largest zoom up to 1 at which the diagram's size passes `fits`, found
+  // by bisection (the size grows with the zoom).
+  double FitZoom(const std::function<bool(QSize)>& fits) const;
 
   // The whole diagram, at the current zoom or at `zoom`.
   QSize Size() const { return SizeAt(zoom_); }

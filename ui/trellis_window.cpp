@@ -1,7 +1,6 @@
 #include "ui/trellis_window.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
@@ -11,15 +10,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <limits>
 #include <optional>
 #include <utility>
 
 #include "engine/traced_decoding.h"
+#include "ui/code_text.h"
 #include "ui/help_sections.h"
 #include "ui/platform/controls.h"
-#include "ui/platform/conversions.h"
 #include "ui/platform/file_dialog.h"
 #include "ui/platform/handler.h"
 #include "ui/platform/help.h"
@@ -28,23 +26,9 @@
 
 namespace viterbi {
 
-namespace {
-
-QString Text(const BitString& bits) {
-  return QString::fromLatin1(bits.data(), static_cast<qsizetype>(bits.size()));
-}
-
-QString MatrixText(const QString& name, const MatrixRows& rows) {
-  return name + QStringLiteral(" = (") + Text(rows.row1) + QStringLiteral(", ") + Text(rows.row2) +
-         QStringLiteral(", ") + Text(rows.row3) + QStringLiteral(")");
-}
-
-}  // namespace
-
 TrellisWindow::TrellisWindow(QWidget* owner)
-    : Form(QStringLiteral("Trellis-Diagramm der Viterbi-Dekodierung"), QSize(900, 600),
-           QPoint(150, 100), platform::BorderIcons::kNone),
-      owner_(owner) {
+    : OwnedForm(owner, QStringLiteral("Trellis-Diagramm der Viterbi-Dekodierung"), QSize(900, 600),
+                QPoint(150, 100)) {
   AllowResizing(QSize(780, 400));
   caption_label_ = new platform::Label(this, QPoint(8, 8), QString());
   view_ = new TrellisView(this, QRect(8, 28, 884, 488), &diagram_);
@@ -69,13 +53,9 @@ TrellisWindow::TrellisWindow(QWidget* owner)
       platform::NewButton(this, QRect(688, 564, 121, 25), QStringLiteral("Bild speichern ..."));
   close_button_ = platform::NewButton(this, QRect(819, 564, 73, 25), QStringLiteral("Close"));
 
-  QWidget* const tab_order[] = {
-      step_forward_button_, step_back_button_, end_button_,     step_slider_, view_,
-      show_symbols_,        zoom_out_button_,  zoom_in_button_, fit_button_,  save_image_button_,
-      close_button_};
-  for (std::size_t i = 1; i < std::size(tab_order); ++i) {
-    setTabOrder(tab_order[i - 1], tab_order[i]);
-  }
+  platform::SetTabOrder({step_forward_button_, step_back_button_, end_button_, step_slider_, view_,
+                         show_symbols_, zoom_out_button_, zoom_in_button_, fit_button_,
+                         save_image_button_, close_button_});
   step_forward_button_->setFocus();
 
   platform::ConnectHandler(step_back_button_, &QPushButton::clicked, this,
@@ -94,7 +74,6 @@ TrellisWindow::TrellisWindow(QWidget* owner)
   };
   platform::ConnectHandler(save_image_button_, &QPushButton::clicked, this,
                            &TrellisWindow::SaveImageAs);
-  SetEscapeAction([this] { CloseWindow(); });
   platform::SetHelpSection(this, QString::fromLatin1(help::kTrellis));
   platform::ConnectHandler(close_button_, &QPushButton::clicked, this, &TrellisWindow::CloseWindow);
   UpdateZoomControls();
@@ -137,16 +116,13 @@ bool TrellisWindow::ShowDecoding(const BitString& received, const CodeRows& code
   }
   const DecoderTrace& trace = decoding->trace;
   const MatrixRows& g = code.generator;
-  QString caption = MatrixText(QStringLiteral("G"), g);
-  if (code.puncturing) {
-    caption += QStringLiteral("    ") + MatrixText(QStringLiteral("P"), *code.puncturing);
-  }
+  QString caption = MatricesText(code);
   caption += QStringLiteral("    K = %1: %2 Zustände, %3 Schritte, Abstand: ")
                  .arg(g.row1.size())
                  .arg(trace.States())
                  .arg(trace.Steps());
   caption_code_ = caption;
-  caption_distance_ = platform::DistanceText(decoding->distance);
+  caption_distance_ = DistanceText(decoding->distance);
   if (decoding->distance.InHalfUnits()) {
     // The metrics count half bit errors.
     caption_distance_ +=
@@ -265,17 +241,8 @@ TrellisWindow::ImagePlan TrellisWindow::PlanImage(bool svg) const {
            std::int64_t{size.width()} * size.height() <= kMaxImagePixels;
   };
   ImagePlan plan;
-  if (!fits(diagram_.SizeAt(1))) {
-    // The largest zoom that fits, by bisection (the size grows with the zoom).
-    double low = TrellisDiagram::kMinZoom;
-    double high = 1;
-    for (int i = 0; i < 60; ++i) {
-      const double middle = std::sqrt(low * high);
-      (fits(diagram_.SizeAt(middle)) ? low : high) = middle;
-    }
-    plan.zoom = low;
-    plan.scaled = true;
-  }
+  plan.zoom = diagram_.FitZoom(fits);
+  plan.scaled = plan.zoom < 1;
   plan.size = diagram_.SizeAt(plan.zoom);
   const std::uint64_t nodes = (std::uint64_t{diagram_.Steps()} + 1) * diagram_.Trace().States();
   const double column = diagram_.Column() / diagram_.Zoom() * plan.zoom;
@@ -356,15 +323,6 @@ void TrellisWindow::SaveImageAs() {
   if (const QString note = ImageNote(PlanImage(svg), svg); !note.isEmpty()) {
     platform::ShowMessage(note);
   }
-}
-
-void TrellisWindow::CloseWindow() {
-  platform::HideBackTo(this, owner_);
-}
-
-void TrellisWindow::closeEvent(QCloseEvent* event) {
-  event->ignore();
-  platform::RunHandler([this] { CloseWindow(); });
 }
 
 }  // namespace viterbi

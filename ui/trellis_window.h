@@ -31,7 +31,7 @@ class Label;
 // grows with it and zooms.
 // Like the analysis windows it is shown while its `owner` (the main window) is
 // disabled, and "Close" hides it and enables the owner again.
-class TrellisWindow : public platform::Form {
+class TrellisWindow : public platform::OwnedForm {
   Q_OBJECT
 
  public:
@@ -66,8 +66,6 @@ class TrellisWindow : public platform::Form {
   // "Bild speichern ...": the whole diagram as PNG or SVG (SaveImage). When
   // the image had to be reduced, one message says how and why.
   void SaveImageAs();
-  // "Close": hides this window, then enables the owner again.
-  void CloseWindow();
 
   static constexpr double kZoomStep = 1.25;
   // An image's limits: pixels and side length, and the nodes it draws one by
@@ -112,8 +110,6 @@ class TrellisWindow : public platform::Form {
   QPushButton* close_button_;         // "Close"
 
  protected:
-  // The window system closing the window acts as "Close".
-  void closeEvent(QCloseEvent* event) override;
   // The view grows with the window; the buttons keep to the edges.
   void resizeEvent(QResizeEvent* event) override;
 
@@ -122,7 +118,6 @@ class TrellisWindow : public platform::Form {
   void LayOut();
   void UpdateZoomControls();
 
-  QWidget* owner_;
   TrellisDiagram diagram_;
   // The caption: the code and the trellis, the final distance (shown from the
   // last step on, "–" before), a note on the metrics kept.

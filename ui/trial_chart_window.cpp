@@ -3,7 +3,6 @@
 #include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
-#include <QCloseEvent>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -63,11 +62,10 @@ QLineSeries* NewErrorBar(const TrialChartPoint& point) {
 }  // namespace
 
 TrialChartWindow::TrialChartWindow(QWidget* owner)
-    : Form(QStringLiteral("Diagramm: periodische Fehler"), QSize(680, 500), QPoint(260, 250),
-           platform::BorderIcons::kNone),
+    : OwnedForm(owner, QStringLiteral("Diagramm: periodische Fehler"), QSize(680, 500),
+                QPoint(260, 250)),
       shares_(nullptr),
-      interval_band_(nullptr),
-      owner_(owner) {
+      interval_band_(nullptr) {
   chart_ = new QChart;
   chart_->setTitleFont(platform::WindowFont(14, true));
   chart_->legend()->setAlignment(Qt::AlignBottom);
@@ -103,7 +101,6 @@ TrialChartWindow::TrialChartWindow(QWidget* owner)
   close_button_ = platform::NewButton(this, QRect(307, 464, 65, 25), QStringLiteral("Close"));
   setTabOrder(save_csv_button_, close_button_);
 
-  SetEscapeAction([this] { CloseWindow(); });
   platform::SetHelpSection(this, QString::fromLatin1(help::kTrialChart));
   platform::ConnectHandler(close_button_, &QPushButton::clicked, this,
                            &TrialChartWindow::CloseWindow);
@@ -113,8 +110,8 @@ TrialChartWindow::TrialChartWindow(QWidget* owner)
   // Above the owner on the desktop without being its child widget (a child
   // would be disabled together with the owner).
   winId();
-  owner_->winId();
-  windowHandle()->setTransientParent(owner_->windowHandle());
+  Owner()->winId();
+  windowHandle()->setTransientParent(Owner()->windowHandle());
   ShowRun({}, {});
 }
 
@@ -200,17 +197,8 @@ void TrialChartWindow::ShowRun(const CodeRows& code, const std::vector<TrialResu
   errors_axis_->setTickInterval(TickInterval(last - first + 1.0));
 }
 
-void TrialChartWindow::CloseWindow() {
-  platform::HideBackTo(this, owner_);
-}
-
 void TrialChartWindow::SaveCsv() {
   platform::SaveCsvAs(this, QStringLiteral("periodische_fehler.csv"), TrialCsv(points_));
-}
-
-void TrialChartWindow::closeEvent(QCloseEvent* event) {
-  event->ignore();
-  platform::RunHandler([this] { CloseWindow(); });
 }
 
 }  // namespace viterbi

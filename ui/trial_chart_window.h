@@ -28,7 +28,7 @@ namespace viterbi {
 // With up to kMaxErrorBars error counts each interval is drawn as an error bar
 // (one line series each, caps included); with more, the intervals form one
 // band (an area series) so that the chart stays quick.
-class TrialChartWindow : public platform::Form {
+class TrialChartWindow : public platform::OwnedForm {
   Q_OBJECT
 
  public:
@@ -37,9 +37,6 @@ class TrialChartWindow : public platform::Form {
   // Replaces what the chart shows by the run of `code` with `results` (in
   // increasing error count, as the trial reports them; none gives empty axes).
   void ShowRun(const CodeRows& code, const std::vector<TrialResult>& results);
-
-  // "Close": hides the chart, then enables the owner again.
-  void CloseWindow();
 
   // "CSV speichern ...": asks for a file name (platform::AskSaveFileName; a
   // name without suffix gets ".csv") and writes TrialCsv of the points shown.
@@ -68,12 +65,7 @@ class TrialChartWindow : public platform::Form {
   // (x - w, upper), (x + w, upper).
   static constexpr double kCapHalfWidth = 0.15;
 
- protected:
-  // The window system closing the window acts as "Close".
-  void closeEvent(QCloseEvent* event) override;
-
  private:
-  QWidget* owner_;
   std::vector<TrialChartPoint> points_;
   QString title_;
 };

@@ -9,7 +9,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,13 +16,17 @@
 #include "analyses/ber_bounds.h"
 #include "analyses/ber_results.h"
 #include "analyses/ber_simulation.h"
+#include "tests/cli/cli_cases.h"
 #include "tests/cli/cli_runner.h"
 
 namespace viterbi::cli {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::CaseName;
 using testing::CliResult;
+using testing::Lines;
+using testing::operator<<;
 using testing::RunViterbiCli;
 using testing::TempPath;
 using testing::TerminalRun;
@@ -36,15 +39,6 @@ std::vector<std::string> Sweep(const std::string& ebn0, const std::string& seed,
                                    "20",  "--seed", seed, "--max-bits", "200000"};
   args.insert(args.end(), more.begin(), more.end());
   return args;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);) {
-    lines.push_back(line);
-  }
-  return lines;
 }
 
 std::vector<BerRecord> Records(const std::string& text) {
@@ -183,10 +177,6 @@ struct RefusalCase {
   std::string err;
 };
 
-std::ostream& operator<<(std::ostream& os, const RefusalCase& c) {
-  return os << c.name;
-}
-
 class BerRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(BerRefusalTest, SaysWhyAndWritesNothing) {
@@ -252,16 +242,12 @@ INSTANTIATE_TEST_SUITE_P(
             "no_decision", {"ber", "--ebn0", "0:1:1", "--decision", ""}, messages::kBerNoDecision},
         RefusalCase{
             "threads", {"ber", "--ebn0", "0:1:1", "--threads", "65"}, messages::kBerThreads}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 struct UsageCase {
   const char* name;
   std::vector<std::string> args;
 };
-
-std::ostream& operator<<(std::ostream& os, const UsageCase& c) {
-  return os << c.name;
-}
 
 class BerUsageTest : public ::testing::TestWithParam<UsageCase> {};
 
@@ -283,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"ber", "--ebn0", "0:1:1", "--seed", "18446744073709551616"}},
                       UsageCase{"no_file", {"ber-merge"}},
                       UsageCase{"merge_json_and_csv", {"ber-merge", "a", "--json", "--csv"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 // Two half-runs equal one run with the same seeds.
 
@@ -351,10 +337,6 @@ struct MergeRefusalCase {
   std::size_t file;                // the file the message names (0-based)
   std::string reason;              // after "FILE: "
 };
-
-std::ostream& operator<<(std::ostream& os, const MergeRefusalCase& c) {
-  return os << c.name;
-}
 
 // Result files of the quick sweep at 0 and 1 dB, made once.
 const std::map<std::string, std::string>& Parts() {
@@ -444,7 +426,7 @@ INSTANTIATE_TEST_SUITE_P(
                          {Part("seed1"), Part("seed2"), Part("seed1")},
                          2,
                          "line 1: seed 1 at 0 dB is counted already ({f1} line 1)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 TEST(BerMergeCommandTest, UnreadableFileIsNamedAndNothingIsWritten) {
   const TempFile good("good.jsonl", JsonRun(Sweep("0:0:1", "1")));

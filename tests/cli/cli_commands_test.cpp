@@ -4,17 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/cli/cli_cases.h"
 #include "tests/cli/cli_runner.h"
 
 namespace viterbi::cli {
 namespace {
 
+using testing::CaseName;
 using testing::CliResult;
+using testing::CountLines;
+using testing::Lines;
+using testing::operator<<;
 using testing::RunViterbiCli;
 
 struct CliCase {
@@ -25,14 +29,6 @@ struct CliCase {
   std::string out;
   std::string err;
 };
-
-std::ostream& operator<<(std::ostream& os, const CliCase& c) {
-  return os << c.name;
-}
-
-std::string CaseName(const ::testing::TestParamInfo<CliCase>& info) {
-  return info.param.name;
-}
 
 class CliOutputTest : public ::testing::TestWithParam<CliCase> {};
 
@@ -661,21 +657,13 @@ struct SearchCountCase {
   std::size_t blocks;
 };
 
-std::ostream& operator<<(std::ostream& os, const SearchCountCase& c) {
-  return os << c.name;
-}
-
 class SearchCountTest : public ::testing::TestWithParam<SearchCountCase> {};
 
 TEST_P(SearchCountTest, ListsBlocksOfFourLines) {
   const CliResult result = RunViterbiCli(GetParam().args);
   ASSERT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
-  std::size_t lines = 0;
-  for (const char c : result.out) {
-    lines += c == '\n';
-  }
-  EXPECT_EQ(lines, 4 * GetParam().blocks);
+  EXPECT_EQ(CountLines(result.out), 4 * GetParam().blocks);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -690,7 +678,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       {"search", "-g", "100111,101011,111101", "--period", "3",
                                        "--threshold", "0"},
                                       581}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 // The K = 7 code (171, 133) with row 3 never sent.
 const char kIndustryG[] = "1111001,1011011,1110101";
@@ -779,10 +767,6 @@ struct UsageCase {
   std::string hint;
 };
 
-std::ostream& operator<<(std::ostream& os, const UsageCase& c) {
-  return os << c.name;
-}
-
 class UsageErrorTest : public ::testing::TestWithParam<UsageCase> {};
 
 TEST_P(UsageErrorTest, ExitsWithTwoAndOneLine) {
@@ -814,20 +798,11 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"trial_takes_no_sequence", {"trial", "1011"}, "viterbi-cli trial"},
         UsageCase{"period_not_a_number", {"search", "--period", "3.5"}, "viterbi-cli search"},
         UsageCase{"search_takes_no_puncturing", {"search", "-p", "1,1,1"}, "viterbi-cli search"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 // --help: English, with at least one example per command, and every example in
 // the help prints what the help says it prints.
 class HelpTest : public ::testing::TestWithParam<const char*> {};
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);) {
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 std::vector<std::string> Words(const std::string& line) {
   std::vector<std::string> words;

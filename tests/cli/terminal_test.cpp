@@ -7,33 +7,25 @@
 #include <string>
 #include <vector>
 
+#include "tests/cli/cli_cases.h"
 #include "tests/cli/cli_runner.h"
 
 namespace viterbi::cli {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::CaseName;
 using testing::CliResult;
+using testing::CountLines;
+using testing::operator<<;
 using testing::TerminalRun;
-
-int CountLines(const std::string& text) {
-  int lines = 0;
-  for (const char c : text) {
-    lines += c == '\n';
-  }
-  return lines;
-}
 
 struct InterruptCase {
   const char* name;
   std::vector<std::string> args;
   std::string bar;       // how the bar starts
-  int lines_per_result;  // without --json
+  std::size_t lines_per_result;  // without --json
 };
-
-std::ostream& operator<<(std::ostream& os, const InterruptCase& c) {
-  return os << c.name;
-}
 
 class InterruptTest : public ::testing::TestWithParam<InterruptCase> {};
 
@@ -55,7 +47,7 @@ TEST_P(InterruptTest, BarShowsAndCtrlCStopsCleanly) {
     EXPECT_TRUE(document.begin().value().is_array()) << result.out;
   } else {
     // Only whole results.
-    EXPECT_EQ(CountLines(result.out) % GetParam().lines_per_result, 0) << result.out;
+    EXPECT_EQ(CountLines(result.out) % GetParam().lines_per_result, 0u) << result.out;
   }
 }
 
@@ -70,13 +62,13 @@ INSTANTIATE_TEST_SUITE_P(
                       {"search", "--json", "--period", "10", "--threshold", "13"},
                       "search",
                       1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 TEST(TerminalTest, ShortRunDrawsNoBar) {
   TerminalRun run({"trial", "--to", "1"});
   const CliResult result = run.Finish(60s);
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(CountLines(result.out), 2);
+  EXPECT_EQ(CountLines(result.out), 2u);
   EXPECT_EQ(result.err, "");
 }
 

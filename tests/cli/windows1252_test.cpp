@@ -4,21 +4,21 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
+
+#include "tests/cli/cli_cases.h"
 
 namespace viterbi::cli {
 namespace {
+
+using testing::CaseName;
+using testing::operator<<;
 
 struct CodePageCase {
   const char* name;
   std::string byte;
   std::string utf8;
 };
-
-std::ostream& operator<<(std::ostream& os, const CodePageCase& c) {
-  return os << c.name;
-}
 
 class Windows1252Test : public ::testing::TestWithParam<CodePageCase> {};
 
@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "e \x80",
                                    "Gr\xC3\xBC\xC3\x9F"
                                    "e \xE2\x82\xAC"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 TEST(Windows1252, EveryByteComesBack) {
   for (int byte = 0; byte < 256; ++byte) {
@@ -95,10 +95,6 @@ struct QuestionMarkCase {
   std::string bytes;
 };
 
-std::ostream& operator<<(std::ostream& os, const QuestionMarkCase& c) {
-  return os << c.name;
-}
-
 class Utf8ToWindows1252Test : public ::testing::TestWithParam<QuestionMarkCase> {};
 
 TEST_P(Utf8ToWindows1252Test, MapsWhatTheCodePageLacksToQuestionMark) {
@@ -130,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Characters, Utf8ToWindows1252Test,
                                               "\xE4"
                                               "x",
                                               "?x"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName);
 
 }  // namespace
 }  // namespace viterbi::cli

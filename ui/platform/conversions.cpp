@@ -1,7 +1,5 @@
 #include "ui/platform/conversions.h"
 
-#include <QLocale>
-
 #include <cmath>
 
 namespace viterbi::platform {
@@ -106,10 +104,6 @@ double StrToFloat(const QString& text) {
         QStringLiteral("'%1' ist kein gültiger Gleitkommawert").arg(text).toStdString());
   }
   return value;
-}
-
-QString DistanceText(const Distance& distance) {
-  return QString::fromStdString(distance.Text(QLocale().decimalPoint().at(0).toLatin1()));
 }
 
 }  // namespace viterbi::platform

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/convolutional_code.h"
 #include "ui/platform/exceptions.h"
 
 namespace viterbi::platform {
@@ -34,9 +33,5 @@ std::int64_t StrToInt64(const QString& text);
 // else, or a value beyond what a double holds, throws ConvertError with
 // "'<text>' ist kein gültiger Gleitkommawert".
 double StrToFloat(const QString& text);
-
-// A decoder's distance in bit errors, exact, with the decimal separator of the
-// user's locale (QLocale()): "3,5" in German, "4".
-QString DistanceText(const Distance& distance);
 
 }  // namespace viterbi::platform

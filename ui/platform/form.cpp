@@ -111,6 +111,34 @@ void HideBackTo(QWidget* window, QWidget* owner) {
   owner->activateWindow();
 }
 
+OwnedForm::OwnedForm(QWidget* owner, const QString& caption, QSize client_size,
+                     QPoint designed_corner)
+    : Form(caption, client_size, designed_corner, BorderIcons::kNone), owner_(owner) {
+  SetEscapeAction([this] { CloseWindow(); });
+}
+
+void OwnedForm::CloseWindow() {
+  HideBackTo(this, owner_);
+}
+
+void OwnedForm::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  if (!isEnabled()) {
+    return;
+  }
+  RunHandler([this] { CloseWindow(); });
+}
+
+void SetTabOrder(std::initializer_list<QWidget*> widgets) {
+  QWidget* previous = nullptr;
+  for (QWidget* widget : widgets) {
+    if (previous != nullptr) {
+      QWidget::setTabOrder(previous, widget);
+    }
+    previous = widget;
+  }
+}
+
 int CenteredOrigin(int monitor_extent, int window_extent) {
   return (monitor_extent - window_extent) / 2;
 }

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 
 class QCloseEvent;
 class QKeyEvent;
@@ -77,6 +78,32 @@ class Form : public QWidget {
 // enables `owner` again and activates it.
 void ShowOver(QWidget* owner, QWidget* window);
 void HideBackTo(QWidget* window, QWidget* owner);
+
+// A form without title-bar buttons that works in place of its `owner`, the
+// window it is shown over (ShowOver). "Close" hides it and enables the owner
+// again; Escape and the window system closing the window (some window
+// managers close one without buttons) act as "Close", except while the form
+// is disabled (a window shown over it in turn).
+class OwnedForm : public Form {
+  Q_OBJECT
+
+ public:
+  OwnedForm(QWidget* owner, const QString& caption, QSize client_size, QPoint designed_corner);
+
+  // "Close": hides this window, then enables the owner again.
+  void CloseWindow();
+
+  QWidget* Owner() const { return owner_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  QWidget* owner_;
+};
+
+// Tab moves through `widgets` in the order given.
+void SetTabOrder(std::initializer_list<QWidget*> widgets);
 
 // (monitor_extent - window_extent) / 2, truncated toward zero: a window 5
 // pixels larger than its monitor gets -2.

@@ -15,12 +15,12 @@ namespace viterbi::platform {
 void RunHandler(const std::function<void()>& handler) noexcept;
 
 // Connects `signal` of `sender` to the member function `handler` of `receiver`
-// (a handler takes nothing and returns nothing; the signal's arguments are
-// dropped) and runs it through RunHandler. Example:
+// or of a base class of it (a handler takes nothing and returns nothing; the
+// signal's arguments are dropped) and runs it through RunHandler. Example:
 //   ConnectHandler(decode_button_, &QPushButton::clicked, this, &MainWindow::Decode);
-template <typename Sender, typename Signal, typename Receiver>
+template <typename Sender, typename Signal, typename Receiver, typename Class>
 QMetaObject::Connection ConnectHandler(Sender* sender, Signal signal, Receiver* receiver,
-                                       void (Receiver::*handler)()) {
+                                       void (Class::*handler)()) {
   return QObject::connect(sender, signal, receiver,
                           [receiver, handler] { RunHandler([&] { (receiver->*handler)(); }); });
 }

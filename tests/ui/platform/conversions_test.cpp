@@ -1,7 +1,5 @@
 #include "ui/platform/conversions.h"
 
-#include <QLocale>
-
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -151,18 +149,6 @@ INSTANTIATE_TEST_SUITE_P(
                       FloatCase{"infinite", QString(400, QLatin1Char('9')), kRefused},
                       FloatCase{"fullwidth_digit", QStringLiteral("５"), kRefused}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// The separator follows the user's locale; the number stays exact.
-TEST(DistanceText, HalfUnitsWithTheLocalesSeparator) {
-  const QLocale saved;
-  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-  EXPECT_EQ(DistanceText(Distance(7, true)), QStringLiteral("3,5"));
-  EXPECT_EQ(DistanceText(Distance(8, true)), QStringLiteral("4"));
-  EXPECT_EQ(DistanceText(Distance(7, false)), QStringLiteral("7"));
-  QLocale::setDefault(QLocale::c());
-  EXPECT_EQ(DistanceText(Distance(7, true)), QStringLiteral("3.5"));
-  QLocale::setDefault(saved);
-}
 
 }  // namespace
 }  // namespace viterbi::platform

@@ -1,12 +1,16 @@
 #include "ui/platform/form.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
+#include <string>
 
 #include "ui/platform/application.h"
 #include "ui_test_support.h"
@@ -106,6 +110,88 @@ TEST(Form, DisabledFormRefusesToClose) {
   form.setEnabled(true);
   EXPECT_TRUE(form.close());
   EXPECT_FALSE(form.isVisible());
+}
+
+class PlainOwnedForm : public OwnedForm {
+ public:
+  explicit PlainOwnedForm(QWidget* owner)
+      : OwnedForm(owner, QStringLiteral("Test"), QSize(300, 200), QPoint(0, 0)) {}
+};
+
+// The main form and one form shown over it.
+class OwnedFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    owner_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner_));
+    ShowOver(&owner_, &form_);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form_));
+    ASSERT_FALSE(owner_.isEnabled());
+  }
+
+  PlainForm owner_{QSize(300, 200), QPoint(0, 0), BorderIcons::kCloseButton};
+  PlainOwnedForm form_{&owner_};
+};
+
+struct CloseCase {
+  const char* name;
+  std::function<void(OwnedForm&)> close;
+};
+
+std::ostream& operator<<(std::ostream& os, const CloseCase& c) {
+  return os << c.name;
+}
+
+class OwnedFormCloseTest : public OwnedFormTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(OwnedFormCloseTest, HidesAndEnablesTheOwner) {
+  EXPECT_TRUE(form_.windowFlags().testFlag(Qt::CustomizeWindowHint));
+  EXPECT_FALSE(form_.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_EQ(form_.Owner(), &owner_);
+  GetParam().close(form_);
+  EXPECT_FALSE(form_.isVisible());
+  EXPECT_TRUE(owner_.isEnabled());
+  EXPECT_TRUE(owner_.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, OwnedFormCloseTest,
+    ::testing::Values(CloseCase{"close_button", [](OwnedForm& form) { form.CloseWindow(); }},
+                      CloseCase{"escape",
+                                [](OwnedForm& form) { QTest::keyClick(&form, Qt::Key_Escape); }},
+                      CloseCase{"window_system", [](OwnedForm& form) { form.close(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// With a window shown over it in turn, the form stays until that one is closed.
+TEST_F(OwnedFormTest, DisabledFormRefusesTheWindowSystemsClose) {
+  PlainOwnedForm over(&form_);
+  ShowOver(&form_, &over);
+  EXPECT_FALSE(form_.close());
+  EXPECT_TRUE(form_.isVisible());
+  EXPECT_FALSE(owner_.isEnabled());
+  over.close();
+  EXPECT_FALSE(over.isVisible());
+  EXPECT_TRUE(form_.isEnabled());
+  form_.close();
+  EXPECT_FALSE(form_.isVisible());
+  EXPECT_TRUE(owner_.isEnabled());
+}
+
+TEST(SetTabOrder, TabFollowsTheListedOrder) {
+  PlainForm form(QSize(300, 200), QPoint(0, 0));
+  QLineEdit* fields[4];
+  for (QLineEdit*& field : fields) {
+    field = new QLineEdit(&form);
+  }
+  SetTabOrder({fields[2], fields[0], fields[3], fields[1]});
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  fields[2]->setFocus();
+  const QLineEdit* expected[] = {fields[0], fields[3], fields[1]};
+  for (const QLineEdit* next : expected) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), next);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include "engine/bit_string.h"
+#include "engine/code.h"
+#include "engine/convolutional_code.h"
+
+namespace viterbi {
+
+// The texts of a code in the windows' captions. Rows are the engine's 8-bit
+// text and read as Windows-1252, as in the fields they were typed in, so that
+// every window shows a row alike.
+
+// One row of G or P: "100111".
+QString RowText(const BitString& row);
+
+// The three rows of a matrix: "100111, 101011, 111101".
+QString RowsText(const MatrixRows& rows);
+
+// G in brackets and, for a punctured code, P after it:
+// "G = (100111, 101011, 111101)    P = (11, 10, 01)".
+QString MatricesText(const CodeRows& code);
+
+// A decoder's distance in bit errors, exact, with the decimal separator of the
+// user's locale (QLocale()): "3,5" in German, "4".
+QString DistanceText(const Distance& distance);
+
+}  // namespace viterbi
