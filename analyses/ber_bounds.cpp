@@ -3,9 +3,6 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/engine_messages.h"
-#include "engine/puncturing.h"
-
 namespace viterbi {
 
 namespace {
@@ -121,25 +118,16 @@ bool UnionBoundAccurate(const SpectrumResult& spectrum, CodeRate rate, double eb
   return p > 0 && TailSmall(spectrum, [&](std::uint32_t d) { return HardPairwise(d, p); });
 }
 
-TheoryCurves ComputeTheory(const CodeRows& code, const std::vector<double>& ebn0_db,
+TheoryCurves ComputeTheory(const Code& code, const std::vector<double>& ebn0_db,
                            const PropertiesProgress& progress) {
   TheoryCurves curves;
   for (const double ebn0 : ebn0_db) {
     curves.points.push_back({ebn0, UncodedBpskBer(ebn0), 0.0, 0.0});
   }
-  if (!CheckCode(code)) {
+  if (!code.SendsAnyBit()) {
     return curves;
   }
-  std::uint64_t period = 1;
-  if (const std::optional<MatrixRows>& p = code.puncturing) {
-    if (!PuncturingSendsAnyBit(p->row1, p->row2, p->row3)) {
-      ReportMessage(messages::kPuncturingWithoutOne);
-      return curves;
-    }
-    period = p->row1.size();
-  }
-  const std::uint64_t states = std::uint64_t{1} << (code.generator.row1.size() - 1);
-  if (period > kMaxPropertyNodes / states) {
+  if (code.Period() > kMaxPropertyNodes / code.States()) {
     curves.status = BoundsStatus::kTooLarge;
     return curves;
   }
@@ -157,7 +145,7 @@ TheoryCurves ComputeTheory(const CodeRows& code, const std::vector<double>& ebn0
     case PropertiesOutcome::kDone:
       break;
   }
-  const CodeRate rate = RateOf(code);
+  const CodeRate rate = code.Rate();
   for (TheoryPoint& point : curves.points) {
     point.soft_bound = SoftUnionBound(spectrum, rate, point.ebn0_db);
     point.hard_bound = HardUnionBound(spectrum, rate, point.ebn0_db);

@@ -62,7 +62,7 @@ enum class BoundsStatus {
   kBounds,        // soft and hard bounds computed
   kCatastrophic,  // infinitely many information errors possible: no bound
   kTooLarge,      // states * period beyond kMaxPropertyNodes: not computed
-  kRefused,       // the code is refused (the engine reported one message)
+  kRefused,       // a punctured code whose P sends no bit
   kCancelled,     // the progress hook returned false
 };
 
@@ -81,11 +81,9 @@ struct TheoryCurves {
 };
 
 // The three curves at `ebn0_db`. A catastrophic code or one too large for the
-// spectrum gives its status silently, and so do counts beyond 64 bits (the
-// terms below give the bounds). A code the engine refuses (G, P, a P that
-// sends nothing) is reported once, so call this after CheckBerSettings
-// accepted. `progress` is handed to DistanceSpectrum.
-TheoryCurves ComputeTheory(const CodeRows& code, const std::vector<double>& ebn0_db,
+// spectrum gives its status, and so do counts beyond 64 bits (the terms below
+// give the bounds). Nothing is shown. `progress` is handed to DistanceSpectrum.
+TheoryCurves ComputeTheory(const Code& code, const std::vector<double>& ebn0_db,
                            const PropertiesProgress& progress = {});
 
 }  // namespace viterbi

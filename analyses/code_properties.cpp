@@ -25,11 +25,9 @@ constexpr std::size_t kProgressNodes = std::size_t{1} << 16;
 // bit u taken in state s leads to (u << (m - 1)) | (s >> 1) in column c + 1.
 class CodeGraph {
  public:
-  explicit CodeGraph(const CodeRows& code) {
-    const MatrixRows& g = code.generator;
-    TrellisTable table;
-    BuildTrellisTable(table, g.row1, g.row2, g.row3);
-    m_ = static_cast<std::uint32_t>(g.row1.size() - 1);
+  explicit CodeGraph(const Code& code) {
+    const TrellisTable& table = code.Table();
+    m_ = code.Memory();
     states_ = std::uint32_t{1} << m_;
     symbols_.resize(2 * std::size_t{states_});
     for (std::uint32_t s = 0; s < states_; ++s) {
@@ -37,15 +35,10 @@ class CodeGraph {
         symbols_[2 * s + u] = TransitionSymbol(table[Next(s, u)], s);
       }
     }
-    if (const std::optional<MatrixRows>& p = code.puncturing) {
-      const std::size_t period = p->row1.size();
-      for (std::size_t c = 0; c < period; ++c) {
-        masks_.push_back(static_cast<std::uint8_t>((p->row1[c] == '1' ? 4 : 0) |
-                                                   (p->row2[c] == '1' ? 2 : 0) |
-                                                   (p->row3[c] == '1' ? 1 : 0)));
-      }
-    } else {
-      masks_.push_back(7);
+    const std::vector<std::uint8_t>& sent = code.SentPattern();
+    for (std::size_t c = 0; c < code.Period(); ++c) {
+      masks_.push_back(
+          static_cast<std::uint8_t>(4 * sent[3 * c] + 2 * sent[3 * c + 1] + sent[3 * c + 2]));
     }
   }
 
@@ -205,37 +198,30 @@ CodeRate RateOf(const CodeRows& code) {
   return {period / divisor, sent / divisor};
 }
 
-bool CheckPropertiesCode(const CodeRows& code) {
-  if (!CheckCode(code)) {
-    return false;
+std::string PropertiesRefusal(const Code& code) {
+  if (!code.SendsAnyBit()) {
+    return messages::kPuncturingWithoutOne;
   }
-  std::uint64_t period = 1;
-  if (const std::optional<MatrixRows>& p = code.puncturing) {
-    if (!PuncturingSendsAnyBit(p->row1, p->row2, p->row3)) {
-      ReportMessage(messages::kPuncturingWithoutOne);
-      return false;
-    }
-    period = p->row1.size();
-  }
-  const std::uint64_t states = std::uint64_t{1} << (code.generator.row1.size() - 1);
+  const std::uint64_t states = code.States();
+  const std::uint64_t period = code.Period();
   if (period > kMaxPropertyNodes / states) {
-    ReportMessage(PropertiesTooLargeMessage(states, period));
-    return false;
+    return PropertiesTooLargeMessage(states, period);
   }
-  return true;
+  return {};
 }
 
-std::optional<bool> IsCatastrophic(const CodeRows& code) {
-  if (!CheckPropertiesCode(code)) {
+std::optional<bool> IsCatastrophic(const Code& code) {
+  if (!PropertiesRefusal(code).empty()) {
     return std::nullopt;
   }
   const CodeGraph graph(code);
   return Catastrophic(graph, ZeroWeightOrder(graph));
 }
 
-FreeDistanceResult FreeDistance(const CodeRows& code, const PropertiesProgress& progress) {
+FreeDistanceResult FreeDistance(const Code& code, const PropertiesProgress& progress) {
   FreeDistanceResult result;
-  if (!CheckPropertiesCode(code)) {
+  result.refusal = PropertiesRefusal(code);
+  if (!result.refusal.empty()) {
     return result;
   }
   const CodeGraph graph(code);
@@ -250,15 +236,16 @@ FreeDistanceResult FreeDistance(const CodeRows& code, const PropertiesProgress& 
   return result;
 }
 
-SpectrumResult DistanceSpectrum(const CodeRows& code, int terms, const PropertiesProgress& progress,
+SpectrumResult DistanceSpectrum(const Code& code, int terms, const PropertiesProgress& progress,
                                 SpectrumOverflow on_overflow) {
   SpectrumResult result;
-  if (!CheckPropertiesCode(code)) {
+  result.refusal = PropertiesRefusal(code);
+  if (!result.refusal.empty()) {
     return result;
   }
   if (terms < 1 || terms > kMaxSpectrumTerms) {
-    ReportMessage("Bitte zwischen 1 und " + std::to_string(kMaxSpectrumTerms) +
-                  " Terme des Distanzspektrums wählen.");
+    result.refusal = "Bitte zwischen 1 und " + std::to_string(kMaxSpectrumTerms) +
+                     " Terme des Distanzspektrums wählen.";
     return result;
   }
   const CodeGraph graph(code);
@@ -364,9 +351,10 @@ SpectrumResult DistanceSpectrum(const CodeRows& code, int terms, const Propertie
     result.terms.push_back(term);
   }
   if (overflow <= last && on_overflow == SpectrumOverflow::kRefuse) {
-    ReportMessage("Die Pfadzahlen des Distanzspektrums übersteigen ab d = " +
-                  std::to_string(overflow) + " den Zahlbereich (2^64 - 1); angegeben sind die " +
-                  "Terme bis d = " + std::to_string(overflow - 1) + ".");
+    result.refusal =
+        "Die Pfadzahlen des Distanzspektrums übersteigen ab d = " + std::to_string(overflow) +
+        " den Zahlbereich (2^64 - 1); angegeben sind " +
+        "die Terme bis d = " + std::to_string(overflow - 1) + ".";
     result.outcome = PropertiesOutcome::kRefused;
     return result;
   }

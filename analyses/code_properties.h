@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/code.h"
 #include "engine/convolutional_code.h"
 
 namespace viterbi {
@@ -45,7 +46,7 @@ using PropertiesProgress = std::function<bool(double share)>;
 
 enum class PropertiesOutcome {
   kDone,
-  kRefused,       // one message reported; nothing computed
+  kRefused,       // the result's refusal says why; nothing computed
   kCancelled,     // the progress hook returned false
   kCatastrophic,  // the spectrum of a catastrophic code is not finite; d_free is given
 };
@@ -55,26 +56,27 @@ enum class PropertiesOutcome {
 // 0/1 when P sends nothing.
 CodeRate RateOf(const CodeRows& code);
 
-// The checks every function here makes first, each refusal with one message:
-// G (CheckGeneratorMatrix); when punctured P (CheckPuncturingMatrix) and a P
-// that sends some bit (messages::kPuncturingWithoutOne); the node bound.
-bool CheckPropertiesCode(const CodeRows& code);
+// The refusal every function here gives first, nothing shown: a punctured
+// code whose P sends no bit (messages::kPuncturingWithoutOne), then the node
+// bound (PropertiesTooLargeMessage). Empty when the code is accepted.
+std::string PropertiesRefusal(const Code& code);
 
 // Whether a cycle of weight 0 runs through nodes outside state 0: then
 // infinitely many information bits can be wrong for finitely many wrong code
 // bits. Nothing when the code is refused.
-std::optional<bool> IsCatastrophic(const CodeRows& code);
+std::optional<bool> IsCatastrophic(const Code& code);
 
 struct FreeDistanceResult {
   PropertiesOutcome outcome = PropertiesOutcome::kRefused;
   std::uint32_t d_free = 0;  // kDone: the free distance (0 when P lets a path through unseen)
   bool catastrophic = false;
+  std::string refusal;  // kRefused: why (PropertiesRefusal)
 };
 
 // The least weight of a path from state 0 back to it, over all starting columns.
 // Finite for every code (the path of a single 1 returns after K steps),
 // catastrophic ones included; `catastrophic` tells which kind it is.
-FreeDistanceResult FreeDistance(const CodeRows& code, const PropertiesProgress& progress = {});
+FreeDistanceResult FreeDistance(const Code& code, const PropertiesProgress& progress = {});
 
 struct SpectrumTerm {
   std::uint32_t d = 0;
@@ -91,19 +93,21 @@ struct SpectrumResult {
   std::uint32_t d_free = 0;         // kDone and kCatastrophic
   std::uint32_t period = 1;         // T
   std::vector<SpectrumTerm> terms;  // d = d_free .. d_free + terms - 1, every d listed
+  std::string refusal;              // kRefused: why, shown by the caller
 };
 
 // What DistanceSpectrum does when a_d or c_d exceed 2^64 - 1.
 enum class SpectrumOverflow {
-  kRefuse,    // one message, kRefused, the terms below that d kept
-  kTruncate,  // no message, kDone with the terms below that d (fewer than asked)
+  kRefuse,    // kRefused with a refusal, the terms below that d kept
+  kTruncate,  // kDone with the terms below that d (fewer than asked)
 };
 
-// The first `terms` (1 .. kMaxSpectrumTerms) terms of the spectrum. Refused
-// with a message: a term count outside that range; a_d or c_d beyond 2^64 - 1
-// (the terms below that d are kept) unless `overflow` says kTruncate. A
-// catastrophic code gives kCatastrophic with its free distance and no terms.
-SpectrumResult DistanceSpectrum(const CodeRows& code, int terms,
+// The first `terms` (1 .. kMaxSpectrumTerms) terms of the spectrum. Refused,
+// with the reason in `refusal`: PropertiesRefusal; a term count outside that
+// range; a_d or c_d beyond 2^64 - 1 (the terms below that d are kept) unless
+// `overflow` says kTruncate. A catastrophic code gives kCatastrophic with its
+// free distance and no terms.
+SpectrumResult DistanceSpectrum(const Code& code, int terms,
                                 const PropertiesProgress& progress = {},
                                 SpectrumOverflow overflow = SpectrumOverflow::kRefuse);
 

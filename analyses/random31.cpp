@@ -7,8 +7,12 @@ Random31Generator& ProcessRandom31() {
   return generator;
 }
 
-std::int32_t Random31() { return ProcessRandom31().Next(); }
+std::int32_t Random31() {
+  return ProcessRandom31().Next();
+}
 
-std::int32_t RandomBelow(std::int32_t n) { return ProcessRandom31().Below(n); }
+std::int32_t RandomBelow(std::int32_t n) {
+  return ProcessRandom31().Below(n);
+}
 
 }  // namespace viterbi

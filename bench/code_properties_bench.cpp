@@ -29,7 +29,8 @@ const CodeRows kPuncturedK7Period8{
      viterbi::RowFromOctal("165", 7)},
     MatrixRows{"10011001", "11101110", "00000000"}};
 
-void BM_Spectrum(benchmark::State& state, const CodeRows& code) {
+void BM_Spectrum(benchmark::State& state, const CodeRows& rows) {
+  const viterbi::Code code = *viterbi::MakeCode(rows);
   for (auto _ : state) {
     const viterbi::SpectrumResult result = viterbi::DistanceSpectrum(code, 5);
     if (result.outcome != viterbi::PropertiesOutcome::kDone) {
@@ -40,7 +41,8 @@ void BM_Spectrum(benchmark::State& state, const CodeRows& code) {
   }
 }
 
-void BM_FreeDistance(benchmark::State& state, const CodeRows& code) {
+void BM_FreeDistance(benchmark::State& state, const CodeRows& rows) {
+  const viterbi::Code code = *viterbi::MakeCode(rows);
   for (auto _ : state) {
     benchmark::DoNotOptimize(viterbi::FreeDistance(code).d_free);
   }
@@ -48,7 +50,7 @@ void BM_FreeDistance(benchmark::State& state, const CodeRows& code) {
 
 // The reference up to the weight the search reaches with 5 terms.
 void BM_ReferenceSpectrum(benchmark::State& state, const CodeRows& code) {
-  const std::uint32_t last = viterbi::DistanceSpectrum(code, 5).d_free + 4;
+  const std::uint32_t last = viterbi::DistanceSpectrum(*viterbi::MakeCode(code), 5).d_free + 4;
   for (auto _ : state) {
     benchmark::DoNotOptimize(viterbi::testing::ComputeReferenceSpectrum(code, last).paths.data());
   }

@@ -186,7 +186,7 @@ class PointWriter {
 };
 
 // The theory at `points`, with a progress bar; nothing after Ctrl-C.
-std::optional<TheoryCurves> Theory(const CodeRows& code, const std::vector<double>& points,
+std::optional<TheoryCurves> Theory(const Code& code, const std::vector<double>& points,
                                    const InterruptFlag& interrupt, Session& session) {
   ProgressBar bar(session.err, session.progress, "bounds");
   TheoryCurves theory = ComputeTheory(code, points, [&](double share) {
@@ -216,7 +216,7 @@ int RunBer(const BerOptions& options, Session& session) {
   }
 
   InterruptFlag interrupt;
-  const std::optional<TheoryCurves> theory = Theory(rows, BerPoints(settings), interrupt, session);
+  const std::optional<TheoryCurves> theory = Theory(code, BerPoints(settings), interrupt, session);
   if (!theory) {
     return FinishedStatus(interrupt, session);
   }
@@ -281,7 +281,7 @@ int RunBerMerge(const BerMergeOptions& options, Session& session) {
     points.push_back(record.ebn0_db);
   }
   const std::optional<TheoryCurves> theory =
-      Theory(merged.records.front().code, points, interrupt, session);
+      Theory(AcceptCode(merged.records.front().code), points, interrupt, session);
   if (!theory) {
     return FinishedStatus(interrupt, session);
   }

@@ -39,13 +39,19 @@ std::string Rows(const MatrixRows& rows) {
 }
 
 int RunSpectrum(const SpectrumOptions& options, Session& session) {
-  const CodeRows code = ParseCode(options.generator, options.puncturing);
+  const Code code = AcceptCode(ParseCode(options.generator, options.puncturing));
+  if (std::string refusal = PropertiesRefusal(code); !refusal.empty()) {
+    throw RefusedInput(refusal);
+  }
   InterruptFlag interrupt;
   ProgressBar bar(session.err, session.progress, "spectrum");
   const SpectrumResult result = DistanceSpectrum(code, options.terms, [&](double share) {
     bar.Update(share);
     return !interrupt.raised();
   });
+  if (!result.refusal.empty()) {
+    ReportMessage(result.refusal);  // the terms below an overflow are still printed
+  }
   bar.Clear();
   if (result.outcome == PropertiesOutcome::kCancelled) {
     return FinishedStatus(interrupt, session);

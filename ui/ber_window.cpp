@@ -194,7 +194,7 @@ void BerWindow::ClearChart() {
 }
 
 void BerWindow::DrawTheory(double from, double to) {
-  theory_ = ComputeTheory(code_->Rows(), TheoryGrid(from, to));
+  theory_ = ComputeTheory(*code_, TheoryGrid(from, to));
   struct Curve {
     const char* name;
     double TheoryPoint::*value;
@@ -342,7 +342,7 @@ void BerWindow::SaveCsv() {
   }
   platform::SaveCsvAs(
       this, QStringLiteral("bitfehlerrate.csv"),
-      BerCsv(points_, points_.empty() ? TheoryCurves{} : ComputeTheory(code_->Rows(), ebn0)));
+      BerCsv(points_, points_.empty() ? TheoryCurves{} : ComputeTheory(*code_, ebn0)));
 }
 
 bool BerWindow::SaveImage(const QString& file_name) {

@@ -103,16 +103,24 @@ void CodePropertiesWindow::FormCreate() {
 }
 
 bool CodePropertiesWindow::ShowCode(const CodeRows& code) {
-  if (!CheckPropertiesCode(code)) {
+  const Checked<Code> made = MakeCode(code);
+  if (!ReportRefusal(made)) {
+    return false;
+  }
+  if (const std::string refusal = PropertiesRefusal(*made); !refusal.empty()) {
+    ReportMessage(refusal);
     return false;
   }
   SpectrumResult result;
   {
     platform::ProgressDialog progress(this, windowTitle(),
                                       QStringLiteral("Das Distanzspektrum wird berechnet ..."));
-    result = DistanceSpectrum(code, kTerms, [&progress](double share) {
+    result = DistanceSpectrum(*made, kTerms, [&progress](double share) {
       return progress.Update(static_cast<std::int64_t>(share * kShareSteps), kShareSteps);
     });
+  }
+  if (!result.refusal.empty()) {
+    ReportMessage(result.refusal);
   }
   code_label_->SetCaption(CodeText(code));
   if (result.outcome == PropertiesOutcome::kCancelled) {

@@ -220,9 +220,9 @@ void TrellisDiagram::CollectLabels(const Range& r, std::vector<NodeLabel>& label
       const int y = static_cast<int>(std::lround(NodeY(s)));
       if (!metric.isEmpty()) {
         const int width = (on_path ? bold_metrics : small_metrics).horizontalAdvance(metric);
-        labels.push_back({QRect(x + kMetricGap, y - kLabelHeight - 1, width + 2 * kPadding,
-                                kLabelHeight),
-                          metric, on_path, false});
+        labels.push_back(
+            {QRect(x + kMetricGap, y - kLabelHeight - 1, width + 2 * kPadding, kLabelHeight),
+             metric, on_path, false});
       }
       if (symbols && l >= 1) {
         // On the branch just before its node, kept inside the node's row.
@@ -233,10 +233,10 @@ void TrellisDiagram::CollectLabels(const Range& r, std::vector<NodeLabel>& label
         const double along = NodeY(from) + (NodeY(s) - NodeY(from)) * t;
         const double reach = Row() / 2 - 8;
         const double cy = std::clamp(along, NodeY(s) - reach, NodeY(s) + reach);
-        labels.push_back({QRect(static_cast<int>(std::lround(cx - width / 2.0)),
-                                static_cast<int>(std::lround(cy - kLabelHeight / 2.0)), width,
-                                kLabelHeight),
-                          SymbolText(trace_.BranchSymbol(s, from)), false, true});
+        labels.push_back(
+            {QRect(static_cast<int>(std::lround(cx - width / 2.0)),
+                   static_cast<int>(std::lround(cy - kLabelHeight / 2.0)), width, kLabelHeight),
+             SymbolText(trace_.BranchSymbol(s, from)), false, true});
       }
     }
   }
@@ -255,8 +255,7 @@ std::vector<QRect> TrellisDiagram::NodeLabelRects(const QRect& area) const {
   return rects;
 }
 
-void TrellisDiagram::Paint(QPainter& painter, const QRect& area,
-                           std::uint64_t detail_nodes) const {
+void TrellisDiagram::Paint(QPainter& painter, const QRect& area, std::uint64_t detail_nodes) const {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.fillRect(area, Qt::white);
@@ -287,9 +286,9 @@ void TrellisDiagram::Paint(QPainter& painter, const QRect& area,
 // The current step's column and, node by node, the rows' guide lines.
 void TrellisDiagram::PaintGrid(QPainter& painter, const QRect& area, const Range& r) const {
   const double inset = std::min(4.0, Column() / 8);
-  painter.fillRect(QRectF(NodeX(step_) - Column() / 2 + inset, area.top(), Column() - 2 * inset,
-                          area.height()),
-                   kCursor);
+  painter.fillRect(
+      QRectF(NodeX(step_) - Column() / 2 + inset, area.top(), Column() - 2 * inset, area.height()),
+      kCursor);
   if (!r.detail) {
     return;
   }
@@ -319,9 +318,9 @@ void TrellisDiagram::PaintOverview(QPainter& painter, const QRect& area, const R
     }
   } else {
     for (int x = area.left(); x <= area.right() + 1; ++x) {
-      add(static_cast<std::size_t>(
-          std::clamp(std::floor((x - NodeX(0)) / Column()), static_cast<double>(r.first_l),
-                     static_cast<double>(r.last_l))));
+      add(static_cast<std::size_t>(std::clamp(std::floor((x - NodeX(0)) / Column()),
+                                              static_cast<double>(r.first_l),
+                                              static_cast<double>(r.last_l))));
     }
   }
   painter.setPen(QPen(kPath, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -341,8 +340,8 @@ void TrellisDiagram::PaintBranches(QPainter& painter, const Range& r) const {
 
 // The traced-back path once the last step is done.
 void TrellisDiagram::PaintPath(QPainter& painter, const Range& r) const {
-  painter.setPen(QPen(kPath, std::clamp(2.5 * zoom_, 1.0, 2.5), Qt::SolidLine, Qt::RoundCap,
-                      Qt::RoundJoin));
+  painter.setPen(
+      QPen(kPath, std::clamp(2.5 * zoom_, 1.0, 2.5), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   for (std::size_t l = std::max<std::size_t>(1, r.first_l); l <= r.last_l; ++l) {
     painter.drawLine(QPointF(NodeX(l - 1), NodeY(trace_.path[l - 1])),
                      QPointF(NodeX(l), NodeY(trace_.path[l])));

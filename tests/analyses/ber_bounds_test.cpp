@@ -99,9 +99,9 @@ TEST(UnionBound, NothingWithoutTermsOrRate) {
 // them).
 TEST(ComputeTheory, PuncturingThatSendsEverythingKeepsTheBounds) {
   const std::vector<double> points = Range(2.0, 8.0, 1.0);
-  const TheoryCurves plain = ComputeTheory({testing::kDefaultG}, points);
+  const TheoryCurves plain = ComputeTheory(testing::CodeOf({testing::kDefaultG}), points);
   const TheoryCurves all_sent =
-      ComputeTheory({testing::kDefaultG, MatrixRows{"11", "11", "11"}}, points);
+      ComputeTheory(testing::CodeOf({testing::kDefaultG, MatrixRows{"11", "11", "11"}}), points);
   ASSERT_EQ(plain.status, BoundsStatus::kBounds);
   ASSERT_EQ(all_sent.status, BoundsStatus::kBounds);
   for (std::size_t i = 0; i < points.size(); ++i) {
@@ -129,14 +129,14 @@ TEST_P(TheoryCurvesTest, BoundsBehave) {
   const CodeRows& code = GetParam().code;
   const std::vector<double> points = Range(-2.0, 12.0, 0.5);
   MessageRecorder recorder;
-  const TheoryCurves curves = ComputeTheory(code, points);
+  const TheoryCurves curves = ComputeTheory(testing::CodeOf(code), points);
   ASSERT_EQ(curves.status, BoundsStatus::kBounds);
   ASSERT_EQ(curves.points.size(), points.size());
   EXPECT_TRUE(recorder.messages().empty());
 
   // A longer spectrum as the reference for the points called accurate.
   const SpectrumResult longer =
-      DistanceSpectrum(code, kMaxSpectrumTerms, {}, SpectrumOverflow::kTruncate);
+      DistanceSpectrum(testing::CodeOf(code), kMaxSpectrumTerms, {}, SpectrumOverflow::kTruncate);
   const CodeRate rate = RateOf(code);
   for (std::size_t i = 0; i < points.size(); ++i) {
     const TheoryPoint& p = curves.points[i];
@@ -164,7 +164,7 @@ TEST_P(TheoryCurvesTest, BoundsBehave) {
   const TheoryPoint& high = curves.points.back();
   EXPECT_TRUE(high.soft_accurate);
   EXPECT_TRUE(high.hard_accurate);
-  const SpectrumResult first = DistanceSpectrum(code, 1);
+  const SpectrumResult first = DistanceSpectrum(testing::CodeOf(code), 1);
   EXPECT_NEAR(high.soft_bound, SoftUnionBound(first, rate, high.ebn0_db), 0.02 * high.soft_bound);
   // At the low end the truncated sums are not.
   EXPECT_FALSE(curves.points.front().soft_accurate);
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CurvesCase>& info) { return std::string(info.param.name); });
 
 TEST(ComputeTheory, KSevenIsAccurateBelowAboutFourInTenThousand) {
-  const TheoryCurves curves = ComputeTheory(kK7, {2.0, 4.0});
+  const TheoryCurves curves = ComputeTheory(testing::CodeOf(kK7), {2.0, 4.0});
   ASSERT_EQ(curves.status, BoundsStatus::kBounds);
   EXPECT_FALSE(curves.points[0].soft_accurate);
   EXPECT_TRUE(curves.points[1].soft_accurate);
@@ -207,7 +207,7 @@ class NoBoundsTest : public ::testing::TestWithParam<NoBoundsCase> {};
 TEST_P(NoBoundsTest, GivesTheUncodedCurveAlone) {
   const NoBoundsCase& c = GetParam();
   MessageRecorder recorder;
-  const TheoryCurves curves = ComputeTheory(c.code, {0.0, 5.0});
+  const TheoryCurves curves = ComputeTheory(testing::CodeOf(c.code), {0.0, 5.0});
   EXPECT_EQ(curves.status, c.status);
   EXPECT_EQ(recorder.messages(), c.messages);
   ASSERT_EQ(curves.points.size(), 2u);
@@ -230,20 +230,18 @@ INSTANTIATE_TEST_SUITE_P(
                       MatrixRows{BitString(65, '1'), BitString(65, '1'), BitString(65, '1')}},
                      BoundsStatus::kTooLarge,
                      {}},
-        NoBoundsCase{"UnequalRows",
-                     {{"111", "11", "111"}},
-                     BoundsStatus::kRefused,
-                     {messages::kUnequalRows}},
+        // Refused silently: the settings' check shows the message first.
         NoBoundsCase{"PuncturingSendsNothing",
                      {testing::kDefaultG, MatrixRows{"00", "00", "00"}},
                      BoundsStatus::kRefused,
-                     {messages::kPuncturingWithoutOne}}),
+                     {}}),
     [](const ::testing::TestParamInfo<NoBoundsCase>& info) {
       return std::string(info.param.name);
     });
 
 TEST(ComputeTheory, CancelledByItsProgress) {
-  const TheoryCurves curves = ComputeTheory(kK7, {3.0}, [](double) { return false; });
+  const TheoryCurves curves =
+      ComputeTheory(testing::CodeOf(kK7), {3.0}, [](double) { return false; });
   EXPECT_EQ(curves.status, BoundsStatus::kCancelled);
   EXPECT_EQ(curves.points[0].soft_bound, 0.0);
 }

@@ -495,7 +495,7 @@ TEST_F(KSevenCurves, BelowTheUnionBoundsAndNearThem) {
     for (const BerPoint& p : points) {
       at.push_back(p.ebn0_db);
     }
-    const TheoryCurves theory = ComputeTheory(kK7, at);
+    const TheoryCurves theory = ComputeTheory(testing::CodeOf(kK7), at);
     ASSERT_EQ(theory.status, BoundsStatus::kBounds);
     // The upper two points, where the bounds are accurate. The bound tightens
     // as Eb/N0 grows: the middle point lies clearly below it, the top one is
@@ -532,7 +532,7 @@ TEST(PuncturedCode, BelowItsBoundAndAboveHalfOfIt) {
   settings.decisions = {Decision::kSoft, Decision::kHard};
   const std::vector<BerPoint> points = Simulate(settings);
   ASSERT_EQ(points.size(), 2u);
-  const TheoryCurves theory = ComputeTheory(settings.code, {3.5, 4.5});
+  const TheoryCurves theory = ComputeTheory(testing::CodeOf(settings.code), {3.5, 4.5});
   ASSERT_EQ(theory.status, BoundsStatus::kBounds);
   for (std::size_t i = 0; i < 2; ++i) {
     ASSERT_TRUE(theory.points[i].soft_accurate);

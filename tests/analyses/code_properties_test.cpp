@@ -21,6 +21,46 @@ namespace {
 
 using testing::MessageRecorder;
 
+// The properties of rows as the windows ask for them: the code made first,
+// every refusal reported once as the windows report it.
+SpectrumResult DistanceSpectrum(const CodeRows& rows, int terms,
+                                const PropertiesProgress& progress = {},
+                                SpectrumOverflow overflow = SpectrumOverflow::kRefuse) {
+  const Checked<Code> code = MakeCode(rows);
+  if (!ReportRefusal(code)) {
+    return {};
+  }
+  SpectrumResult result = viterbi::DistanceSpectrum(*code, terms, progress, overflow);
+  if (!result.refusal.empty()) {
+    ReportMessage(result.refusal);
+  }
+  return result;
+}
+
+FreeDistanceResult FreeDistance(const CodeRows& rows, const PropertiesProgress& progress = {}) {
+  const Checked<Code> code = MakeCode(rows);
+  if (!ReportRefusal(code)) {
+    return {};
+  }
+  FreeDistanceResult result = viterbi::FreeDistance(*code, progress);
+  if (!result.refusal.empty()) {
+    ReportMessage(result.refusal);
+  }
+  return result;
+}
+
+std::optional<bool> IsCatastrophic(const CodeRows& rows) {
+  const Checked<Code> code = MakeCode(rows);
+  if (!ReportRefusal(code)) {
+    return std::nullopt;
+  }
+  if (const std::string refusal = PropertiesRefusal(*code); !refusal.empty()) {
+    ReportMessage(refusal);
+    return std::nullopt;
+  }
+  return viterbi::IsCatastrophic(*code);
+}
+
 // G from octal rows of constraint length k; P as given, when any.
 CodeRows Octal(std::size_t k, const char* a, const char* b, const char* c,
                std::optional<MatrixRows> p = std::nullopt) {

@@ -95,7 +95,7 @@ TEST(BerCommandTest, FormatsAgreeOnCountsAndTheory) {
   const std::vector<BerRecord> records = Records(JsonRun(args));
   ASSERT_EQ(records.size(), 3u);
   const CodeRows code{{"111", "101", "011"}};
-  const TheoryCurves theory = ComputeTheory(code, {0.0, 1.0, 2.0});
+  const TheoryCurves theory = ComputeTheory(*MakeCode(code), {0.0, 1.0, 2.0});
   ASSERT_EQ(theory.status, BoundsStatus::kBounds);
 
   std::vector<std::string> csv_args = args;

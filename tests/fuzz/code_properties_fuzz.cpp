@@ -232,29 +232,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   // 0: never cancel; n: cancel the spectrum at the n-th report.
   const int cancel_at = data.ConsumeIntegralInRange<int>(0, 40);
 
+  // Nothing is shown below the edges: every refusal is a value.
   int& messages = viterbi::fuzzing::MessageCount();
   messages = 0;
-  const bool accepted = viterbi::CheckPropertiesCode(code);
-  if (messages != (accepted ? 0 : 1)) {
+  const viterbi::Checked<viterbi::Code> made = viterbi::MakeCode(code);
+  if (messages != 0) {
     std::abort();
   }
+  if (!made) {
+    return 0;
+  }
+  const bool accepted = viterbi::PropertiesRefusal(*made).empty();
   const auto in_range = [](double share) { return share >= 0 && share <= 1; };
 
-  messages = 0;
-  const std::optional<bool> catastrophic = viterbi::IsCatastrophic(code);
-  messages = 0;
-  const viterbi::FreeDistanceResult free = viterbi::FreeDistance(code, [&](double share) {
+  const std::optional<bool> catastrophic = viterbi::IsCatastrophic(*made);
+  const viterbi::FreeDistanceResult free = viterbi::FreeDistance(*made, [&](double share) {
     if (!in_range(share)) {
       std::abort();
     }
     return true;
   });
-  const int free_messages = messages;
-  messages = 0;
+  const int free_messages = free.refusal.empty() ? 0 : 1;
   int reports = 0;
   bool cancelled = false;
   const viterbi::SpectrumResult spectrum = viterbi::DistanceSpectrum(
-      code, terms,
+      *made, terms,
       [&](double share) {
         if (!in_range(share) || cancelled) {
           std::abort();  // no report after a cancel
@@ -263,7 +265,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         return !cancelled;
       },
       overflow);
-  const int spectrum_messages = messages;
+  const int spectrum_messages = spectrum.refusal.empty() ? 0 : 1;
+  if (messages != 0) {
+    std::abort();
+  }
 
   if (!accepted) {
     if (catastrophic || free.outcome != viterbi::PropertiesOutcome::kRefused ||

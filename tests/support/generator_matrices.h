@@ -4,6 +4,7 @@
 #include <random>
 
 #include "engine/bit_string.h"
+#include "engine/code.h"
 #include "engine/convolutional_code.h"
 
 namespace viterbi::testing {
@@ -26,6 +27,11 @@ inline Matrix RandomMatrix(std::size_t k, std::mt19937& rng) {
     row.back() = '1';
   }
   return {rows[0], rows[1], rows[2]};
+}
+
+// The checked code of rows that MakeCode accepts.
+inline Code CodeOf(const CodeRows& rows) {
+  return *MakeCode(rows);
 }
 
 inline BitString RandomBits(std::size_t length, std::mt19937& rng) {
