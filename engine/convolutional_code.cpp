@@ -23,19 +23,32 @@ Checked<BitString> Encode(const BitString& information, const Code& code) {
   }
   const unsigned m = code.Memory();
   const TrellisTable& table = code.Table();
+  const std::vector<std::uint8_t>& pattern = code.SentPattern();
+  const bool punctured = code.Punctured();
   const std::size_t steps = information.size() + m;
   BitString sent;
   sent.reserve(3 * steps);
   std::uint32_t state = 0;
+  std::size_t column = 0;  // 3 (l mod T)
   for (std::size_t l = 0; l < steps; ++l) {
     const std::uint32_t previous = state;
     const std::uint32_t u = (l < information.size() && information[l] == '1') ? 1 : 0;
     state = ((u << m) + previous) >> 1;
     const std::uint8_t symbol = TransitionSymbol(table[state], previous);
+    const char bits[3] = {(symbol & 4) ? '1' : '0', (symbol & 2) ? '1' : '0',
+                          (symbol & 1) ? '1' : '0'};
+    if (!punctured) {
+      sent.append(bits, 3);
+      continue;
+    }
     for (std::size_t r = 0; r < 3; ++r) {
-      if (code.Sends(l, r)) {
-        sent.push_back(((symbol >> (2 - r)) & 1) ? '1' : '0');
+      if (pattern[column + r]) {
+        sent.push_back(bits[r]);
       }
+    }
+    column += 3;
+    if (column == pattern.size()) {
+      column = 0;
     }
   }
   return sent;

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/engine_messages.h"
-#include "engine/generator_matrix.h"
-#include "engine/puncturing.h"
+#include "engine/code_data.h"
 #include "engine/viterbi_workspace.h"
 
 namespace viterbi {
@@ -18,30 +16,21 @@ std::string TraceTooLargeMessage(std::size_t constraint_length, std::uint64_t st
          " Trellisschritte darstellbar, sie braucht " + std::to_string(steps) + ".";
 }
 
-std::optional<TracedDecoding> DecodeWithTrace(const BitString& received, const CodeRows& code) {
-  const MatrixRows& g = code.generator;
-  if (!CheckGeneratorMatrix(g.row1, g.row2, g.row3)) {
-    return std::nullopt;
-  }
-  const std::size_t k = g.row1.size();
-  const std::uint64_t steps = DecoderSteps(received.size(), code);
+Checked<TracedDecoding> DecodeWithTrace(const BitString& received, const Code& code) {
+  const std::size_t k = code.ConstraintLength();
+  const std::uint64_t steps = code.DecoderSteps(received.size());
   if (steps > kMaxTracedSteps || steps > kMaxTracedNodes >> (k - 1)) {
-    ReportMessage(TraceTooLargeMessage(k, steps));
-    return std::nullopt;
+    return Checked<TracedDecoding>::Refused(TraceTooLargeMessage(k, steps));
+  }
+  if (std::string refusal = code.DecodingRefusal(received.size()); !refusal.empty()) {
+    return Checked<TracedDecoding>::Refused(std::move(refusal));
   }
 
   TracedDecoding result;
   ViterbiWorkspace workspace;
   workspace.RecordTrace(&result.trace);
-  result.distance = Decode(received, code, &workspace).distance;
-  if (!result.trace.filled) {
-    return std::nullopt;
-  }
-  if (const std::optional<MatrixRows>& p = code.puncturing) {
-    result.shown = Depuncture(received, p->row1, p->row2, p->row3);
-  } else {
-    result.shown = received;
-  }
+  result.distance = DecodeAccepted(received, code, workspace).distance;
+  result.shown = code.Punctured() ? detail::DepunctureWith(received, code.SentPattern()) : received;
   result.shown.resize(3 * result.trace.Steps());
   return result;
 }

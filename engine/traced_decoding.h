@@ -33,10 +33,9 @@ struct TracedDecoding {
   Distance distance;
 };
 
-// In this order, each refusal with one message and no result: G failing
-// CheckGeneratorMatrix; more steps (DecoderSteps) than kMaxTracedSteps or
-// kMaxTracedNodes / 2^(K-1) (TraceTooLargeMessage); everything the decoder
-// itself refuses.
-std::optional<TracedDecoding> DecodeWithTrace(const BitString& received, const CodeRows& code);
+// Refused, in this order: more steps (Code::DecoderSteps) than kMaxTracedSteps
+// or kMaxTracedNodes / 2^(K-1) (TraceTooLargeMessage); everything the decoder
+// itself refuses (Code::DecodingRefusal).
+Checked<TracedDecoding> DecodeWithTrace(const BitString& received, const Code& code);
 
 }  // namespace viterbi

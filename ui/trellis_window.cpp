@@ -110,8 +110,12 @@ void TrellisWindow::FormCreate() {
 }
 
 bool TrellisWindow::ShowDecoding(const BitString& received, const CodeRows& code) {
-  std::optional<TracedDecoding> decoding = DecodeWithTrace(received, code);
-  if (!decoding) {
+  const Checked<Code> made = MakeCode(code);
+  if (!ReportRefusal(made)) {
+    return false;
+  }
+  Checked<TracedDecoding> decoding = DecodeWithTrace(received, *made);
+  if (!ReportRefusal(decoding)) {
     return false;
   }
   const DecoderTrace& trace = decoding->trace;

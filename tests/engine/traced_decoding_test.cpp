@@ -32,8 +32,8 @@ TEST(DecodeWithTrace, PlainShowsTheWholeSymbolsRead) {
   // 7 whole symbols, two trailing characters the decoder does not read.
   const BitString received = Encode("10", code) + "11";
   MessageRecorder recorder;
-  const std::optional<TracedDecoding> traced = DecodeWithTrace(received, code);
-  ASSERT_TRUE(traced.has_value());
+  const Checked<TracedDecoding> traced = DecodeWithTrace(received, *MakeCode(code));
+  ASSERT_TRUE(traced.ok());
   EXPECT_TRUE(recorder.messages().empty());
   EXPECT_EQ(traced->trace.Steps(), 7u);
   EXPECT_EQ(traced->shown, received.substr(0, 21));
@@ -44,8 +44,8 @@ TEST(DecodeWithTrace, PlainShowsTheWholeSymbolsRead) {
 TEST(DecodeWithTrace, PuncturedShowsErasuresInHalfUnits) {
   const CodeRows code{kDefaultG, MatrixRows{"11", "10", "01"}};
   const BitString received = "11011001100101011100";
-  const std::optional<TracedDecoding> traced = DecodeWithTrace(received, code);
-  ASSERT_TRUE(traced.has_value());
+  const Checked<TracedDecoding> traced = DecodeWithTrace(received, *MakeCode(code));
+  ASSERT_TRUE(traced.ok());
   const BitString depunctured = Depuncture(received, "11", "10", "01");
   EXPECT_EQ(traced->shown, depunctured.substr(0, 3 * traced->trace.Steps()));
   EXPECT_NE(traced->shown.find('2'), BitString::npos);
@@ -66,11 +66,15 @@ std::ostream& operator<<(std::ostream& os, const RefusalCase& c) {
 
 class DecodeWithTraceRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
+// As the trellis window asks: the code made first, then the traced decoding.
 TEST_P(DecodeWithTraceRefusalTest, RefusesWithOneMessage) {
   const RefusalCase& c = GetParam();
   MessageRecorder recorder;
-  EXPECT_FALSE(DecodeWithTrace(BitString(c.received_length, '1'), c.code).has_value());
-  EXPECT_EQ(recorder.messages(), std::vector<std::string>{c.message});
+  const Checked<Code> code = MakeCode(c.code);
+  const std::string refusal =
+      code ? DecodeWithTrace(BitString(c.received_length, '1'), *code).refusal() : code.refusal();
+  EXPECT_EQ(refusal, c.message);
+  EXPECT_TRUE(recorder.messages().empty());
 }
 
 const MatrixRows kG16{"1000000000000001", "1100000000000001", "1010000000000001"};
@@ -97,9 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DecodeWithTrace, LargestTrellisIsAccepted) {
   MessageRecorder recorder;
-  const std::optional<TracedDecoding> traced =
-      DecodeWithTrace(BitString(3 * 1024, '1'), CodeRows{kG16});
-  ASSERT_TRUE(traced.has_value());
+  const Checked<TracedDecoding> traced = DecodeWithTrace(BitString(3 * 1024, '1'), *MakeCode(kG16));
+  ASSERT_TRUE(traced.ok());
   EXPECT_TRUE(recorder.messages().empty());
   EXPECT_EQ(traced->trace.Steps(), 1024u);
   EXPECT_FALSE(traced->trace.HasAllMetrics());

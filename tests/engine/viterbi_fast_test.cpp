@@ -254,8 +254,8 @@ TEST(DecodeTrellisFast, WideMetricsStayExact) {
     const FastBranchMetrics fast_metrics(metrics);
     const std::vector<std::uint8_t> symbols = DrawSymbols(Received::kAnyByte, g, 100, rng);
     PathMetric expected_distance = 0;
-    const BitString expected =
-        DecodeTrellis(buffers.trellis->table, m, symbols, metrics, PathMetric{1} << m, expected_distance);
+    const BitString expected = DecodeTrellis(buffers.trellis->table, m, symbols, metrics,
+                                             PathMetric{1} << m, expected_distance);
     for (const AcsPath path : SupportedAcsPaths()) {
       buffers.symbols = symbols;
       PathMetric distance = 0;
