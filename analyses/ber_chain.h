@@ -4,14 +4,14 @@
 // (analyses/ber_simulation.h): an encoder to bytes and block Gaussian noise.
 // Each is tested against the engine's plain counterpart (Encode of
 // engine/convolutional_code.h; ChannelNoise::Gaussian and TransmitBpsk of
-// engine/awgn_channel.h, which this noise replaces in the simulation for speed).
+// analyses/awgn_channel.h, which this noise replaces in the simulation for speed).
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
-#include "engine/awgn_channel.h"
+#include "analyses/awgn_channel.h"
 #include "engine/convolutional_code.h"
 
 namespace viterbi {

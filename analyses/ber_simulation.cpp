@@ -12,8 +12,8 @@
 #include <span>
 #include <thread>
 
+#include "analyses/awgn_channel.h"
 #include "analyses/ber_chain.h"
-#include "engine/awgn_channel.h"
 #include "engine/convolutional_code.h"
 #include "engine/decoder_limits.h"
 #include "engine/engine_messages.h"

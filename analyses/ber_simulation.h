@@ -1,7 +1,7 @@
 #pragma once
 
 // Bit-error rate over Eb/N0 by simulation: frames of information bits are
-// encoded, sent as BPSK over an AWGN channel (engine/awgn_channel.h) and
+// encoded, sent as BPSK over an AWGN channel (analyses/awgn_channel.h) and
 // decoded with every chosen kind of decision on the same noise.
 //
 // Per Eb/N0 point p and frame f (f = 0, 1, ...):

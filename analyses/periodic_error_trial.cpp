@@ -13,7 +13,6 @@
 #include "engine/text_code.h"
 #include "engine/viterbi_batch.h"
 #include "engine/viterbi_workspace.h"
-#include "engine/windows1252.h"
 
 namespace viterbi {
 

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "analyses/awgn_channel.h"
 #include "analyses/ber_chain.h"
 #include "analyses/ber_simulation.h"
 #include "analyses/known_codes.h"
-#include "engine/awgn_channel.h"
 #include "engine/convolutional_code.h"
 #include "engine/soft_viterbi.h"
 #include "engine/viterbi_workspace.h"

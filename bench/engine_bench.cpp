@@ -10,11 +10,11 @@
 
 #include "engine/code.h"
 #include "engine/convolutional_encoder.h"
+#include "engine/detail/viterbi_core.h"
 #include "engine/punctured_viterbi.h"
 #include "engine/puncturing.h"
 #include "engine/trellis_table.h"
 #include "engine/viterbi.h"
-#include "engine/viterbi_core.h"
 
 namespace {
 

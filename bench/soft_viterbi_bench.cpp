@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/awgn_channel.h"
+#include "analyses/awgn_channel.h"
 #include "engine/convolutional_encoder.h"
 #include "engine/soft_viterbi.h"
 #include "engine/viterbi.h"

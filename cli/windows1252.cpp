@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/windows1252.h"
+#include "engine/text_code.h"
 
 namespace viterbi::cli {
 

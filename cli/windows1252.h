@@ -3,11 +3,11 @@
 #include <string>
 #include <string_view>
 
-#include "engine/windows1252.h"
+#include "engine/text_code.h"
 
 namespace viterbi::cli {
 
-// The engine's texts are Windows-1252 bytes (engine/windows1252.h); the
+// The engine's texts are Windows-1252 bytes (engine/text_code.h); the
 // terminal speaks UTF-8. Every byte comes back unchanged: the engine's
 // Windows1252ToUtf8 one way, this the other.
 using viterbi::Windows1252ToUtf8;

@@ -4,8 +4,8 @@
 #include <numeric>
 #include <utility>
 
-#include "engine/code_data.h"
 #include "engine/decoder_limits.h"
+#include "engine/detail/code_data.h"
 #include "engine/engine_messages.h"
 #include "engine/generator_matrix.h"
 #include "engine/puncturing.h"

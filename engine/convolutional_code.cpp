@@ -4,14 +4,14 @@
 #include <cassert>
 #include <utility>
 
-#include "engine/code_data.h"
 #include "engine/decoder_limits.h"
+#include "engine/detail/code_data.h"
+#include "engine/detail/viterbi_core.h"
 #include "engine/engine_messages.h"
 #include "engine/generator_matrix.h"
 #include "engine/punctured_viterbi.h"
 #include "engine/puncturing.h"
 #include "engine/viterbi.h"
-#include "engine/viterbi_core.h"
 #include "engine/viterbi_workspace.h"
 
 namespace viterbi {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "engine/code_data.h"
+#include "engine/detail/code_data.h"
 #include "engine/engine_messages.h"
 
 namespace viterbi {

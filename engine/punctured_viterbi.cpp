@@ -6,7 +6,7 @@
 
 #include "engine/code.h"
 #include "engine/convolutional_code.h"
-#include "engine/viterbi_core.h"
+#include "engine/detail/viterbi_core.h"
 
 namespace viterbi {
 

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/code_data.h"
 #include "engine/convolutional_code.h"
+#include "engine/detail/code_data.h"
 #include "engine/engine_messages.h"
 
 namespace viterbi {

@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "engine/code.h"
-#include "engine/decision_traceback.h"
 #include "engine/decoder_limits.h"
-#include "engine/soft_acs_kernels.h"
+#include "engine/detail/decision_traceback.h"
+#include "engine/kernels/soft_acs_kernels.h"
 #include "engine/trellis_table.h"
 
 namespace viterbi {

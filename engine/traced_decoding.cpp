@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/code_data.h"
+#include "engine/detail/code_data.h"
 #include "engine/viterbi_workspace.h"
 
 namespace viterbi {

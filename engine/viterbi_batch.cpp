@@ -4,11 +4,11 @@
 #include <array>
 #include <cstring>
 
-#include "engine/acs_kernels.h"
-#include "engine/code_data.h"
 #include "engine/convolutional_code.h"
+#include "engine/detail/code_data.h"
+#include "engine/detail/viterbi_core.h"
+#include "engine/kernels/acs_kernels.h"
 #include "engine/trellis_table.h"
-#include "engine/viterbi_core.h"
 
 namespace viterbi {
 

@@ -1,6 +1,6 @@
 #include "engine/viterbi_workspace.h"
 
-#include "engine/viterbi_core.h"
+#include "engine/detail/viterbi_core.h"
 
 namespace viterbi {
 

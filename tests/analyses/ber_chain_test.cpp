@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/awgn_channel.h"
+#include "analyses/awgn_channel.h"
 #include "engine/convolutional_code.h"
 #include "support/generator_matrices.h"
 

@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "analyses/awgn_channel.h"
 #include "analyses/ber_bounds.h"
 #include "analyses/ber_chain.h"
 #include "analyses/code_properties.h"
 #include "analyses/known_codes.h"
-#include "engine/awgn_channel.h"
 #include "engine/decoder_limits.h"
 #include "engine/engine_messages.h"
 #include "engine/puncturing.h"

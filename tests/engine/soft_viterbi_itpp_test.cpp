@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/awgn_channel.h"
+#include "analyses/awgn_channel.h"
 #include "engine/convolutional_encoder.h"
 #include "engine/soft_viterbi.h"
 #include "support/generator_matrices.h"

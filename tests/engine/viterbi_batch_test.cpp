@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/acs_kernels.h"
 #include "engine/convolutional_encoder.h"
+#include "engine/kernels/acs_kernels.h"
 #include "engine/punctured_viterbi.h"
 #include "engine/puncturing.h"
 #include "engine/viterbi.h"

@@ -10,10 +10,10 @@
 
 #include "engine/code.h"
 #include "engine/convolutional_encoder.h"
+#include "engine/detail/viterbi_core.h"
 #include "engine/punctured_viterbi.h"
 #include "engine/trellis_table.h"
 #include "engine/viterbi.h"
-#include "engine/viterbi_core.h"
 #include "support/generator_matrices.h"
 
 namespace viterbi::detail {

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "engine/windows1252.h"
+#include "engine/text_code.h"
 
 namespace viterbi::platform {
 

@@ -9,7 +9,7 @@ namespace viterbi::platform {
 // The engine's strings are 8-bit texts of the Windows-1252 code page; Qt's are
 // Unicode. These two functions convert between them.
 //
-// FromAnsi is exact for all 256 byte values (engine/windows1252.h), so
+// FromAnsi is exact for all 256 byte values (engine/text_code.h), so
 // ToAnsi(FromAnsi(s)) == s for every s.
 //
 // ToAnsi turns every character that Windows-1252 cannot hold (a Greek letter,

@@ -10,7 +10,7 @@
 // Small trellises keep all metrics in registers from step to step; larger ones
 // go through memory, where the blocks of one step are independent.
 
-#include "engine/acs_kernels.h"
+#include "engine/kernels/acs_kernels.h"
 
 #if defined(VITERBI_X86_KERNELS)
 

@@ -1,4 +1,4 @@
-#include "engine/acs_kernels.h"
+#include "engine/kernels/acs_kernels.h"
 
 #include <utility>
 

@@ -9,7 +9,7 @@
 // 16-bit words) and reach the states through byte shuffles with per-state
 // indices. The sign bits of B - A are the decisions, in state order.
 
-#include "engine/soft_acs_kernels.h"
+#include "engine/kernels/soft_acs_kernels.h"
 
 #if defined(VITERBI_X86_KERNELS)
 

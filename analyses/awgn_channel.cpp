@@ -1,4 +1,4 @@
-#include "engine/awgn_channel.h"
+#include "analyses/awgn_channel.h"
 
 #include <bit>
 #include <cmath>

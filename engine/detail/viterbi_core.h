@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "engine/bit_string.h"
-#include "engine/code_data.h"
 #include "engine/decoder_trace.h"
+#include "engine/detail/code_data.h"
 #include "engine/path_metric.h"
 #include "engine/trellis_table.h"
 

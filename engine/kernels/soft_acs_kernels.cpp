@@ -1,4 +1,4 @@
-#include "engine/soft_acs_kernels.h"
+#include "engine/kernels/soft_acs_kernels.h"
 
 #include <algorithm>
 #include <array>

@@ -20,7 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/acs_kernels.h"  // CpuHasSsse3, CpuHasAvx2
+#include "engine/kernels/acs_kernels.h"  // CpuHasSsse3, CpuHasAvx2
 
 namespace viterbi::detail {
 

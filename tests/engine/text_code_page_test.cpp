@@ -1,4 +1,4 @@
-#include "engine/windows1252.h"
+#include "engine/text_code.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "engine/viterbi_core.h"
+#include "engine/detail/viterbi_core.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <utility>
 
-#include "engine/acs_kernels.h"
-#include "engine/decision_traceback.h"
+#include "engine/detail/decision_traceback.h"
+#include "engine/kernels/acs_kernels.h"
 
 namespace viterbi::detail {
 
