@@ -6,7 +6,7 @@
 // With the distance spectrum of analyses/code_properties.h (c_d the
 // information weight of the paths of weight d, summed over all T starting
 // columns of a punctured code, T = 1 for a plain one) and R the rate after
-// puncturing (RateOf):
+// puncturing (Code::Rate):
 //
 //   P_b <= sum over d of (c_d / T) * P_d,
 //

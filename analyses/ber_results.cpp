@@ -14,6 +14,7 @@
 
 #include "engine/code.h"
 #include "engine/engine_messages.h"
+#include "engine/generator_matrix.h"
 
 namespace viterbi {
 
@@ -117,7 +118,8 @@ MatrixRows ReadRows(const Json& value, const char* name) {
 CodeRows ReadCode(const Json& record) {
   CodeRows rows;
   rows.generator = ReadRows(Field(record, "generator"), "generator");
-  const std::string generator_refusal = MakeCode(rows.generator).refusal();
+  const MatrixRows& g = rows.generator;
+  const std::string generator_refusal = GeneratorMatrixRefusal(g.row1, g.row2, g.row3);
   if (generator_refusal == messages::kUnequalRows) {
     throw LineError{"the rows of \"generator\" differ in length"};
   }

@@ -5,7 +5,6 @@
 #include <bit>
 #include <cstddef>
 #include <limits>
-#include <numeric>
 
 #include "engine/engine_messages.h"
 #include "engine/generator_matrix.h"
@@ -178,24 +177,6 @@ std::string PropertiesTooLargeMessage(std::uint64_t states, std::uint64_t period
          " Zustände mal Periode " + std::to_string(period) + " ergeben " +
          std::to_string(states * period) + " Knoten, höchstens " +
          std::to_string(kMaxPropertyNodes) + " sind möglich.";
-}
-
-CodeRate RateOf(const CodeRows& code) {
-  if (!code.puncturing) {
-    return {1, 3};
-  }
-  const MatrixRows& p = *code.puncturing;
-  const std::uint64_t period = p.row1.size();
-  std::uint64_t sent = 0;
-  for (std::size_t c = 0; c < period; ++c) {
-    sent += (p.row1[c] == '1') + (c < p.row2.size() && p.row2[c] == '1') +
-            (c < p.row3.size() && p.row3[c] == '1');
-  }
-  if (sent == 0) {
-    return {0, 1};
-  }
-  const std::uint64_t divisor = std::gcd(period, sent);
-  return {period / divisor, sent / divisor};
 }
 
 std::string PropertiesRefusal(const Code& code) {

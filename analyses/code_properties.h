@@ -51,11 +51,6 @@ enum class PropertiesOutcome {
   kCatastrophic,  // the spectrum of a catastrophic code is not finite; d_free is given
 };
 
-// The code rate as a reduced fraction: 1/3 for a plain code; T / (ones in
-// columns 0 .. T - 1 of P) for a punctured one, e.g. 2/3 for P = (10, 11, 00).
-// 0/1 when P sends nothing.
-CodeRate RateOf(const CodeRows& code);
-
 // The refusal every function here gives first, nothing shown: a punctured
 // code whose P sends no bit (messages::kPuncturingWithoutOne), then the node
 // bound (PropertiesTooLargeMessage). Empty when the code is accepted.

@@ -95,11 +95,7 @@ unsigned Code::Memory() const {
 }
 
 std::size_t Code::Period() const {
-  return data_->period;
-}
-
-bool Code::Sends(std::size_t symbol, std::size_t row) const {
-  return data_->sent[3 * (symbol % data_->period) + row] != 0;
+  return data_->sent.size() / 3;
 }
 
 const std::vector<std::uint8_t>& Code::SentPattern() const {
@@ -115,8 +111,9 @@ CodeRate Code::Rate() const {
   if (sent == 0) {
     return {0, 1};
   }
-  const std::uint64_t divisor = std::gcd<std::uint64_t>(data_->period, sent);
-  return {data_->period / divisor, sent / divisor};
+  const std::uint64_t period = Period();
+  const std::uint64_t divisor = std::gcd(period, sent);
+  return {period / divisor, sent / divisor};
 }
 
 const TrellisTable& Code::Table() const {
@@ -152,12 +149,9 @@ Checked<Code> MakeCode(const MatrixRows& generator, const std::optional<MatrixRo
   }
   auto data = std::make_shared<detail::CodeData>();
   data->rows = CodeRows{generator, puncturing};
-  if (puncturing) {
-    data->period = puncturing->row1.size();
-    data->sent = detail::SentPattern(puncturing->row1, puncturing->row2, puncturing->row3);
-  } else {
-    data->sent.assign(3, 1);
-  }
+  data->sent = puncturing
+                   ? detail::SentPattern(puncturing->row1, puncturing->row2, puncturing->row3)
+                   : std::vector<std::uint8_t>{1, 1, 1};
   data->sent_per_period =
       static_cast<std::uint64_t>(std::count(data->sent.begin(), data->sent.end(), 1));
   TrellisTable table;

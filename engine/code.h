@@ -100,9 +100,6 @@ class Code {
 
   // The period T of P (the length of its row 1); 1 for a plain code.
   std::size_t Period() const;
-  // Whether code bit `row` (0 .. 2) of output symbol `symbol` is sent: P's entry
-  // in column symbol mod T is "1"; always for a plain code.
-  bool Sends(std::size_t symbol, std::size_t row) const;
   // Sends for one period: entry 3 c + r for column c and row r, 3 T entries
   // of 0 or 1 (all 1 for a plain code).
   const std::vector<std::uint8_t>& SentPattern() const;

@@ -5,6 +5,7 @@
 
 #include "engine/detail/code_data.h"
 #include "engine/engine_messages.h"
+#include "engine/puncturing.h"
 
 namespace viterbi {
 
@@ -21,8 +22,7 @@ std::uint64_t DecoderSteps(std::uint64_t received_length) {
 
 std::uint64_t DecoderSteps(std::uint64_t received_length, const BitString& puncture1,
                            const BitString& puncture2, const BitString& puncture3) {
-  const std::size_t period = puncture1.size();
-  if (period == 0 || puncture2.size() < period || puncture3.size() < period) {
+  if (!PuncturingMatrixFits(puncture1, puncture2, puncture3)) {
     return 0;
   }
   return detail::PuncturedDecoderSteps(received_length,

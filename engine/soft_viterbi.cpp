@@ -9,6 +9,7 @@
 
 #include "engine/code.h"
 #include "engine/decoder_limits.h"
+#include "engine/detail/code_data.h"
 #include "engine/detail/decision_traceback.h"
 #include "engine/kernels/soft_acs_kernels.h"
 #include "engine/trellis_table.h"
@@ -21,7 +22,6 @@ struct SoftDecoderBuffers {
   unsigned m = 0;
   // Most code bits one information bit changes, over its K steps in the encoder.
   unsigned weight = 0;
-  TrellisTable table;
   std::vector<std::uint8_t> even_symbols, odd_symbols;  // per state
   std::vector<std::uint8_t> even_pairs, odd_pairs;      // per state 2h, 2h + 1
   std::vector<std::uint64_t> symbol_masks;              // built for the first double decoding
@@ -208,15 +208,12 @@ SoftViterbiDecoder::SoftViterbiDecoder(const Code& code)
   const MatrixRows& g = code.Generator();
   b.m = code.Memory();
   b.weight = CodeWeight(g.row1, g.row2, g.row3);
-  b.table = code.Table();
+  b.even_symbols = code.Data().trellis->even_symbols;
+  b.odd_symbols = code.Data().trellis->odd_symbols;
   const std::size_t states = std::size_t{1} << b.m;
-  b.even_symbols.resize(states);
-  b.odd_symbols.resize(states);
   b.even_pairs.resize(2 * states);
   b.odd_pairs.resize(2 * states);
   for (std::size_t s = 0; s < states; ++s) {
-    b.even_symbols[s] = EvenPredecessorSymbol(b.table[s]);
-    b.odd_symbols[s] = OddPredecessorSymbol(b.table[s]);
     b.even_pairs[2 * s] = static_cast<std::uint8_t>(2 * b.even_symbols[s]);
     b.even_pairs[2 * s + 1] = static_cast<std::uint8_t>(2 * b.even_symbols[s] + 1);
     b.odd_pairs[2 * s] = static_cast<std::uint8_t>(2 * b.odd_symbols[s]);

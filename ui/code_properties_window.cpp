@@ -32,10 +32,11 @@ QString Text(const std::string& text) {
   return QString::fromStdString(text);
 }
 
-QString CodeText(const CodeRows& code) {
+QString CodeText(const Code& checked) {
+  const CodeRows& code = checked.Rows();
   const MatrixRows& g = code.generator;
   const std::size_t k = g.row1.size();
-  const CodeRate rate = RateOf(code);
+  const CodeRate rate = checked.Rate();
   QString text = QStringLiteral("G = %1   (oktal %2, %3, %4)\n")
                      .arg(RowsText(g), Text(OctalFromRow(g.row1)), Text(OctalFromRow(g.row2)),
                           Text(OctalFromRow(g.row3)));
@@ -122,7 +123,7 @@ bool CodePropertiesWindow::ShowCode(const CodeRows& code) {
   if (!result.refusal.empty()) {
     ReportMessage(result.refusal);
   }
-  code_label_->SetCaption(CodeText(code));
+  code_label_->SetCaption(CodeText(*made));
   if (result.outcome == PropertiesOutcome::kCancelled) {
     free_distance_label_->SetCaption(QStringLiteral("Freie Distanz: –"));
     catastrophic_label_->setText(QStringLiteral("Katastrophal: –"));

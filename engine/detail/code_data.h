@@ -25,8 +25,7 @@ std::shared_ptr<const TrellisTables> MakeTrellisTables(TrellisTable table, unsig
 
 struct CodeData {
   CodeRows rows;
-  std::size_t period = 1;
-  // sent[3 * c + r]: whether P's row r sends in column c (0 <= c < period).
+  // sent[3 * c + r]: whether P's row r sends in column c (0 <= c < T); 3 T entries.
   std::vector<std::uint8_t> sent;
   std::uint64_t sent_per_period = 3;
   std::shared_ptr<const TrellisTables> trellis;

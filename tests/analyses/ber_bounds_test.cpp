@@ -137,7 +137,7 @@ TEST_P(TheoryCurvesTest, BoundsBehave) {
   // A longer spectrum as the reference for the points called accurate.
   const SpectrumResult longer =
       DistanceSpectrum(testing::CodeOf(code), kMaxSpectrumTerms, {}, SpectrumOverflow::kTruncate);
-  const CodeRate rate = RateOf(code);
+  const CodeRate rate = testing::CodeOf(code).Rate();
   for (std::size_t i = 0; i < points.size(); ++i) {
     const TheoryPoint& p = curves.points[i];
     SCOPED_TRACE(p.ebn0_db);

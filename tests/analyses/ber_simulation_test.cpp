@@ -195,7 +195,7 @@ TEST(ConfidenceInterval95, BurstsWidenIt) {
 // chain's (tested on its own in ber_chain_test.cpp).
 std::vector<ErrorCount> ReferencePoint(const CodedSettings& s, double ebn0_db) {
   const std::int64_t key = PointKey(ebn0_db);
-  const CodeRate rate = RateOf(s.code);
+  const CodeRate rate = testing::CodeOf(s.code).Rate();
   const double sigma = NoiseSigma(ebn0_db, static_cast<double>(rate.numerator) / rate.denominator);
   const MatrixRows& g = s.code.generator;
   const std::size_t steps = s.frame_length + g.row1.size() - 1;

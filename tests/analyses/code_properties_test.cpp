@@ -342,16 +342,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "Bitte zwischen 1 und 50 Terme des Distanzspektrums wählen."}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RateOf, ReducedFractionOfInformationToSentBits) {
-  EXPECT_EQ(RateOf({testing::kDefaultG}), (CodeRate{1, 3}));
-  EXPECT_EQ(RateOf(Industry("1", "1")), (CodeRate{1, 2}));
-  EXPECT_EQ(RateOf(Industry("10", "11")), (CodeRate{2, 3}));
-  EXPECT_EQ(RateOf(Industry("101", "110")), (CodeRate{3, 4}));
-  EXPECT_EQ(RateOf(Industry("1000101", "1111010")), (CodeRate{7, 8}));
+TEST(CodeRate, ReducedFractionOfInformationToSentBits) {
+  EXPECT_EQ(testing::CodeOf({testing::kDefaultG}).Rate(), (CodeRate{1, 3}));
+  EXPECT_EQ(testing::CodeOf(Industry("1", "1")).Rate(), (CodeRate{1, 2}));
+  EXPECT_EQ(testing::CodeOf(Industry("10", "11")).Rate(), (CodeRate{2, 3}));
+  EXPECT_EQ(testing::CodeOf(Industry("101", "110")).Rate(), (CodeRate{3, 4}));
+  EXPECT_EQ(testing::CodeOf(Industry("1000101", "1111010")).Rate(), (CodeRate{7, 8}));
   // only columns 0 .. T - 1 count, T from row 1
-  EXPECT_EQ(RateOf({testing::kDefaultG, MatrixRows{"11", "101", "0111"}}), (CodeRate{1, 2}));
-  EXPECT_EQ(RateOf({testing::kDefaultG, MatrixRows{"111", "111", "111"}}), (CodeRate{1, 3}));
-  EXPECT_EQ(RateOf({testing::kDefaultG, MatrixRows{"0", "0", "0"}}), (CodeRate{0, 1}));
+  EXPECT_EQ(testing::CodeOf({testing::kDefaultG, MatrixRows{"11", "101", "0111"}}).Rate(),
+            (CodeRate{1, 2}));
+  EXPECT_EQ(testing::CodeOf({testing::kDefaultG, MatrixRows{"111", "111", "111"}}).Rate(),
+            (CodeRate{1, 3}));
+  EXPECT_EQ(testing::CodeOf({testing::kDefaultG, MatrixRows{"0", "0", "0"}}).Rate(),
+            (CodeRate{0, 1}));
 }
 
 // The rate-7/8 code has so many light paths that c_19 passes 2^64 - 1: the

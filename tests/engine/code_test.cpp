@@ -69,11 +69,9 @@ TEST(MakeCode, HoldsWhatTheConsumersDerive) {
   EXPECT_EQ(code.Period(), 2u);
   EXPECT_EQ(code.SentPerPeriod(), 4u);
   EXPECT_EQ(code.Rate(), (CodeRate{1, 2}));
-  // Column 1: rows 1 and 3 send; the "x" beyond the period is never read.
-  EXPECT_TRUE(code.Sends(3, 0));
-  EXPECT_FALSE(code.Sends(3, 1));
-  EXPECT_TRUE(code.Sends(3, 2));
-  EXPECT_FALSE(code.Sends(2, 2));
+  // Column 0 sends rows 1 and 2, column 1 rows 1 and 3; the "x" beyond the
+  // period is never read.
+  EXPECT_EQ(code.SentPattern(), (std::vector<std::uint8_t>{1, 1, 0, 1, 0, 1}));
   TrellisTable table;
   BuildTrellisTable(table, kDefaultG.row1, kDefaultG.row2, kDefaultG.row3);
   EXPECT_EQ(code.Table(), table);

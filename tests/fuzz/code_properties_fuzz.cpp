@@ -351,7 +351,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   }
 
   // The rate: T over the ones of P's first T columns, reduced.
-  const viterbi::CodeRate rate = viterbi::RateOf(code);
+  const viterbi::CodeRate rate = made->Rate();
   std::uint64_t ones = 0;
   std::uint64_t period = 1;
   if (code.puncturing) {
