@@ -150,7 +150,7 @@ constexpr std::array<std::array<std::uint8_t, 8>, 256> kSpread = [] {
 
 }  // namespace
 
-FrameEncoder::FrameEncoder(const Code& code) {
+FrameEncoder::FrameEncoder(const Code& code) : code_(code) {
   memory_ = code.Memory();
   const TrellisTable& table = code.Table();
   const std::uint32_t states = std::uint32_t{1} << memory_;
@@ -161,7 +161,6 @@ FrameEncoder::FrameEncoder(const Code& code) {
       symbols_[2 * s + u] = TransitionSymbol(table[next], s);
     }
   }
-  pattern_ = code.SentPattern();
   if (!code.Punctured()) {
     if (memory_ <= 8) {
       octets_.resize(std::size_t{states} << 8);
@@ -190,7 +189,8 @@ void FrameEncoder::Encode(std::span<const std::uint64_t> information, std::size_
   const std::size_t steps = length + memory_;
   sent.resize(3 * steps);
   std::uint8_t* out = sent.data();
-  const bool plain = pattern_.size() == 3 && pattern_[0] && pattern_[1] && pattern_[2];
+  const std::vector<std::uint8_t>& pattern = code_.SentPattern();
+  const bool plain = pattern.size() == 3 && pattern[0] && pattern[1] && pattern[2];
   const unsigned shift = memory_ == 0 ? 0 : memory_ - 1;
   std::uint32_t state = 0;
   std::size_t p = 0;
@@ -220,13 +220,13 @@ void FrameEncoder::Encode(std::span<const std::uint64_t> information, std::size_
       continue;
     }
     *out = symbol >> 2;
-    out += pattern_[p];
+    out += pattern[p];
     *out = (symbol >> 1) & 1;
-    out += pattern_[p + 1];
+    out += pattern[p + 1];
     *out = symbol & 1;
-    out += pattern_[p + 2];
+    out += pattern[p + 2];
     p += 3;
-    if (p == pattern_.size()) {
+    if (p == pattern.size()) {
       p = 0;
     }
   }

@@ -17,8 +17,7 @@
 namespace viterbi {
 
 // Encode(information, code) with bytes 0/1 instead of characters: the L
-// information bits, the m zero tail bits, punctured when the code is. The code
-// must pass CheckCode (P: rows 2 and 3 at least as long as row 1). A plain code
+// information bits, the m zero tail bits, punctured when the code is. A plain code
 // with m <= 8 encodes 8 bits at a time from a table of 2^(m + 8) entries.
 class FrameEncoder {
  public:
@@ -29,13 +28,10 @@ class FrameEncoder {
   void Encode(std::span<const std::uint64_t> information, std::size_t length,
               std::vector<std::uint8_t>& sent) const;
 
-  // Whether code bit r (0 .. 2) of trellis step t is sent: entry 3 (t mod T) + r.
-  const std::vector<std::uint8_t>& SentPattern() const { return pattern_; }
-
  private:
   unsigned memory_ = 0;
   std::vector<std::uint8_t> symbols_;  // output symbol of state s and bit u at 2 s + u
-  std::vector<std::uint8_t> pattern_;  // 3 T entries, 1 = sent
+  Code code_;  // its SentPattern tells which code bits are sent
   // Plain codes with m <= 8: the 24 code bits of 8 information bits b from
   // state s at 256 s + b, the first sent bit lowest.
   std::vector<std::uint32_t> octets_;

@@ -2,18 +2,16 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <limits>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <thread>
 
 #include "analyses/awgn_channel.h"
 #include "analyses/ber_chain.h"
+#include "analyses/worker_pool.h"
 #include "engine/convolutional_code.h"
 #include "engine/decoder_limits.h"
 #include "engine/engine_messages.h"
@@ -26,9 +24,6 @@ namespace {
 
 // The uncoded stream of frame f is the stream of frame f + 2^63.
 constexpr std::uint64_t kUncodedStream = std::uint64_t{1} << 63;
-constexpr double kZ95 = 1.959963984540054;
-// Poisson upper 95 % bound for no events: chi-square(0.975, 2) / 2.
-constexpr double kNoErrorsUpper = 3.688879454113936;
 // Batches grow from one frame per worker to about this many information bits.
 constexpr std::uint64_t kBatchBits = std::uint64_t{1} << 16;
 // Work tables of all workers together; fewer workers run beyond it.
@@ -77,22 +72,21 @@ std::uint64_t SentBits(const std::vector<std::uint8_t>& pattern, std::uint64_t s
 
 // The refusal of the points, checks 2 to 4, without the points themselves.
 std::string PointSettingsRefusal(const BerSettings& s) {
-  const auto refuse = [](const char* message) { return std::string(message); };
   const auto in_range = [](double x) {
     return std::isfinite(x) && x >= kMinBerEbN0Db && x <= kMaxBerEbN0Db;
   };
   if (!in_range(s.ebn0_from_db) || !in_range(s.ebn0_to_db)) {
-    return refuse(messages::kBerEbN0Range);
+    return messages::kBerEbN0Range;
   }
   if (s.ebn0_from_db > s.ebn0_to_db) {
-    return refuse(messages::kBerFromAboveTo);
+    return messages::kBerFromAboveTo;
   }
   if (!std::isfinite(s.ebn0_step_db) || s.ebn0_step_db < kMinBerStepDb) {
-    return refuse(messages::kBerStep);
+    return messages::kBerStep;
   }
   const double intervals = (s.ebn0_to_db - s.ebn0_from_db) / s.ebn0_step_db + 1e-9;
   if (intervals + 1 > static_cast<double>(kMaxBerPoints)) {
-    return refuse(messages::kBerTooManyPoints);
+    return messages::kBerTooManyPoints;
   }
   return {};
 }
@@ -118,7 +112,6 @@ struct RunPlan {
   bool coded = false;
   double rate = 0;                    // R after puncturing
   std::uint64_t steps = 0;            // L + m
-  std::vector<std::uint8_t> pattern;  // SentPattern
 };
 
 // One point's channel.
@@ -195,7 +188,7 @@ class FrameWorker {
     if (!plan_.code->Punctured()) {
       return values;
     }
-    const std::vector<std::uint8_t>& pattern = plan_.pattern;
+    const std::vector<std::uint8_t>& pattern = plan_.code->SentPattern();
     places.resize(3 * plan_.steps);
     std::size_t next = 0;
     std::size_t p = 0;
@@ -241,114 +234,6 @@ class FrameWorker {
   std::vector<float> soft_;
   std::vector<std::uint8_t> uncoded_bits_;
   std::vector<float> uncoded_received_;
-};
-
-// Worker threads that compute batches of frames of one point. The calling
-// thread starts a batch and waits for it; each worker claims frames one at a
-// time and writes their errors to the batch's own slots.
-class WorkerPool {
- public:
-  WorkerPool(const RunPlan& plan, unsigned workers) : plan_(plan) {
-    threads_.reserve(workers);
-    for (unsigned i = 0; i < workers; ++i) {
-      threads_.emplace_back([this] { Work(); });
-    }
-  }
-
-  ~WorkerPool() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stop_ = true;
-    }
-    work_ready_.notify_all();
-    for (std::thread& t : threads_) {
-      t.join();
-    }
-  }
-
-  WorkerPool(const WorkerPool&) = delete;
-  WorkerPool& operator=(const WorkerPool&) = delete;
-
-  // Frames first .. first + count - 1 of `channel`; frame i's errors go to
-  // errors[(i - first) * decisions + k].
-  void Start(const PointChannel& channel, const Soft3Quantiser& quantiser, std::uint64_t first,
-             std::uint64_t count, std::uint64_t* errors) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      channel_ = channel;
-      quantiser_ = &quantiser;
-      first_ = first;
-      count_ = count;
-      errors_ = errors;
-      next_.store(0);
-      finished_.store(0);
-      workers_through_ = 0;
-      ++generation_;
-    }
-    work_ready_.notify_all();
-  }
-
-  // Waits up to `timeout` for the batch; true when every worker is through.
-  bool WaitFor(std::chrono::milliseconds timeout) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return batch_done_.wait_for(lock, timeout,
-                                [this] { return workers_through_ == threads_.size(); });
-  }
-
-  // Frames of the batch finished so far.
-  std::uint64_t Finished() const { return finished_.load(std::memory_order_relaxed); }
-
-  // Stops the batch after the frames under way and waits for it.
-  void Cancel() {
-    next_.store(std::numeric_limits<std::uint64_t>::max() / 2);
-    std::unique_lock<std::mutex> lock(mutex_);
-    batch_done_.wait(lock, [this] { return workers_through_ == threads_.size(); });
-  }
-
- private:
-  void Work() {
-    FrameWorker worker(plan_);
-    const std::size_t stride = plan_.decisions.size();
-    std::uint64_t seen = 0;
-    std::unique_lock<std::mutex> lock(mutex_);
-    while (true) {
-      work_ready_.wait(lock, [&] { return stop_ || generation_ != seen; });
-      if (stop_) {
-        return;
-      }
-      seen = generation_;
-      const PointChannel channel = channel_;
-      const Soft3Quantiser& quantiser = *quantiser_;
-      const std::uint64_t first = first_;
-      const std::uint64_t count = count_;
-      std::uint64_t* const errors = errors_;
-      lock.unlock();
-      for (std::uint64_t i = next_.fetch_add(1); i < count; i = next_.fetch_add(1)) {
-        worker.Run(channel, quantiser, first + i, errors + i * stride);
-        finished_.fetch_add(1, std::memory_order_relaxed);
-      }
-      lock.lock();
-      if (++workers_through_ == threads_.size()) {
-        batch_done_.notify_all();
-      }
-    }
-  }
-
-  const RunPlan& plan_;
-  std::vector<std::thread> threads_;
-  std::mutex mutex_;
-  std::condition_variable work_ready_;
-  std::condition_variable batch_done_;
-  bool stop_ = false;
-  std::uint64_t generation_ = 0;
-  PointChannel channel_;
-  const Soft3Quantiser* quantiser_ = nullptr;
-  std::uint64_t first_ = 0;
-  std::uint64_t count_ = 0;
-  std::uint64_t* errors_ = nullptr;
-  std::size_t workers_through_ = 0;
-  std::atomic<std::uint64_t> next_{0};
-  std::atomic<std::uint64_t> finished_{0};
 };
 
 unsigned WorkerCount(const BerSettings& settings, const RunPlan& plan) {
@@ -440,49 +325,6 @@ std::int64_t PointKey(double ebn0_db) {
   return std::llround(ebn0_db * 1000.0);
 }
 
-ErrorCount& ErrorCount::operator+=(const ErrorCount& other) {
-  frames += other.frames;
-  frame_errors += other.frame_errors;
-  bits += other.bits;
-  bit_errors += other.bit_errors;
-  error_squares += other.error_squares;
-  return *this;
-}
-
-double BitErrorRate(const ErrorCount& count) {
-  return count.bits == 0 ? 0.0
-                         : static_cast<double>(count.bit_errors) / static_cast<double>(count.bits);
-}
-
-Interval ConfidenceInterval95(const ErrorCount& count) {
-  if (count.bits == 0) {
-    return {0.0, 1.0};
-  }
-  const double bits = static_cast<double>(count.bits);
-  if (count.bit_errors == 0) {
-    return {0.0, std::min(1.0, kNoErrorsUpper / bits)};
-  }
-  const double errors = static_cast<double>(count.bit_errors);
-  // Effective independent errors: errors / dispersion, estimated over frames;
-  // with a single frame, one per frame with errors.
-  double effective = static_cast<double>(count.frame_errors);
-  if (count.frames >= 2) {
-    const double n = static_cast<double>(count.frames);
-    const double mean = errors / n;
-    const double variance =
-        std::max(0.0, (static_cast<double>(count.error_squares) - errors * mean) / (n - 1));
-    effective = errors / std::max(1.0, variance / mean);
-  }
-  effective = std::max(effective, 1e-9);
-  const double scale = errors / effective / bits;
-  const double low_cube = 1.0 - 1.0 / (9.0 * effective) - kZ95 / (3.0 * std::sqrt(effective));
-  const double low = low_cube <= 0 ? 0.0 : effective * low_cube * low_cube * low_cube;
-  const double e1 = effective + 1.0;
-  const double high_cube = 1.0 - 1.0 / (9.0 * e1) + kZ95 / (3.0 * std::sqrt(e1));
-  const double high = e1 * high_cube * high_cube * high_cube;
-  return {std::min(1.0, low * scale), std::min(1.0, high * scale)};
-}
-
 BerOutcome SimulateBer(const Code& code, const BerSettings& settings,
                        const BerCallbacks& callbacks) {
   if (!BerSettingsRefusal(code, settings).empty()) {
@@ -496,7 +338,6 @@ BerOutcome SimulateBer(const Code& code, const BerSettings& settings,
   const CodeRate rate = code.Rate();
   plan.rate = static_cast<double>(rate.numerator) / static_cast<double>(rate.denominator);
   plan.steps = FrameSteps(code, settings);
-  plan.pattern = code.SentPattern();
 
   const std::vector<double> points = PointsOf(settings);
   const std::size_t stride = plan.decisions.size();
@@ -505,7 +346,9 @@ BerOutcome SimulateBer(const Code& code, const BerSettings& settings,
   const unsigned workers = WorkerCount(settings, plan);
   const std::uint64_t largest_batch =
       std::max<std::uint64_t>(workers, (kBatchBits + length - 1) / length);
-  WorkerPool pool(plan, workers);
+  // Built by their own thread at its first frame; they outlive the threads.
+  std::vector<std::optional<FrameWorker>> frame_workers(workers);
+  WorkerPool pool(workers);
   std::vector<std::uint64_t> errors;
 
   for (std::size_t index = 0; index < points.size(); ++index) {
@@ -540,7 +383,12 @@ BerOutcome SimulateBer(const Code& code, const BerSettings& settings,
     while (!finished) {
       const std::uint64_t count = std::min(batch, most_frames - frame);
       errors.assign(count * stride, 0);
-      pool.Start(channel, quantiser, frame, count, errors.data());
+      pool.Start(count, [&, first = frame](unsigned worker, std::uint64_t i) {
+        if (!frame_workers[worker]) {
+          frame_workers[worker].emplace(plan);
+        }
+        frame_workers[worker]->Run(channel, quantiser, first + i, errors.data() + i * stride);
+      });
       while (!pool.WaitFor(kProgressInterval)) {
         if (callbacks.progress && !callbacks.progress(share(frame + pool.Finished()))) {
           pool.Cancel();

@@ -1,13 +1,13 @@
 #include "analyses/free_distance_search.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cstring>
 #include <thread>
 #include <vector>
 
 #include "analyses/free_distance_kernels.h"
+#include "analyses/worker_pool.h"
 #include "engine/engine_messages.h"
 #include "engine/generator_matrix.h"
 
@@ -84,23 +84,6 @@ std::vector<LaneStore> KeepUndominated(const std::vector<LaneStore>& counts) {
     }
   }
   return kept;
-}
-
-// Runs body(chunk) for every chunk in [begin, end) on up to `threads` threads,
-// the calling thread among them, and returns when all are done.
-template <class Body>
-void ForEachChunk(std::uint64_t begin, std::uint64_t end, unsigned threads, const Body& body) {
-  std::atomic<std::uint64_t> next{begin};
-  auto work = [&] {
-    for (std::uint64_t chunk = next++; chunk < end; chunk = next++) {
-      body(chunk);
-    }
-  };
-  std::vector<std::jthread> helpers;
-  for (unsigned t = 1; t < threads; ++t) {
-    helpers.emplace_back(work);
-  }
-  work();
 }
 
 unsigned WorkerThreads() {
@@ -338,15 +321,15 @@ SearchOutcome SearchPeriod(const TrellisTable& table, std::uint8_t m, int period
   const unsigned threads = std::min<std::uint64_t>(WorkerThreads(), chunks);
   const std::uint64_t batch_chunks = std::clamp<std::uint64_t>(kBatchWork / chunk_work, 1, chunks);
   std::vector<std::uint8_t> distances(batch_chunks * chunk_size + detail::kLowLanes);
+  WorkerPool pool(threads);
+  std::vector<std::vector<LaneStore>> weights(pool.Workers());
 
   for (std::uint64_t batch = 0; batch < chunks; batch += batch_chunks) {
     const std::uint64_t batch_end = std::min(chunks, batch + batch_chunks);
-    const unsigned batch_threads =
-        static_cast<unsigned>(std::min<std::uint64_t>(threads, batch_end - batch));
-    ForEachChunk(batch, batch_end, batch_threads, [&](std::uint64_t chunk) {
-      thread_local std::vector<LaneStore> weights;
+    pool.Run(batch_end - batch, [&](unsigned worker, std::uint64_t i) {
+      const std::uint64_t chunk = batch + i;
       detail::ChunkDistances(paths, chunk_bits, static_cast<std::uint32_t>(chunk << chunk_bits),
-                             distances.data() + (chunk - batch) * chunk_size, weights);
+                             distances.data() + i * chunk_size, weights[worker]);
     });
 
     const std::uint64_t first = batch << chunk_bits;

@@ -1,0 +1,87 @@
+#include "analyses/worker_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+namespace viterbi {
+namespace {
+
+// Every item of every batch runs exactly once, on a worker in range, and its
+// writes are seen once the batch is through.
+TEST(WorkerPool, EveryItemOnceInEveryBatch) {
+  for (const unsigned workers : {1u, 2u, 5u}) {
+    WorkerPool pool(workers);
+    ASSERT_EQ(pool.Workers(), workers);
+    for (const std::uint64_t count : {0u, 1u, 3u, 1000u}) {
+      std::vector<int> runs(count, 0);
+      std::vector<unsigned> by(count, 0);
+      pool.Run(count, [&](unsigned worker, std::uint64_t item) {
+        ++runs[item];
+        by[item] = worker;
+      });
+      EXPECT_EQ(pool.Finished(), count);
+      for (std::uint64_t i = 0; i < count; ++i) {
+        EXPECT_EQ(runs[i], 1) << workers << " workers, item " << i << " of " << count;
+        EXPECT_LT(by[i], workers);
+      }
+    }
+  }
+}
+
+TEST(WorkerPool, ZeroWorkersMeansOne) {
+  WorkerPool pool(0);
+  EXPECT_EQ(pool.Workers(), 1u);
+  int runs = 0;
+  pool.Run(1, [&](unsigned, std::uint64_t) { ++runs; });
+  EXPECT_EQ(runs, 1);
+}
+
+// A worker's state is its own: two items never run at once on one worker.
+TEST(WorkerPool, PerWorkerStateNeedsNoLock) {
+  WorkerPool pool(4);
+  std::vector<std::atomic<int>> busy(pool.Workers());
+  std::atomic<int> overlaps{0};
+  pool.Run(400, [&](unsigned worker, std::uint64_t) {
+    if (busy[worker].fetch_add(1) != 0) {
+      ++overlaps;
+    }
+    std::this_thread::yield();
+    busy[worker].fetch_sub(1);
+  });
+  EXPECT_EQ(overlaps.load(), 0);
+}
+
+// WaitFor reports a batch under way; Cancel stops it after the items running
+// and the pool takes the next batch.
+TEST(WorkerPool, CancelStopsTheBatchAndThePoolGoesOn) {
+  WorkerPool pool(2);
+  std::atomic<bool> release{false};
+  std::atomic<std::uint64_t> started{0};
+  pool.Start(1'000'000, [&](unsigned, std::uint64_t) {
+    ++started;
+    while (!release.load()) {
+      std::this_thread::yield();
+    }
+  });
+  EXPECT_FALSE(pool.WaitFor(std::chrono::milliseconds(1)));
+  std::thread releaser([&] {
+    while (started.load() < 2) {
+      std::this_thread::yield();
+    }
+    release = true;
+  });
+  pool.Cancel();
+  releaser.join();
+  EXPECT_LT(pool.Finished(), 1'000'000u);
+  std::atomic<std::uint64_t> second{0};
+  pool.Run(10, [&](unsigned, std::uint64_t) { ++second; });
+  EXPECT_EQ(second.load(), 10u);
+}
+
+}  // namespace
+}  // namespace viterbi
