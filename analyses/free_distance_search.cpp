@@ -266,26 +266,22 @@ std::string FormatSearchBlock(const ListedMatrix& matrix) {
 static_assert(kMinSearchConstraintLength >= kMinConstraintLength &&
               kMaxSearchConstraintLength <= kMaxConstraintLength);
 
-bool CheckSearchGenerator(const BitString& row1, const BitString& row2, const BitString& row3) {
-  // The engine's check refuses unequal rows first, with the same message. Its
-  // length refusal names the engine's wider range, so for equal rows of a
-  // length the search does not take, the search reports its own range instead
-  // of asking the engine.
+std::string SearchGeneratorRefusal(const BitString& row1, const BitString& row2,
+                                   const BitString& row3) {
+  // The engine refuses unequal rows first, with the same message. Its length
+  // refusal names the engine's wider range, so for equal rows of a length the
+  // search does not take, the search gives its own range instead of asking the
+  // engine.
   const std::size_t k = row1.size();
   const bool equal_rows = row2.size() == k && row3.size() == k;
   if (equal_rows && (k < kMinSearchConstraintLength || k > kMaxSearchConstraintLength)) {
-    ReportMessage(messages::kSearchConstraintLength);
-    return false;
+    return messages::kSearchConstraintLength;
   }
-  return CheckGeneratorMatrix(row1, row2, row3);
+  return GeneratorMatrixRefusal(row1, row2, row3);
 }
 
-bool CheckSearchMaxPeriod(int max_period) {
-  if (max_period > kMaxSearchPeriod) {
-    ReportMessage(messages::kSearchMaxPeriod);
-    return false;
-  }
-  return true;
+std::string SearchMaxPeriodRefusal(int max_period) {
+  return max_period > kMaxSearchPeriod ? messages::kSearchMaxPeriod : std::string();
 }
 
 double SearchShareDone(const SearchProgress& progress, int max_period) {
@@ -353,10 +349,10 @@ SearchOutcome SearchPeriod(const TrellisTable& table, std::uint8_t m, int period
   return outcome;
 }
 
-std::optional<SearchOutcome> SearchPeriods(const BitString& row1, const BitString& row2,
-                                           const BitString& row3, const NextPeriodSearch& next) {
-  if (!CheckSearchGenerator(row1, row2, row3)) {
-    return std::nullopt;
+Checked<SearchOutcome> SearchPeriods(const BitString& row1, const BitString& row2,
+                                     const BitString& row3, const NextPeriodSearch& next) {
+  if (std::string refusal = SearchGeneratorRefusal(row1, row2, row3); !refusal.empty()) {
+    return Checked<SearchOutcome>::Refused(std::move(refusal));
   }
   TrellisTable table;
   BuildTrellisTable(table, row1, row2, row3);
@@ -382,13 +378,17 @@ std::optional<SearchOutcome> SearchPeriods(const BitString& row1, const BitStrin
   return total;
 }
 
-std::optional<SearchOutcome> SearchFreeDistance(const BitString& row1, const BitString& row2,
-                                                const BitString& row3, int max_period,
-                                                int threshold, const ListedMatrixSink& sink,
-                                                const SearchProgressSink& progress) {
+Checked<SearchOutcome> SearchFreeDistance(const BitString& row1, const BitString& row2,
+                                          const BitString& row3, int max_period, int threshold,
+                                          const ListedMatrixSink& sink,
+                                          const SearchProgressSink& progress) {
   // G is checked first, as SearchPeriods would.
-  if (!CheckSearchGenerator(row1, row2, row3) || !CheckSearchMaxPeriod(max_period)) {
-    return std::nullopt;
+  std::string refusal = SearchGeneratorRefusal(row1, row2, row3);
+  if (refusal.empty()) {
+    refusal = SearchMaxPeriodRefusal(max_period);
+  }
+  if (!refusal.empty()) {
+    return Checked<SearchOutcome>::Refused(std::move(refusal));
   }
   return SearchPeriods(row1, row2, row3, [&](int period) -> std::optional<PeriodSearch> {
     if (period > max_period) {

@@ -7,6 +7,7 @@
 
 #include "analyses/code_tree.h"
 #include "engine/bit_string.h"
+#include "engine/code.h"
 #include "engine/trellis_table.h"
 
 namespace viterbi {
@@ -18,11 +19,16 @@ namespace viterbi {
 // Usage (what the "Go" handler of the free-distance window does): the caller
 // decides each period right before it, reading its fields anew:
 //
-//   SearchPeriods(g1, g2, g3, [&](int i) -> std::optional<PeriodSearch> {
-//     const int n = ToInt(maximum_period_text);
-//     if ((i == 1 && !CheckSearchMaxPeriod(n)) || i > n) return std::nullopt;
-//     return PeriodSearch{ToInt(threshold_text), sink, progress};
-//   });
+//   const Checked<SearchOutcome> outcome =
+//       SearchPeriods(g1, g2, g3, [&](int i) -> std::optional<PeriodSearch> {
+//         const int n = ToInt(maximum_period_text);
+//         if (i == 1 && !SearchMaxPeriodRefusal(n).empty()) { Show(...); return std::nullopt; }
+//         if (i > n) return std::nullopt;
+//         return PeriodSearch{ToInt(threshold_text), sink, progress};
+//       });
+//   ReportRefusal(outcome);  // G refused: nothing was asked
+//
+// Refusals are returned, never shown.
 //
 // SearchFreeDistance does the same in one call for callers without fields.
 
@@ -113,15 +119,16 @@ void AppendSearchBlock(std::string& text, const ListedMatrix& matrix);
 
 // --- The search -------------------------------------------------------------
 
-// Checks the G of a search: the engine's CheckGeneratorMatrix with the
-// search's narrower range of K. Rows of unequal length are refused with
+// Why a search refuses G: the engine's GeneratorMatrixRefusal with the search's
+// narrower range of K. Rows of unequal length are refused with
 // messages::kUnequalRows, a length K outside 2..8 with
-// messages::kSearchConstraintLength. Reports at most one message.
-bool CheckSearchGenerator(const BitString& row1, const BitString& row2, const BitString& row3);
+// messages::kSearchConstraintLength; empty when G is searched.
+std::string SearchGeneratorRefusal(const BitString& row1, const BitString& row2,
+                                   const BitString& row3);
 
-// Refuses a maximum period above 10 with messages::kSearchMaxPeriod. Periods of
-// 0 or below are accepted: they search nothing.
-bool CheckSearchMaxPeriod(int max_period);
+// messages::kSearchMaxPeriod for a maximum period above 10; empty otherwise.
+// Periods of 0 or below are accepted: they search nothing.
+std::string SearchMaxPeriodRefusal(int max_period);
 
 // Called with each listed matrix, in the order the matrices are examined
 // (ascending index). Returning false stops the search at once.
@@ -176,19 +183,19 @@ struct PeriodSearch {
 // Called before each period i = 1, 2, ...; nothing ends the run before i.
 using NextPeriodSearch = std::function<std::optional<PeriodSearch>(int period)>;
 
-// CheckSearchGenerator, then SearchPeriod with the table of G for each period
+// SearchGeneratorRefusal, then SearchPeriod with the table of G for each period
 // `next` asks for, until it asks for none or a period is stopped. Returns the
-// totals, or nothing when G was refused (one message reported). An exception
-// from `next` passes between two periods, with no search under way.
-std::optional<SearchOutcome> SearchPeriods(const BitString& row1, const BitString& row2,
-                                           const BitString& row3, const NextPeriodSearch& next);
+// totals, or G's refusal before anything is asked. An exception from `next`
+// passes between two periods, with no search under way.
+Checked<SearchOutcome> SearchPeriods(const BitString& row1, const BitString& row2,
+                                     const BitString& row3, const NextPeriodSearch& next);
 
-// The whole search in one call: CheckSearchGenerator, CheckSearchMaxPeriod,
+// The whole search in one call: SearchGeneratorRefusal, SearchMaxPeriodRefusal,
 // then SearchPeriod for periods 1 .. max_period with the table of G. Returns
-// nothing when G or the period was refused (one message reported).
-std::optional<SearchOutcome> SearchFreeDistance(const BitString& row1, const BitString& row2,
-                                                const BitString& row3, int max_period,
-                                                int threshold, const ListedMatrixSink& sink,
-                                                const SearchProgressSink& progress = {});
+// the totals, or the first refusal before anything is searched.
+Checked<SearchOutcome> SearchFreeDistance(const BitString& row1, const BitString& row2,
+                                          const BitString& row3, int max_period, int threshold,
+                                          const ListedMatrixSink& sink,
+                                          const SearchProgressSink& progress = {});
 
 }  // namespace viterbi

@@ -192,14 +192,16 @@ BitString AddPeriodicErrors(const BitString& code_sequence, std::uint32_t period
   return received;
 }
 
-TrialOutcome PeriodicErrorTrial(const BitString& information, const BitString& code_sequence,
-                                std::uint32_t period, std::int32_t first_errors,
-                                std::int32_t last_errors, std::int32_t trials, const Code& code,
-                                Random31Generator& generator, const TrialResultHandler& on_result,
-                                const TrialProgressHandler& on_progress, TrialDecoding decoding) {
-  if (const std::string refusal = code.DecodingRefusal(code_sequence.size()); !refusal.empty()) {
-    ReportMessage(refusal);
-    return TrialOutcome::kRefused;
+Checked<TrialOutcome> PeriodicErrorTrial(const BitString& information,
+                                         const BitString& code_sequence, std::uint32_t period,
+                                         std::int32_t first_errors, std::int32_t last_errors,
+                                         std::int32_t trials, const Code& code,
+                                         Random31Generator& generator,
+                                         const TrialResultHandler& on_result,
+                                         const TrialProgressHandler& on_progress,
+                                         TrialDecoding decoding) {
+  if (std::string refusal = code.DecodingRefusal(code_sequence.size()); !refusal.empty()) {
+    return Checked<TrialOutcome>::Refused(std::move(refusal));
   }
   if (first_errors > last_errors) {
     return TrialOutcome::kCompleted;
@@ -209,8 +211,7 @@ TrialOutcome PeriodicErrorTrial(const BitString& information, const BitString& c
   }
   const std::size_t periods = period == 0 ? 0 : WholePeriods(code_sequence.size(), period);
   if (periods > 0 && static_cast<std::int64_t>(last_errors) > std::int64_t{period}) {
-    ReportMessage(messages::kTooManyErrors);
-    return TrialOutcome::kRefused;
+    return Checked<TrialOutcome>::Refused(messages::kTooManyErrors);
   }
 
   // Sized by W only when a whole period exists, so W <= |C|.
@@ -274,21 +275,18 @@ std::string SourceWordMessage(const BitString& word) {
          Windows1252ToUtf8(word.substr(i, 1)) + "' an Stelle " + std::to_string(i + 1) + ".";
 }
 
-TrialSequences PrepareTrialSequences(const BitString& word, const Code& code) {
+Checked<TrialSequences> PrepareTrialSequences(const BitString& word, const Code& code) {
+  if (std::string message = SourceWordMessage(word); !message.empty()) {
+    return Checked<TrialSequences>::Refused(std::move(message));
+  }
   TrialSequences sequences;
   sequences.information = TextToBits(word);
-  if (const std::string message = SourceWordMessage(word); !message.empty()) {
-    ReportMessage(message);
-    return sequences;
-  }
   sequences.code_sequence = *Encode(sequences.information, code);
   // Refused once here rather than by the decoder in every trial.
-  if (const std::string refusal = code.DecodingRefusal(sequences.code_sequence.size());
+  if (std::string refusal = code.DecodingRefusal(sequences.code_sequence.size());
       !refusal.empty()) {
-    ReportMessage(refusal);
-    return sequences;
+    return Checked<TrialSequences>::Refused(std::move(refusal));
   }
-  sequences.accepted = true;
   return sequences;
 }
 
@@ -296,15 +294,12 @@ std::uint32_t TrialPeriod(std::int32_t x, const Code& code) {
   return static_cast<std::uint32_t>(x) * static_cast<std::uint32_t>(code.ConstraintLength());
 }
 
-TrialOutcome RunPeriodicErrorTrial(const TrialSequences& sequences, const Code& code,
-                                   std::int32_t x, std::int32_t first_errors,
-                                   std::int32_t last_errors, std::int32_t trials,
-                                   Random31Generator& generator,
-                                   const TrialResultHandler& on_result,
-                                   const TrialProgressHandler& on_progress) {
-  if (!sequences.accepted) {
-    return TrialOutcome::kRefused;
-  }
+Checked<TrialOutcome> RunPeriodicErrorTrial(const TrialSequences& sequences, const Code& code,
+                                            std::int32_t x, std::int32_t first_errors,
+                                            std::int32_t last_errors, std::int32_t trials,
+                                            Random31Generator& generator,
+                                            const TrialResultHandler& on_result,
+                                            const TrialProgressHandler& on_progress) {
   return PeriodicErrorTrial(sequences.information, sequences.code_sequence, TrialPeriod(x, code),
                             first_errors, last_errors, trials, code, generator, on_result,
                             on_progress);

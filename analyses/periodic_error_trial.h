@@ -15,17 +15,18 @@
 // Usage from the "Go" handler, in this order:
 //
 //   const Checked<Code> code = MakeCode(g, p);  // p when punctured; refused: show, stop
-//   TrialSequences sequences = PrepareTrialSequences(word, *code);  // may report once
-//   // clear the memo; convert first and last, then trials and x only when
-//   // first <= last (otherwise pass anything, e.g. 0: nothing runs)
-//   RunPeriodicErrorTrial(sequences, *code, x, first, last, trials, ProcessRandom31(),
-//                         [&](const TrialResult& r) {
-//                           AddLine(FormatTrialResult(r));
-//                           return !cancelled;
-//                         });
+//   const Checked<TrialSequences> sequences = PrepareTrialSequences(word, *code);
+//   // show a refusal; clear the memo; convert first and last, then trials and
+//   // x only when first <= last (otherwise pass anything, e.g. 0: nothing runs)
+//   ReportRefusal(RunPeriodicErrorTrial(*sequences, *code, x, first, last, trials,
+//                                       ProcessRandom31(), [&](const TrialResult& r) {
+//                                         AddLine(FormatTrialResult(r));
+//                                         return !cancelled;
+//                                       }));
 //
-// RunPeriodicErrorTrial throws TrialDivisionByZero where the run would divide
-// by zero; no result has been reported and nothing drawn at that point.
+// Refusals are returned, never shown. RunPeriodicErrorTrial throws
+// TrialDivisionByZero where the run would divide by zero; no result has been
+// reported and nothing drawn at that point.
 
 #include <cstdint>
 #include <functional>
@@ -60,7 +61,6 @@ struct TrialResult {
 enum class TrialOutcome {
   kCompleted,  // every error count of the range was reported (none if first > last)
   kStopped,    // a handler returned false; the results reported so far stand
-  kRefused,    // input refused with one message before any trial; nothing reported
 };
 
 // Thrown where the trial divides by zero: W = 0 while a trial is to run, or 0
@@ -110,42 +110,41 @@ enum class TrialDecoding {
 //
 // Checks before anything is drawn, in this order:
 //  1. A code sequence the decoder refuses (Code::DecodingRefusal: a non-empty
-//     one with a P that sends no bit, or one beyond the decoder bound): its
-//     message, kRefused.
+//     one with a P that sends no bit, or one beyond the decoder bound):
+//     refused with its message.
 //  2. first > last: nothing to do, kCompleted.
 //  3. trials == 0, or trials > 0 with period == 0: throws TrialDivisionByZero.
 //  4. last_errors > period while the code sequence holds a whole period:
-//     messages::kTooManyErrors, kRefused.
-// After these checks the decoders report nothing.
+//     refused with messages::kTooManyErrors.
+// A refused run reports no result.
 //
 // A negative error count draws nothing; with negative trials every count is
 // reported with 0 percent and nothing is drawn. The work tables are sized by
 // the period, allocated only when a whole period exists.
-TrialOutcome PeriodicErrorTrial(const BitString& information, const BitString& code_sequence,
-                                std::uint32_t period, std::int32_t first_errors,
-                                std::int32_t last_errors, std::int32_t trials, const Code& code,
-                                Random31Generator& generator, const TrialResultHandler& on_result,
-                                const TrialProgressHandler& on_progress = {},
-                                TrialDecoding decoding = TrialDecoding::kBatched);
+Checked<TrialOutcome> PeriodicErrorTrial(const BitString& information,
+                                         const BitString& code_sequence, std::uint32_t period,
+                                         std::int32_t first_errors, std::int32_t last_errors,
+                                         std::int32_t trials, const Code& code,
+                                         Random31Generator& generator,
+                                         const TrialResultHandler& on_result,
+                                         const TrialProgressHandler& on_progress = {},
+                                         TrialDecoding decoding = TrialDecoding::kBatched);
 
 // "Bei 5 zufälligen Fehlern je 30er Periode: 96% wieder richtig dekodiert."
 // UTF-8, without a line end; error count signed, period unsigned.
 std::string FormatTrialResult(const TrialResult& result);
 
-// The information and code sequences of a run. `accepted` is false when the
-// word or the code sequence's length was refused.
+// The information and code sequences of a run.
 struct TrialSequences {
   BitString information;
   BitString code_sequence;
-  bool accepted = false;
 };
 
 // I = TextToBits(word) (`word` in Windows-1252), and C = Encode(I, code)
-// (convolutional_code.h). Refused, with one message and accepted = false, in
-// this order: a word with a character outside "@".."_" and space
-// (SourceWordMessage); C needing more trellis steps than the decoder's bound
-// allows (DecoderTooLongMessage).
-TrialSequences PrepareTrialSequences(const BitString& word, const Code& code);
+// (convolutional_code.h). Refused, in this order: a word with a character
+// outside "@".."_" and space (SourceWordMessage); C needing more trellis steps
+// than the decoder's bound allows (DecoderTooLongMessage).
+Checked<TrialSequences> PrepareTrialSequences(const BitString& word, const Code& code);
 
 // "Das Quellwort darf nur Großbuchstaben A–Z, Leerzeichen und @ [ \ ] ^ _
 // enthalten: 'x' an Stelle 2." for the first character of `word` (Windows-1252)
@@ -157,15 +156,14 @@ std::string SourceWordMessage(const BitString& word);
 // 4294967290.
 std::uint32_t TrialPeriod(std::int32_t x, const Code& code);
 
-// The run of the "Go" handler after the fields are converted: nothing (and
-// kRefused) when `sequences` were refused, the engine's message having been
-// shown by PrepareTrialSequences; otherwise PeriodicErrorTrial with
-// W = TrialPeriod(x, code). Same outcomes and exception.
-TrialOutcome RunPeriodicErrorTrial(const TrialSequences& sequences, const Code& code,
-                                   std::int32_t x, std::int32_t first_errors,
-                                   std::int32_t last_errors, std::int32_t trials,
-                                   Random31Generator& generator,
-                                   const TrialResultHandler& on_result,
-                                   const TrialProgressHandler& on_progress = {});
+// The run of the "Go" handler after the fields are converted, on the sequences
+// PrepareTrialSequences accepted: PeriodicErrorTrial with W = TrialPeriod(x,
+// code). Same outcomes, refusals and exception.
+Checked<TrialOutcome> RunPeriodicErrorTrial(const TrialSequences& sequences, const Code& code,
+                                            std::int32_t x, std::int32_t first_errors,
+                                            std::int32_t last_errors, std::int32_t trials,
+                                            Random31Generator& generator,
+                                            const TrialResultHandler& on_result,
+                                            const TrialProgressHandler& on_progress = {});
 
 }  // namespace viterbi

@@ -21,7 +21,7 @@ const CodeRows kPunctured{{"100111", "101011", "111101"}, viterbi::MatrixRows{"1
 void RunDefaults(benchmark::State& state, const viterbi::Code& code) {
   const auto trials = static_cast<std::int32_t>(state.range(0));
   const auto decoding = static_cast<TrialDecoding>(state.range(1));
-  const viterbi::TrialSequences sequences = viterbi::PrepareTrialSequences("EXAMPLE", code);
+  const viterbi::TrialSequences sequences = *viterbi::PrepareTrialSequences("EXAMPLE", code);
   std::int64_t percentages = 0;
   for (auto _ : state) {
     viterbi::Random31Generator generator;  // the first run after start-up

@@ -45,7 +45,7 @@ void BM_WindowGo(benchmark::State& state) {
 // The same run without the window.
 void BM_CoreRun(benchmark::State& state) {
   const viterbi::Code code = *viterbi::MakeCode(viterbi::MatrixRows{"100111", "101011", "111101"});
-  const viterbi::TrialSequences sequences = viterbi::PrepareTrialSequences("EXAMPLE", code);
+  const viterbi::TrialSequences sequences = *viterbi::PrepareTrialSequences("EXAMPLE", code);
   std::int64_t percentages = 0;
   for (auto _ : state) {
     viterbi::Random31Generator generator;

@@ -35,7 +35,7 @@ int RunSearch(const SearchOptions& options, Session& session) {
       blocks.clear();
     }
   };
-  const std::optional<SearchOutcome> outcome = SearchFreeDistance(
+  const Checked<SearchOutcome> outcome = SearchFreeDistance(
       g.row1, g.row2, g.row3, options.period, options.threshold,
       [&](const ListedMatrix& matrix) {
         if (options.json) {
@@ -55,7 +55,7 @@ int RunSearch(const SearchOptions& options, Session& session) {
       });
   flush_blocks();
   bar.Clear();
-  if (!outcome) {
+  if (!ReportRefusal(outcome)) {
     return kExitRefused;  // refused before any matrix was listed
   }
   matrices.Finish();

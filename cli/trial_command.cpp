@@ -61,8 +61,8 @@ int RunTrial(const TrialOptions& options, Session& session) {
   const Code code = AcceptCode(rows);
 
   // Refuses, with the engine's message, a code sequence beyond the decoder's bound too.
-  const TrialSequences sequences = PrepareTrialSequences(word, code);
-  if (session.engine_refused) {
+  const Checked<TrialSequences> sequences = PrepareTrialSequences(word, code);
+  if (!ReportRefusal(sequences)) {
     return kExitRefused;
   }
   CheckDivisors(options, code);
@@ -72,8 +72,8 @@ int RunTrial(const TrialOptions& options, Session& session) {
   InterruptFlag interrupt;
   ProgressBar bar(session.err, session.progress, "trial");
   JsonListing results(session.out, "results", options.json);
-  const TrialOutcome outcome = RunPeriodicErrorTrial(
-      sequences, code, options.x, options.first, options.last, options.trials, generator,
+  const Checked<TrialOutcome> outcome = RunPeriodicErrorTrial(
+      *sequences, code, options.x, options.first, options.last, options.trials, generator,
       [&](const TrialResult& result) {
         if (options.json) {
           results.Add(Json{{"errors", result.error_count},
@@ -90,8 +90,9 @@ int RunTrial(const TrialOptions& options, Session& session) {
         return !interrupt.raised();
       });
   bar.Clear();
-  if (outcome == TrialOutcome::kRefused) {
-    return kExitRefused;  // after the checks above, only for more errors than a period has bits
+  // After the checks above, refused only for more errors than a period has bits.
+  if (!ReportRefusal(outcome)) {
+    return kExitRefused;
   }
   results.Finish();
   return FinishedStatus(interrupt, session);

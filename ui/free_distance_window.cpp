@@ -8,6 +8,8 @@
 
 #include "analyses/free_distance_search.h"
 #include "engine/bit_string.h"
+#include "engine/code.h"
+#include "engine/engine_messages.h"
 #include "ui/help_sections.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/conversions.h"
@@ -179,12 +181,18 @@ void FreeDistanceWindow::Run() {
   // it, in practice the last one or two.
   std::optional<platform::ProgressDialog> progress;
   try {
-    SearchPeriods(
+    const Checked<SearchOutcome> outcome = SearchPeriods(
         generator_rows_[0]->Text(), generator_rows_[1]->Text(), generator_rows_[2]->Text(),
         [&](int i) -> std::optional<PeriodSearch> {
           progress.reset();
           const int n = platform::StrToInt(max_period_->text());
-          if ((i == 1 && !CheckSearchMaxPeriod(n)) || i > n) {
+          if (i == 1) {
+            if (const std::string refusal = SearchMaxPeriodRefusal(n); !refusal.empty()) {
+              ReportMessage(refusal);
+              return std::nullopt;
+            }
+          }
+          if (i > n) {
             return std::nullopt;
           }
           // One conversion stands for all matrices of the period: the text
@@ -222,6 +230,7 @@ void FreeDistanceWindow::Run() {
           };
           return search;
         });
+    ReportRefusal(outcome);  // G refused: no period was asked for
   } catch (...) {
     progress.reset();
     listing.Finish();  // the blocks listed before the error stay

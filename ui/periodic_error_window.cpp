@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "analyses/periodic_error_trial.h"
@@ -100,9 +101,10 @@ void PeriodicErrorWindow::FormCreate() {
 void PeriodicErrorWindow::Run() {
   const CodeRows rows = code_source_();
   const Checked<Code> code = MakeCode(rows);
-  TrialSequences sequences;
+  std::optional<Checked<TrialSequences>> sequences;
   if (ReportRefusal(code)) {
     sequences = PrepareTrialSequences(source_word_->Text(), *code);
+    ReportRefusal(*sequences);
   }
   results_->Clear();
   run_code_ = rows;
@@ -118,17 +120,17 @@ void PeriodicErrorWindow::Run() {
 
   platform::ProgressDialog progress(this, QStringLiteral("Periodische Fehler"),
                                     QStringLiteral("Versuche werden durchgeführt ..."));
-  if (!sequences.accepted) {
+  if (!sequences || !*sequences) {
     return;
   }
-  RunPeriodicErrorTrial(
-      sequences, *code, x, first, last, trials, ProcessRandom31(),
+  ReportRefusal(RunPeriodicErrorTrial(
+      **sequences, *code, x, first, last, trials, ProcessRandom31(),
       [&](const TrialResult& result) {
         results_->AddLine(QString::fromUtf8(FormatTrialResult(result)));
         run_results_.push_back(result);
         return progress.Poll();
       },
-      [&](std::int64_t done, std::int64_t total) { return progress.Update(done, total); });
+      [&](std::int64_t done, std::int64_t total) { return progress.Update(done, total); }));
 }
 
 void PeriodicErrorWindow::ShowChart() {

@@ -319,7 +319,7 @@ TEST_P(ThresholdTest, DefaultInputsListMatricesReachingIt) {
                                             order.emplace_back(m.period, m.index);
                                             return true;
                                           });
-  ASSERT_TRUE(outcome.has_value());
+  ASSERT_TRUE(outcome.ok());
   EXPECT_TRUE(recorder.messages().empty());
   EXPECT_EQ(outcome->examined, 581u);
   EXPECT_EQ(outcome->listed, GetParam().listed);
@@ -357,7 +357,7 @@ TEST(SearchPeriods, AsksBeforeEachPeriodAndReportsEachOutcome) {
   std::vector<int> asked;
   std::vector<SearchOutcome> finished;
   std::vector<int> listed_periods;
-  const std::optional<SearchOutcome> total = SearchPeriods(
+  const Checked<SearchOutcome> total = SearchPeriods(
       kDefaultG.row1, kDefaultG.row2, kDefaultG.row3, [&](int i) -> std::optional<PeriodSearch> {
         asked.push_back(i);
         if (i > 3) {
@@ -374,7 +374,7 @@ TEST(SearchPeriods, AsksBeforeEachPeriodAndReportsEachOutcome) {
         search.finished = [&](const SearchOutcome& outcome) { finished.push_back(outcome); };
         return search;
       });
-  ASSERT_TRUE(total.has_value());
+  ASSERT_TRUE(total.ok());
   EXPECT_EQ(asked, (std::vector<int>{1, 2, 3, 4}));
   ASSERT_EQ(finished.size(), 3u);
   std::uint64_t examined = 0;
@@ -404,12 +404,12 @@ TEST(SearchPeriods, AsksBeforeEachPeriodAndReportsEachOutcome) {
 
 TEST(SearchPeriods, StopsAfterTheStoppedPeriod) {
   std::vector<int> asked;
-  const std::optional<SearchOutcome> total = SearchPeriods(
+  const Checked<SearchOutcome> total = SearchPeriods(
       kDefaultG.row1, kDefaultG.row2, kDefaultG.row3, [&](int i) -> std::optional<PeriodSearch> {
         asked.push_back(i);
         return PeriodSearch{0, [](const ListedMatrix& m) { return m.period < 2; }, {}, {}};
       });
-  ASSERT_TRUE(total.has_value());
+  ASSERT_TRUE(total.ok());
   EXPECT_TRUE(total->stopped);
   EXPECT_EQ(asked, (std::vector<int>{1, 2}));
 }
@@ -417,12 +417,14 @@ TEST(SearchPeriods, StopsAfterTheStoppedPeriod) {
 TEST(SearchPeriods, RefusedGAsksForNoPeriod) {
   MessageRecorder recorder;
   bool asked = false;
-  EXPECT_FALSE(SearchPeriods("1011", "101", "1111", [&](int) -> std::optional<PeriodSearch> {
-                 asked = true;
-                 return std::nullopt;
-               }).has_value());
+  const Checked<SearchOutcome> outcome =
+      SearchPeriods("1011", "101", "1111", [&](int) -> std::optional<PeriodSearch> {
+        asked = true;
+        return std::nullopt;
+      });
   EXPECT_FALSE(asked);
-  EXPECT_EQ(recorder.messages(), std::vector<std::string>{messages::kUnequalRows});
+  EXPECT_EQ(outcome.refusal(), messages::kUnequalRows);
+  EXPECT_TRUE(recorder.messages().empty());
 }
 
 TEST(SearchPeriods, AnExceptionOfTheCallerPassesBetweenPeriods) {
@@ -459,7 +461,7 @@ std::ostream& operator<<(std::ostream& os, const RefusalCase& c) {
 
 class SearchRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
-TEST_P(SearchRefusalTest, ReportsOnceAndRunsNothing) {
+TEST_P(SearchRefusalTest, RefusesQuietlyAndRunsNothing) {
   const RefusalCase& c = GetParam();
   MessageRecorder recorder;
   int calls = 0;
@@ -467,9 +469,9 @@ TEST_P(SearchRefusalTest, ReportsOnceAndRunsNothing) {
       c.g.row1, c.g.row2, c.g.row3, c.max_period, 0,
       [&](const ListedMatrix&) { return ++calls, true; },
       [&](const SearchProgress&) { return ++calls, true; });
-  EXPECT_FALSE(outcome.has_value());
+  EXPECT_EQ(outcome.refusal(), c.message);
   EXPECT_EQ(calls, 0);
-  EXPECT_EQ(recorder.messages(), std::vector<std::string>{c.message});
+  EXPECT_TRUE(recorder.messages().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -499,15 +501,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SearchFreeDistance, AcceptsTheLimitsAndSearchesNothingBelowPeriodOne) {
   MessageRecorder recorder;
-  EXPECT_TRUE(CheckSearchMaxPeriod(10));
-  EXPECT_TRUE(CheckSearchGenerator("11", "10", "01"));
-  EXPECT_TRUE(CheckSearchGenerator("11111111", "10000001", "11000011"));
+  EXPECT_EQ(SearchMaxPeriodRefusal(10), "");
+  EXPECT_EQ(SearchGeneratorRefusal("11", "10", "01"), "");
+  EXPECT_EQ(SearchGeneratorRefusal("11111111", "10000001", "11000011"), "");
   // Only lengths are checked, never characters.
-  EXPECT_TRUE(CheckSearchGenerator("1a0111", "101011", "11x101"));
+  EXPECT_EQ(SearchGeneratorRefusal("1a0111", "101011", "11x101"), "");
   for (const int n : {0, -3}) {
     const auto outcome = SearchFreeDistance(kDefaultG.row1, kDefaultG.row2, kDefaultG.row3, n, 0,
                                             [](const ListedMatrix&) { return true; });
-    ASSERT_TRUE(outcome.has_value());
+    ASSERT_TRUE(outcome.ok());
     EXPECT_EQ(outcome->examined, 0u);
   }
   EXPECT_TRUE(recorder.messages().empty());

@@ -39,8 +39,10 @@ Code CodeOf(const CodeRows& rows) {
 }
 
 struct TrialRun {
-  TrialOutcome outcome = TrialOutcome::kCompleted;
+  Checked<TrialOutcome> outcome = TrialOutcome::kCompleted;
   std::vector<TrialResult> results;
+
+  bool Is(TrialOutcome expected) const { return outcome.ok() && *outcome == expected; }
 
   std::vector<std::int32_t> Percentages() const {
     std::vector<std::int32_t> p;
@@ -52,22 +54,28 @@ struct TrialRun {
 };
 
 // The "Go" handler's path from the window's inputs, collecting every result:
-// the code checked first, its refusal reported.
+// the code, the sequences and the run checked in this order, each refusal
+// reported as the window shows it.
 TrialRun RunFromInputs(const BitString& word, const CodeRows& rows, std::int32_t x,
                        std::int32_t first, std::int32_t last, std::int32_t trials,
                        Random31Generator& generator) {
   TrialRun run;
   const Checked<Code> code = MakeCode(rows);
   if (!ReportRefusal(code)) {
-    run.outcome = TrialOutcome::kRefused;
+    run.outcome = Checked<TrialOutcome>::Refused(code.refusal());
     return run;
   }
-  const TrialSequences sequences = PrepareTrialSequences(word, *code);
-  run.outcome = RunPeriodicErrorTrial(sequences, *code, x, first, last, trials, generator,
+  const Checked<TrialSequences> sequences = PrepareTrialSequences(word, *code);
+  if (!ReportRefusal(sequences)) {
+    run.outcome = Checked<TrialOutcome>::Refused(sequences.refusal());
+    return run;
+  }
+  run.outcome = RunPeriodicErrorTrial(*sequences, *code, x, first, last, trials, generator,
                                       [&run](const TrialResult& r) {
                                         run.results.push_back(r);
                                         return true;
                                       });
+  ReportRefusal(run.outcome);
   return run;
 }
 
@@ -141,13 +149,12 @@ std::vector<std::int32_t> ReferenceTrial(const BitString& information, const Bit
 TEST(PeriodicErrorTrial, DefaultRunFromAFreshGenerator) {
   MessageRecorder recorder;
   Random31Generator generator;
-  const TrialSequences sequences = PrepareTrialSequences("EXAMPLE", CodeOf(kDefaultCode));
-  ASSERT_TRUE(sequences.accepted);
+  const TrialSequences sequences = *PrepareTrialSequences("EXAMPLE", CodeOf(kDefaultCode));
   EXPECT_EQ(sequences.information.size(), 35u);
   EXPECT_EQ(sequences.code_sequence.size(), 120u);
 
   const TrialRun run = RunFromInputs("EXAMPLE", kDefaultCode, 5, 0, 13, 100, generator);
-  EXPECT_EQ(run.outcome, TrialOutcome::kCompleted);
+  EXPECT_TRUE(run.Is(TrialOutcome::kCompleted));
   ASSERT_EQ(run.results.size(), 14u);
   for (std::size_t i = 0; i < run.results.size(); ++i) {
     EXPECT_EQ(run.results[i].error_count, static_cast<std::int32_t>(i));
@@ -169,7 +176,7 @@ TEST(PeriodicErrorTrial, SecondRunContinuesTheSequence) {
   ASSERT_EQ(second.results.size(), 14u);
   EXPECT_NE(second.Percentages(), first.Percentages());
 
-  const TrialSequences s = PrepareTrialSequences("EXAMPLE", CodeOf(kDefaultCode));
+  const TrialSequences s = *PrepareTrialSequences("EXAMPLE", CodeOf(kDefaultCode));
   Random31Generator continued(state_after_first);
   EXPECT_EQ(ReferenceTrial(s.information, s.code_sequence, 30, 0, 13, 100, kDefaultCode, continued),
             second.Percentages());
@@ -206,7 +213,7 @@ TEST_P(TrialAgainstReference, SamePercentagesAndDraws) {
   Random31Generator reference_generator(c.state);
   const TrialRun run =
       RunTrial(information, sequence, c.period, c.first, c.last, c.trials, code, generator);
-  EXPECT_EQ(run.outcome, TrialOutcome::kCompleted);
+  EXPECT_TRUE(run.Is(TrialOutcome::kCompleted));
   EXPECT_EQ(run.Percentages(), ReferenceTrial(information, sequence, c.period, c.first, c.last,
                                               c.trials, code, reference_generator));
   EXPECT_EQ(generator.state(), reference_generator.state());
@@ -277,7 +284,7 @@ ObservedRun Observe(const BitString& information, const BitString& sequence, std
                     TrialDecoding decoding, std::int64_t stop_after = -1) {
   ObservedRun run;
   Random31Generator generator(state);
-  run.outcome = PeriodicErrorTrial(
+  const Checked<TrialOutcome> outcome = PeriodicErrorTrial(
       information, sequence, period, c.first, c.last, c.trials, CodeOf(code), generator,
       [&run](const TrialResult& r) {
         run.results.push_back(r);
@@ -288,6 +295,8 @@ ObservedRun Observe(const BitString& information, const BitString& sequence, std
         return done != stop_after;
       },
       decoding);
+  EXPECT_TRUE(outcome.ok()) << outcome.refusal();
+  run.outcome = outcome.ok() ? *outcome : TrialOutcome::kStopped;
   run.state = generator.state();
   return run;
 }
@@ -379,7 +388,7 @@ TEST_P(TrialDrawingNothing, ReportsEveryCountAndLeavesTheGeneratorAlone) {
   Random31Generator generator;
   const TrialRun run =
       RunFromInputs("EXAMPLE", kDefaultCode, c.x, c.first, c.last, c.trials, generator);
-  EXPECT_EQ(run.outcome, TrialOutcome::kCompleted);
+  EXPECT_TRUE(run.Is(TrialOutcome::kCompleted));
   EXPECT_EQ(run.Percentages(), c.percentages);
   for (std::size_t i = 0; i < run.results.size(); ++i) {
     EXPECT_EQ(run.results[i].error_count, c.first + static_cast<std::int32_t>(i));
@@ -551,7 +560,7 @@ TEST_P(TrialRefusal, OneMessageAndNoLine) {
   MessageRecorder recorder;
   Random31Generator generator;
   const TrialRun run = RunFromInputs(c.word, c.code, c.x, c.first, c.last, c.trials, generator);
-  EXPECT_EQ(run.outcome, TrialOutcome::kRefused);
+  EXPECT_FALSE(run.outcome.ok());
   EXPECT_TRUE(run.results.empty());
   EXPECT_EQ(recorder.messages(), std::vector<std::string>{c.message});
   EXPECT_EQ(generator.state(), 1u);
@@ -609,7 +618,7 @@ TEST(PeriodicErrorTrial, CodeSequenceBeyondTheDecoderBoundIsRefusedOnce) {
     MessageRecorder recorder;
     Random31Generator generator;
     const TrialRun run = RunFromInputs(word, code, 5, 0, 3, 10, generator);
-    EXPECT_EQ(run.outcome, TrialOutcome::kRefused);
+    EXPECT_FALSE(run.outcome.ok());
     EXPECT_TRUE(run.results.empty());
     EXPECT_EQ(recorder.messages(), std::vector<std::string>{DecoderTooLongMessage(16, 65'515)});
     EXPECT_EQ(generator.state(), 1u);
@@ -618,25 +627,27 @@ TEST(PeriodicErrorTrial, CodeSequenceBeyondTheDecoderBoundIsRefusedOnce) {
 
 TEST(PeriodicErrorTrial, CountsUpToThePeriodAreDrawn) {
   Random31Generator generator;
-  const TrialSequences s = PrepareTrialSequences("EXAMPLE", CodeOf(kDefaultCode));
+  const TrialSequences s = *PrepareTrialSequences("EXAMPLE", CodeOf(kDefaultCode));
   const TrialRun run =
       RunTrial(s.information, s.code_sequence, 6, 6, 6, 3, kDefaultCode, generator);
-  EXPECT_EQ(run.outcome, TrialOutcome::kCompleted);
+  EXPECT_TRUE(run.Is(TrialOutcome::kCompleted));
   EXPECT_EQ(run.results, (std::vector<TrialResult>{{6, 6, 0, 3, 0}}));
 }
 
-TEST(PeriodicErrorTrial, PuncturingWithoutAnyOneReportsOnce) {
+TEST(PeriodicErrorTrial, PuncturingWithoutAnyOneIsRefusedQuietly) {
   MessageRecorder recorder;
   Random31Generator generator;
   const CodeRows code{{"100111", "101011", "111101"}, MatrixRows{"0", "0", "0"}};
   const TrialRun run = RunTrial("0101", "000111000111", 6, 0, 3, 50, code, generator);
-  EXPECT_EQ(run.outcome, TrialOutcome::kRefused);
-  EXPECT_EQ(recorder.messages(), std::vector<std::string>{messages::kPuncturingWithoutOne});
+  EXPECT_EQ(run.outcome.refusal(), messages::kPuncturingWithoutOne);
+  EXPECT_TRUE(run.results.empty());
+  EXPECT_TRUE(recorder.messages().empty());
+  EXPECT_EQ(generator.state(), 1u);
 
   // From the window's inputs such a P encodes to nothing: no message, nothing to decode.
   const TrialRun from_inputs = RunFromInputs("EXAMPLE", code, 5, 0, 1, 10, generator);
   EXPECT_EQ(from_inputs.Percentages(), (std::vector<std::int32_t>{0, 0}));
-  EXPECT_EQ(recorder.messages().size(), 1u);
+  EXPECT_TRUE(recorder.messages().empty());
 }
 
 // --- division by zero -------------------------------------------------------------
@@ -657,7 +668,7 @@ TEST_P(TrialDivision, ThrowsBeforeAnyLine) {
   MessageRecorder recorder;
   Random31Generator generator;
   std::vector<TrialResult> results;
-  const TrialSequences s = PrepareTrialSequences("EXAMPLE", CodeOf(kDefaultCode));
+  const TrialSequences s = *PrepareTrialSequences("EXAMPLE", CodeOf(kDefaultCode));
   EXPECT_THROW(
       RunPeriodicErrorTrial(s, CodeOf(kDefaultCode), c.x, c.first, c.last, c.trials, generator,
                             [&results](const TrialResult& r) {
@@ -684,36 +695,37 @@ TEST(RunPeriodicErrorTrial, EmptyFirstRowGivesZeroPeriodOnlyAfterTheMessage) {
   MessageRecorder recorder;
   Random31Generator generator;
   const TrialRun run = RunFromInputs("EXAMPLE", {"", "", ""}, 5, 0, 13, 100, generator);
-  EXPECT_EQ(run.outcome, TrialOutcome::kRefused);
+  EXPECT_FALSE(run.outcome.ok());
   EXPECT_EQ(recorder.messages(), std::vector<std::string>{messages::kConstraintLength});
 }
 
 // --- stopping ------------------------------------------------------------------------
 
 TEST(PeriodicErrorTrial, StoppingKeepsTheResultsOfTheUninterruptedRun) {
-  const TrialSequences s = PrepareTrialSequences("EXAMPLE", CodeOf(kDefaultCode));
+  const TrialSequences s = *PrepareTrialSequences("EXAMPLE", CodeOf(kDefaultCode));
   Random31Generator full_generator;
   const TrialRun full =
       RunTrial(s.information, s.code_sequence, 30, 4, 9, 40, kDefaultCode, full_generator);
 
   Random31Generator generator;
   std::vector<TrialResult> results;
-  const TrialOutcome outcome =
+  const Checked<TrialOutcome> outcome =
       PeriodicErrorTrial(s.information, s.code_sequence, 30, 4, 9, 40, CodeOf(kDefaultCode),
                          generator, [&results](const TrialResult& r) {
                            results.push_back(r);
                            return results.size() < 3;
                          });
-  EXPECT_EQ(outcome, TrialOutcome::kStopped);
+  ASSERT_TRUE(outcome.ok());
+  EXPECT_EQ(*outcome, TrialOutcome::kStopped);
   EXPECT_EQ(results, std::vector<TrialResult>(full.results.begin(), full.results.begin() + 3));
 }
 
 TEST(PeriodicErrorTrial, ProgressCountsTrialsAndCanStopWithinACount) {
-  const TrialSequences s = PrepareTrialSequences("EXAMPLE", CodeOf(kDefaultCode));
+  const TrialSequences s = *PrepareTrialSequences("EXAMPLE", CodeOf(kDefaultCode));
   Random31Generator generator;
   std::vector<TrialResult> results;
   std::int64_t last_done = 0;
-  const TrialOutcome outcome = PeriodicErrorTrial(
+  const Checked<TrialOutcome> outcome = PeriodicErrorTrial(
       s.information, s.code_sequence, 30, 0, 13, 100, CodeOf(kDefaultCode), generator,
       [&results](const TrialResult& r) {
         results.push_back(r);
@@ -725,7 +737,8 @@ TEST(PeriodicErrorTrial, ProgressCountsTrialsAndCanStopWithinACount) {
         last_done = done;
         return done < 150;
       });
-  EXPECT_EQ(outcome, TrialOutcome::kStopped);
+  ASSERT_TRUE(outcome.ok());
+  EXPECT_EQ(*outcome, TrialOutcome::kStopped);
   EXPECT_EQ(last_done, 150);
   EXPECT_EQ(results, (std::vector<TrialResult>{{0, 30, 100, 100, 100}}));
 }

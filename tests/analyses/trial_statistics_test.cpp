@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChartTitle, ::testing::ValuesIn(kTitleCases),
 // The trial core hands out the counts the chart needs.
 TEST(ChartPoints, FromARealRunMatchTheMemoPercentages) {
   const Code code = *MakeCode(MatrixRows{"100111", "101011", "111101"});
-  const TrialSequences sequences = PrepareTrialSequences("EXAMPLE", code);
+  const TrialSequences sequences = *PrepareTrialSequences("EXAMPLE", code);
   Random31Generator generator;
   std::vector<TrialResult> results;
   RunPeriodicErrorTrial(sequences, code, 5, 0, 13, 100, generator, [&](const TrialResult& r) {

@@ -32,10 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   if (!checked) {
     return 0;
   }
-  const viterbi::TrialSequences sequences = viterbi::PrepareTrialSequences(word, *checked);
+  const viterbi::Checked<viterbi::TrialSequences> sequences =
+      viterbi::PrepareTrialSequences(word, *checked);
+  if (!sequences) {
+    return 0;
+  }
   std::int32_t expected = first;
   try {
-    viterbi::RunPeriodicErrorTrial(sequences, *checked, x, first, last, trials, generator,
+    viterbi::RunPeriodicErrorTrial(*sequences, *checked, x, first, last, trials, generator,
                                    [&](const viterbi::TrialResult& result) {
                                      if (result.error_count != expected++ ||
                                          result.percentage < 0 || result.percentage > 100 ||
