@@ -54,10 +54,6 @@ Checked<BitString> Encode(const BitString& information, const Code& code) {
   return sent;
 }
 
-bool CheckCode(const CodeRows& code) {
-  return ReportRefusal(MakeCode(code));
-}
-
 BitString Encode(const BitString& information, const CodeRows& code) {
   const Checked<Code> made = MakeCode(code);
   if (!ReportRefusal(made)) {

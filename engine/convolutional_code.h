@@ -29,10 +29,6 @@ class ViterbiWorkspace;
 // characters other than "0"/"1" (messages::kInformationCharacters).
 Checked<BitString> Encode(const BitString& information, const Code& code);
 
-// The shape checks of the engine, with their messages: G through
-// CheckGeneratorMatrix, then P through CheckPuncturingMatrix when punctured.
-bool CheckCode(const CodeRows& code);
-
 // EncodeSequence(information, G), or PuncturedEncode(information, G, P): the
 // checks of MakeCode and Encode, each refusal reported once, an empty result.
 BitString Encode(const BitString& information, const CodeRows& code);

@@ -11,7 +11,6 @@
 
 #include "engine/engine_messages.h"
 #include "engine/error_coupling.h"
-#include "engine/puncturing.h"
 #include "engine/text_code.h"
 #include "ui/ber_window.h"
 #include "ui/code_properties_window.h"
@@ -358,18 +357,19 @@ void MainWindow::InformationToText() {
 }
 
 void MainWindow::Encode() {
-  const CodeRows code = Code();
-  // A P that sends nothing would encode to nothing; say why, as decoding does,
-  // after the checks of G and of P's shape that come first.
-  if (const std::optional<MatrixRows>& p = code.puncturing;
-      p && !PuncturingSendsAnyBit(p->row1, p->row2, p->row3)) {
-    if (CheckCode(code)) {
-      ReportMessage(messages::kPuncturingWithoutOne);
-    }
+  const Checked<viterbi::Code> code = MakeCode(Code());
+  if (!ReportRefusal(code)) {
     code_sequence_->SetText(BitString());
     return;
   }
-  code_sequence_->SetText(viterbi::Encode(information_->Text(), code));
+  // A P that sends nothing would encode to nothing; say why, as decoding does.
+  if (!code->SendsAnyBit()) {
+    ReportMessage(messages::kPuncturingWithoutOne);
+    code_sequence_->SetText(BitString());
+    return;
+  }
+  const Checked<BitString> sent = viterbi::Encode(information_->Text(), *code);
+  code_sequence_->SetText(ReportRefusal(sent) ? *sent : BitString());
 }
 
 void MainWindow::TextToInformation() {

@@ -152,7 +152,7 @@ TEST_P(CodeRefusalTest, ReportsOnceAsTheEngine) {
   const RefusalCase& c = GetParam();
   {
     MessageRecorder recorder;
-    EXPECT_EQ(CheckCode(c.code), c.check_messages.empty());
+    EXPECT_EQ(ReportRefusal(MakeCode(c.code)), c.check_messages.empty());
     EXPECT_EQ(recorder.messages(), c.check_messages);
   }
   MessageRecorder recorder;

@@ -158,8 +158,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   messages = 0;
   message.clear();
   const viterbi::Checked<viterbi::Code> made = viterbi::MakeCode(rows);
-  if (messages != 0 || made.ok() != viterbi::CheckCode(rows) ||
-      (!made && message != made.refusal())) {
+  if (messages != 0 || viterbi::ReportRefusal(made) != made.ok() ||
+      messages != (made ? 0 : 1) || (!made && message != made.refusal())) {
     std::abort();
   }
   if (!made) {
