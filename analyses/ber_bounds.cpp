@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace viterbi {
 
@@ -118,42 +119,54 @@ bool UnionBoundAccurate(const SpectrumResult& spectrum, CodeRate rate, double eb
   return p > 0 && TailSmall(spectrum, [&](std::uint32_t d) { return HardPairwise(d, p); });
 }
 
-TheoryCurves ComputeTheory(const Code& code, const std::vector<double>& ebn0_db,
-                           const PropertiesProgress& progress) {
-  TheoryCurves curves;
-  for (const double ebn0 : ebn0_db) {
-    curves.points.push_back({ebn0, UncodedBpskBer(ebn0), 0.0, 0.0});
-  }
+CodeBounds ComputeBounds(const Code& code, const PropertiesProgress& progress) {
+  CodeBounds bounds;
+  bounds.rate = code.Rate();
   if (!code.SendsAnyBit()) {
-    return curves;
+    return bounds;
   }
   if (code.Period() > kMaxPropertyNodes / code.States()) {
-    curves.status = BoundsStatus::kTooLarge;
-    return curves;
+    bounds.status = BoundsStatus::kTooLarge;
+    return bounds;
   }
-  const SpectrumResult spectrum =
+  SpectrumResult spectrum =
       DistanceSpectrum(code, kUnionBoundTerms, progress, SpectrumOverflow::kTruncate);
   switch (spectrum.outcome) {
     case PropertiesOutcome::kCatastrophic:
-      curves.status = BoundsStatus::kCatastrophic;
-      return curves;
+      bounds.status = BoundsStatus::kCatastrophic;
+      return bounds;
     case PropertiesOutcome::kCancelled:
-      curves.status = BoundsStatus::kCancelled;
-      return curves;
+      bounds.status = BoundsStatus::kCancelled;
+      return bounds;
     case PropertiesOutcome::kRefused:
-      return curves;
+      return bounds;
     case PropertiesOutcome::kDone:
       break;
   }
-  const CodeRate rate = code.Rate();
-  for (TheoryPoint& point : curves.points) {
-    point.soft_bound = SoftUnionBound(spectrum, rate, point.ebn0_db);
-    point.hard_bound = HardUnionBound(spectrum, rate, point.ebn0_db);
-    point.soft_accurate = UnionBoundAccurate(spectrum, rate, point.ebn0_db, false);
-    point.hard_accurate = UnionBoundAccurate(spectrum, rate, point.ebn0_db, true);
+  bounds.spectrum = std::move(spectrum);
+  bounds.status = BoundsStatus::kBounds;
+  return bounds;
+}
+
+TheoryCurves TheoryAt(const CodeBounds& bounds, const std::vector<double>& ebn0_db) {
+  TheoryCurves curves;
+  curves.status = bounds.status;
+  for (const double ebn0 : ebn0_db) {
+    TheoryPoint point{ebn0, UncodedBpskBer(ebn0), 0.0, 0.0};
+    if (bounds.status == BoundsStatus::kBounds) {
+      point.soft_bound = SoftUnionBound(bounds.spectrum, bounds.rate, ebn0);
+      point.hard_bound = HardUnionBound(bounds.spectrum, bounds.rate, ebn0);
+      point.soft_accurate = UnionBoundAccurate(bounds.spectrum, bounds.rate, ebn0, false);
+      point.hard_accurate = UnionBoundAccurate(bounds.spectrum, bounds.rate, ebn0, true);
+    }
+    curves.points.push_back(point);
   }
-  curves.status = BoundsStatus::kBounds;
   return curves;
+}
+
+TheoryCurves ComputeTheory(const Code& code, const std::vector<double>& ebn0_db,
+                           const PropertiesProgress& progress) {
+  return TheoryAt(ComputeBounds(code, progress), ebn0_db);
 }
 
 }  // namespace viterbi

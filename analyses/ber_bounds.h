@@ -80,9 +80,24 @@ struct TheoryCurves {
   std::vector<TheoryPoint> points;  // one per Eb/N0 given, uncoded always filled
 };
 
-// The three curves at `ebn0_db`. A catastrophic code or one too large for the
-// spectrum gives its status, and so do counts beyond 64 bits (the terms below
-// give the bounds). Nothing is shown. `progress` is handed to DistanceSpectrum.
+// What the bounds of a code rest on, computed once per code: its spectrum of
+// kUnionBoundTerms terms and its rate.
+struct CodeBounds {
+  BoundsStatus status = BoundsStatus::kRefused;
+  CodeRate rate{};
+  SpectrumResult spectrum{};  // the terms when status is kBounds
+};
+
+// A catastrophic code or one too large for the spectrum gives its status, and
+// so do counts beyond 64 bits (the terms below give the bounds). Nothing is
+// shown. `progress` is handed to DistanceSpectrum.
+CodeBounds ComputeBounds(const Code& code, const PropertiesProgress& progress = {});
+
+// The three curves at `ebn0_db`: the uncoded one always, the bounds when
+// `bounds` has them.
+TheoryCurves TheoryAt(const CodeBounds& bounds, const std::vector<double>& ebn0_db);
+
+// TheoryAt(ComputeBounds(code, progress), ebn0_db).
 TheoryCurves ComputeTheory(const Code& code, const std::vector<double>& ebn0_db,
                            const PropertiesProgress& progress = {});
 

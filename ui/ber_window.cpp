@@ -160,6 +160,7 @@ bool BerWindow::ShowCode(const CodeRows& code) {
     return false;
   }
   code_ = *made;
+  bounds_.reset();
   QString caption = MatricesText(code);
   const CodeRate rate = made->Rate();
   caption += QStringLiteral("    Coderate R = %1/%2").arg(rate.numerator).arg(rate.denominator);
@@ -193,8 +194,15 @@ void BerWindow::ClearChart() {
   rate_axis_->setRange(1e-6, 1.0);
 }
 
+const CodeBounds& BerWindow::Bounds() {
+  if (!bounds_) {
+    bounds_ = ComputeBounds(*code_);
+  }
+  return *bounds_;
+}
+
 void BerWindow::DrawTheory(double from, double to) {
-  theory_ = ComputeTheory(*code_, TheoryGrid(from, to));
+  theory_ = TheoryAt(Bounds(), TheoryGrid(from, to));
   struct Curve {
     const char* name;
     double TheoryPoint::*value;
@@ -342,7 +350,7 @@ void BerWindow::SaveCsv() {
   }
   platform::SaveCsvAs(
       this, QStringLiteral("bitfehlerrate.csv"),
-      BerCsv(points_, points_.empty() ? TheoryCurves{} : ComputeTheory(*code_, ebn0)));
+      BerCsv(points_, points_.empty() ? TheoryCurves{} : TheoryAt(Bounds(), ebn0)));
 }
 
 bool BerWindow::SaveImage(const QString& file_name) {

@@ -91,6 +91,8 @@ class BerWindow : public platform::OwnedForm {
 
  private:
   void ClearChart();
+  // The bounds of code_, computed once per code.
+  const CodeBounds& Bounds();
   void DrawTheory(double from, double to);
   // The curve of `decision`'s simulated points, created at its first use.
   QLineSeries* SimulatedSeries(Decision decision);
@@ -98,6 +100,7 @@ class BerWindow : public platform::OwnedForm {
   void FitRateAxis();
 
   std::optional<Code> code_;  // set by ShowCode
+  std::optional<CodeBounds> bounds_;  // of code_, computed when first needed
   std::vector<BerPoint> points_;
   TheoryCurves theory_;
   QChart* chart_;
