@@ -24,16 +24,11 @@
 namespace viterbi {
 namespace {
 
+using testing::DrawRows;
 using testing::Matrix;
+using testing::Rows;
 
 // How the generator matrix of a case is drawn.
-enum class Rows {
-  kRandom,     // "0"/"1", first and last column "1"
-  kOdd,        // any printable characters: no linear code, table fields carry
-  kZero,       // all "0": every branch of a step costs the same, all ties
-  kIdentical,  // three equal rows: symbols 000 and 111 only, many ties
-};
-
 // How the int8 soft values are drawn.
 enum class Values {
   kNoisyCode3Bit,  // a code sequence, 3-bit values, one in eight with the wrong sign, erasures
@@ -51,31 +46,6 @@ struct SoftCase {
 
 std::ostream& operator<<(std::ostream& os, const SoftCase& c) {
   return os << c.name;
-}
-
-Matrix DrawRows(Rows rows, std::size_t k, std::mt19937& rng) {
-  switch (rows) {
-    case Rows::kRandom:
-      return testing::RandomMatrix(k, rng);
-    case Rows::kOdd: {
-      Matrix g = testing::RandomMatrix(k, rng);
-      for (BitString* row : {&g.row1, &g.row2, &g.row3}) {
-        for (char& c : *row) {
-          if (rng() % 3 == 0) {
-            c = static_cast<char>(' ' + rng() % 95);
-          }
-        }
-      }
-      return g;
-    }
-    case Rows::kZero:
-      return {BitString(k, '0'), BitString(k, '0'), BitString(k, '0')};
-    case Rows::kIdentical: {
-      const Matrix g = testing::RandomMatrix(k, rng);
-      return {g.row1, g.row1, g.row1};
-    }
-  }
-  return {};
 }
 
 int Ones(const Matrix& g) {

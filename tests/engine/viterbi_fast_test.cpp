@@ -19,7 +19,9 @@
 namespace viterbi::detail {
 namespace {
 
+using testing::DrawRows;
 using testing::Matrix;
+using testing::Rows;
 
 BranchMetricTable TableOf(std::uint8_t (*metric)(std::uint8_t, std::uint8_t)) {
   BranchMetricTable table{};
@@ -46,13 +48,6 @@ BranchMetricTable RandomMetrics(unsigned limit, std::mt19937& rng) {
 }
 
 // How the generator matrix of a case is drawn.
-enum class Rows {
-  kRandom,     // "0"/"1", first and last column "1"
-  kOdd,        // any printable characters: table fields carry into each other
-  kZero,       // all "0": every branch of a step costs the same, all ties
-  kIdentical,  // three equal rows: symbols 000 and 111 only, many ties
-};
-
 // How the received values are drawn.
 enum class Received {
   kNoisyCode,  // a code sequence with one character in eight inverted
@@ -72,31 +67,6 @@ struct FastCase {
 
 std::ostream& operator<<(std::ostream& os, const FastCase& c) {
   return os << c.name;
-}
-
-Matrix DrawRows(Rows rows, std::size_t k, std::mt19937& rng) {
-  switch (rows) {
-    case Rows::kRandom:
-      return testing::RandomMatrix(k, rng);
-    case Rows::kOdd: {
-      Matrix g = testing::RandomMatrix(k, rng);
-      for (BitString* row : {&g.row1, &g.row2, &g.row3}) {
-        for (char& c : *row) {
-          if (rng() % 3 == 0) {
-            c = static_cast<char>(' ' + rng() % 95);
-          }
-        }
-      }
-      return g;
-    }
-    case Rows::kZero:
-      return {BitString(k, '0'), BitString(k, '0'), BitString(k, '0')};
-    case Rows::kIdentical: {
-      const Matrix g = testing::RandomMatrix(k, rng);
-      return {g.row1, g.row1, g.row1};
-    }
-  }
-  return {};
 }
 
 std::vector<std::uint8_t> DrawSymbols(Received kind, const Matrix& g, std::size_t steps,

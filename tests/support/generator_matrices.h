@@ -29,6 +29,40 @@ inline Matrix RandomMatrix(std::size_t k, std::mt19937& rng) {
   return {rows[0], rows[1], rows[2]};
 }
 
+// Kinds of generator matrix that stress a decoder differently.
+enum class Rows {
+  kRandom,     // "0"/"1", first and last column "1"
+  kOdd,        // any printable characters: no linear code, table fields carry into each other
+  kZero,       // all "0": every branch of a step costs the same, all ties
+  kIdentical,  // three equal rows: symbols 000 and 111 only, many ties
+};
+
+// A matrix of kind `rows` with constraint length k.
+inline Matrix DrawRows(Rows rows, std::size_t k, std::mt19937& rng) {
+  switch (rows) {
+    case Rows::kRandom:
+      return RandomMatrix(k, rng);
+    case Rows::kOdd: {
+      Matrix g = RandomMatrix(k, rng);
+      for (BitString* row : {&g.row1, &g.row2, &g.row3}) {
+        for (char& c : *row) {
+          if (rng() % 3 == 0) {
+            c = static_cast<char>(' ' + rng() % 95);
+          }
+        }
+      }
+      return g;
+    }
+    case Rows::kZero:
+      return {BitString(k, '0'), BitString(k, '0'), BitString(k, '0')};
+    case Rows::kIdentical: {
+      const Matrix g = RandomMatrix(k, rng);
+      return {g.row1, g.row1, g.row1};
+    }
+  }
+  return {};
+}
+
 // The checked code of rows that MakeCode accepts.
 inline Code CodeOf(const CodeRows& rows) {
   return *MakeCode(rows);
