@@ -9,9 +9,7 @@
 #include "engine/detail/viterbi_core.h"
 #include "engine/engine_messages.h"
 #include "engine/generator_matrix.h"
-#include "engine/punctured_viterbi.h"
 #include "engine/puncturing.h"
-#include "engine/viterbi.h"
 #include "engine/viterbi_workspace.h"
 
 namespace viterbi {

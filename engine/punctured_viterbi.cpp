@@ -10,39 +10,6 @@
 
 namespace viterbi {
 
-namespace {
-
-detail::BranchMetricTable ErasureMetrics() {
-  detail::BranchMetricTable table{};
-  for (unsigned h = 0; h < 8; ++h) {
-    for (unsigned y = 0; y < 256; ++y) {
-      table[h][y] =
-          ErasureSymbolDistance(static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(y));
-    }
-  }
-  return table;
-}
-
-}  // namespace
-
-namespace detail {
-const FastBranchMetrics& ErasureBranchMetrics() {
-  static const FastBranchMetrics metrics(ErasureMetrics());
-  return metrics;
-}
-}  // namespace detail
-
-std::uint8_t ErasureSymbolDistance(std::uint8_t hypothesis, std::uint8_t received) {
-  unsigned sum = 0;
-  for (unsigned k = 0; k < 3; ++k) {
-    const unsigned erased = (received >> (2 * k + 1)) & 1;
-    const unsigned value = (received >> (2 * k)) & 1;
-    const unsigned bit = (hypothesis >> k) & 1;
-    sum += erased + 2 * (1 - erased) * (value ^ bit);
-  }
-  return static_cast<std::uint8_t>(sum);
-}
-
 BitString PuncturedViterbiDecode(BitString received, BitString row1, BitString row2, BitString row3,
                                  PathMetric& distance, BitString puncture1, BitString puncture2,
                                  BitString puncture3) {

@@ -7,13 +7,6 @@
 
 namespace viterbi {
 
-// Branch metric with erasures, in half bit errors. The received value y holds
-// three 2-bit fields, row 1 in bits 5..4, row 2 in bits 3..2, row 3 in bits 1..0;
-// in a field the upper bit marks an erasure and the lower bit is the received
-// bit. Per position of hypothesis h (bit 2 = row 1): a matching bit costs 0, a
-// differing bit 2, an erasure (field 2 or 3) 1. Result 0..6.
-std::uint8_t ErasureSymbolDistance(std::uint8_t hypothesis, std::uint8_t received);
-
 // Depunctures `received` with P and decodes it like ViterbiDecode, with
 // received value y = 16(c1-48) + 4(c2-48) + (c3-48) mod 256, the branch metric
 // ErasureSymbolDistance and a starting metric of 2^(m+1) for the states other

@@ -9,32 +9,6 @@
 
 namespace viterbi {
 
-namespace {
-
-detail::BranchMetricTable HardDecisionMetrics() {
-  detail::BranchMetricTable table{};
-  for (unsigned h = 0; h < 8; ++h) {
-    for (unsigned y = 0; y < 256; ++y) {
-      table[h][y] = SymbolDistance(static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(y));
-    }
-  }
-  return table;
-}
-
-}  // namespace
-
-namespace detail {
-const FastBranchMetrics& HardDecisionBranchMetrics() {
-  static const FastBranchMetrics metrics(HardDecisionMetrics());
-  return metrics;
-}
-}  // namespace detail
-
-std::uint8_t SymbolDistance(std::uint8_t a, std::uint8_t b) {
-  const std::uint8_t x = a ^ b;
-  return static_cast<std::uint8_t>((x >> 2) + ((x >> 1) & 1) + (x & 1));
-}
-
 BitString ViterbiDecode(BitString received, BitString row1, BitString row2, BitString row3,
                         PathMetric& distance) {
   ViterbiWorkspace workspace;

@@ -3,16 +3,11 @@
 #include <cstdint>
 
 #include "engine/bit_string.h"
+#include "engine/branch_metrics.h"
 #include "engine/path_metric.h"
 #include "engine/viterbi_workspace.h"
 
 namespace viterbi {
-
-// Branch metric of the hard-decision decoder: with x = a XOR b, (x >> 2) plus
-// bits 1 and 0 of x. For 3-bit symbols the number of differing bits, 0..3; a
-// received value above 7 (a character other than "0"/"1") counts its whole
-// upper part, up to 63, plus the two low bits.
-std::uint8_t SymbolDistance(std::uint8_t a, std::uint8_t b);
 
 // Hard-decision Viterbi decoding of `received` with the code of G.
 //

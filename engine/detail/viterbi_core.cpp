@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/branch_metrics.h"
 #include "engine/detail/decision_traceback.h"
 #include "engine/kernels/acs_kernels.h"
 
@@ -126,6 +127,32 @@ std::vector<AcsPath> SupportedAcsPaths() {
 AcsPath FastestAcsPath() {
   static const AcsPath fastest = SupportedAcsPaths().back();
   return fastest;
+}
+
+namespace {
+
+// A branch metric as the table of the add-compare-select kernels.
+template <class Metric>
+BranchMetricTable MetricTable(Metric metric) {
+  BranchMetricTable table{};
+  for (unsigned h = 0; h < 8; ++h) {
+    for (unsigned y = 0; y < 256; ++y) {
+      table[h][y] = metric(static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(y));
+    }
+  }
+  return table;
+}
+
+}  // namespace
+
+const FastBranchMetrics& HardDecisionBranchMetrics() {
+  static const FastBranchMetrics metrics(MetricTable(SymbolDistance));
+  return metrics;
+}
+
+const FastBranchMetrics& ErasureBranchMetrics() {
+  static const FastBranchMetrics metrics(MetricTable(ErasureSymbolDistance));
+  return metrics;
 }
 
 namespace {
