@@ -317,8 +317,8 @@ SearchOutcome SearchPeriod(const TrellisTable& table, std::uint8_t m, int period
   const unsigned threads = std::min<std::uint64_t>(WorkerThreads(), chunks);
   const std::uint64_t batch_chunks = std::clamp<std::uint64_t>(kBatchWork / chunk_work, 1, chunks);
   std::vector<std::uint8_t> distances(batch_chunks * chunk_size + detail::kLowLanes);
-  WorkerPool pool(threads);
-  std::vector<std::vector<LaneStore>> weights(pool.Workers());
+  WorkerPool pool(threads - 1);  // and the calling thread
+  std::vector<std::vector<LaneStore>> weights(pool.Workers() + 1);
 
   for (std::uint64_t batch = 0; batch < chunks; batch += batch_chunks) {
     const std::uint64_t batch_end = std::min(chunks, batch + batch_chunks);

@@ -1,13 +1,11 @@
 #include "analyses/worker_pool.h"
 
-#include <algorithm>
 #include <limits>
 #include <utility>
 
 namespace viterbi {
 
 WorkerPool::WorkerPool(unsigned workers) {
-  workers = std::max(1u, workers);
   threads_.reserve(workers);
   for (unsigned i = 0; i < workers; ++i) {
     threads_.emplace_back([this, i] { Work(i); });
@@ -52,6 +50,12 @@ void WorkerPool::Wait() {
 
 void WorkerPool::Run(std::uint64_t count, Task task) {
   Start(count, std::move(task));
+  // task_ stays as it is until the batch is through.
+  const unsigned self = Workers();
+  for (std::uint64_t i = next_.fetch_add(1); i < count; i = next_.fetch_add(1)) {
+    task_(self, i);
+    finished_.fetch_add(1, std::memory_order_relaxed);
+  }
   Wait();
 }
 

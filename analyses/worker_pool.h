@@ -15,8 +15,9 @@
 //
 // The workers claim items 0 .. count - 1 one at a time in increasing order;
 // `worker` (0 .. Workers() - 1) names the thread that runs an item, so per-
-// thread state needs no locking. The calling thread only starts and waits.
-// What the items wrote is visible to it once the batch is through.
+// thread state needs no locking. After Start the calling thread only waits;
+// Run makes it take items too, as worker number Workers(). What the items
+// wrote is visible to it once the batch is through.
 
 #include <atomic>
 #include <chrono>
@@ -33,7 +34,7 @@ class WorkerPool {
  public:
   using Task = std::function<void(unsigned worker, std::uint64_t item)>;
 
-  // `workers` threads, at least one.
+  // `workers` threads. Without any, only Run works (on the calling thread).
   explicit WorkerPool(unsigned workers);
   ~WorkerPool();
 
@@ -42,15 +43,16 @@ class WorkerPool {
 
   unsigned Workers() const { return static_cast<unsigned>(threads_.size()); }
 
-  // Starts a batch of `count` items. The previous batch must be through
-  // (WaitFor returned true, Wait or Cancel returned).
+  // Starts a batch of `count` items on the workers, at least one. The previous
+  // batch must be through (WaitFor returned true, Wait or Cancel returned).
   void Start(std::uint64_t count, Task task);
 
   // Waits up to `timeout` for the batch; true when every worker is through.
   bool WaitFor(std::chrono::milliseconds timeout);
   void Wait();
 
-  // Start, then Wait.
+  // Runs a batch on the workers and the calling thread (worker number
+  // Workers(): per-thread state needs Workers() + 1 places) and waits for it.
   void Run(std::uint64_t count, Task task);
 
   // Items of the batch finished so far.

@@ -11,10 +11,11 @@
 namespace viterbi {
 namespace {
 
-// Every item of every batch runs exactly once, on a worker in range, and its
-// writes are seen once the batch is through.
+// Every item of every batch runs exactly once, on a worker in range (the
+// calling thread being number Workers() in Run), and its writes are seen once
+// the batch is through.
 TEST(WorkerPool, EveryItemOnceInEveryBatch) {
-  for (const unsigned workers : {1u, 2u, 5u}) {
+  for (const unsigned workers : {0u, 1u, 2u, 5u}) {
     WorkerPool pool(workers);
     ASSERT_EQ(pool.Workers(), workers);
     for (const std::uint64_t count : {0u, 1u, 3u, 1000u}) {
@@ -27,24 +28,44 @@ TEST(WorkerPool, EveryItemOnceInEveryBatch) {
       EXPECT_EQ(pool.Finished(), count);
       for (std::uint64_t i = 0; i < count; ++i) {
         EXPECT_EQ(runs[i], 1) << workers << " workers, item " << i << " of " << count;
-        EXPECT_LT(by[i], workers);
+        EXPECT_LE(by[i], workers);
       }
     }
   }
 }
 
-TEST(WorkerPool, ZeroWorkersMeansOne) {
+TEST(WorkerPool, WithoutWorkersRunUsesTheCallingThread) {
   WorkerPool pool(0);
-  EXPECT_EQ(pool.Workers(), 1u);
+  EXPECT_EQ(pool.Workers(), 0u);
+  const std::thread::id caller = std::this_thread::get_id();
   int runs = 0;
-  pool.Run(1, [&](unsigned, std::uint64_t) { ++runs; });
-  EXPECT_EQ(runs, 1);
+  pool.Run(3, [&](unsigned worker, std::uint64_t) {
+    EXPECT_EQ(worker, 0u);
+    EXPECT_EQ(std::this_thread::get_id(), caller);
+    ++runs;
+  });
+  EXPECT_EQ(runs, 3);
+}
+
+// Start leaves every item to the workers.
+TEST(WorkerPool, StartRunsOnTheWorkersOnly) {
+  WorkerPool pool(2);
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<int> on_caller{0};
+  std::atomic<int> runs{0};
+  pool.Start(200, [&](unsigned worker, std::uint64_t) {
+    on_caller += std::this_thread::get_id() == caller || worker >= 2;
+    ++runs;
+  });
+  pool.Wait();
+  EXPECT_EQ(runs.load(), 200);
+  EXPECT_EQ(on_caller.load(), 0);
 }
 
 // A worker's state is its own: two items never run at once on one worker.
 TEST(WorkerPool, PerWorkerStateNeedsNoLock) {
   WorkerPool pool(4);
-  std::vector<std::atomic<int>> busy(pool.Workers());
+  std::vector<std::atomic<int>> busy(pool.Workers() + 1);
   std::atomic<int> overlaps{0};
   pool.Run(400, [&](unsigned worker, std::uint64_t) {
     if (busy[worker].fetch_add(1) != 0) {
