@@ -78,27 +78,29 @@ TEST(WorkerPool, PerWorkerStateNeedsNoLock) {
 }
 
 // WaitFor reports a batch under way; Cancel stops it after the items running
-// and the pool takes the next batch.
+// and the pool takes the next batch. Each item waits for the release, so the
+// two workers hold the first two items until then; far more items than could
+// run before Cancel takes effect.
 TEST(WorkerPool, CancelStopsTheBatchAndThePoolGoesOn) {
+  constexpr std::uint64_t kItems = 1'000'000'000;
   WorkerPool pool(2);
   std::atomic<bool> release{false};
   std::atomic<std::uint64_t> started{0};
-  pool.Start(1'000'000, [&](unsigned, std::uint64_t) {
+  pool.Start(kItems, [&](unsigned, std::uint64_t) {
     ++started;
     while (!release.load()) {
       std::this_thread::yield();
     }
   });
   EXPECT_FALSE(pool.WaitFor(std::chrono::milliseconds(1)));
-  std::thread releaser([&] {
-    while (started.load() < 2) {
-      std::this_thread::yield();
-    }
-    release = true;
-  });
-  pool.Cancel();
-  releaser.join();
-  EXPECT_LT(pool.Finished(), 1'000'000u);
+  while (started.load() < 2) {
+    std::this_thread::yield();  // both workers hold an item
+  }
+  std::thread canceller([&] { pool.Cancel(); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  release = true;
+  canceller.join();
+  EXPECT_LT(pool.Finished(), kItems);
   std::atomic<std::uint64_t> second{0};
   pool.Run(10, [&](unsigned, std::uint64_t) { ++second; });
   EXPECT_EQ(second.load(), 10u);
