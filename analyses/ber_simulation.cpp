@@ -110,8 +110,8 @@ struct RunPlan {
   const BerSettings* settings = nullptr;
   std::vector<Decision> decisions;  // distinct, in the settings' order
   bool coded = false;
-  double rate = 0;                    // R after puncturing
-  std::uint64_t steps = 0;            // L + m
+  double rate = 0;          // R after puncturing
+  std::uint64_t steps = 0;  // L + m
 };
 
 // One point's channel.
@@ -408,7 +408,7 @@ BerOutcome SimulateBer(const Code& code, const BerSettings& settings,
           all_reached = all_reached && c.bit_errors >= settings.error_target;
         }
         ++frame;
-        finished = all_reached || frame == most_frames;
+        finished = (all_reached && frame >= kMinBerFrames) || frame == most_frames;
       }
       if (!finished && callbacks.progress && !callbacks.progress(share(frame))) {
         return BerOutcome::kCancelled;

@@ -28,10 +28,12 @@
 //     HardDecision.
 // Every chosen decision runs on every frame of a point.
 //
-// A point stops after the first frame (in frame order) at which every chosen
-// decision has at least `error_target` bit errors, or after floor(max_bits / L)
-// frames, or on cancel. Frames run in parallel in batches; frames
-// computed beyond the stopping frame are dropped. A point's counts therefore
+// A point stops after the first frame (in frame order), at least the
+// kMinBerFrames-th, at which every chosen decision has at least `error_target`
+// bit errors, or after floor(max_bits / L) frames, or on cancel. The least
+// number of frames keeps a point's interval meaningful when a few bursty
+// frames would reach a low target: its dispersion is measured over frames. Frames run in parallel
+// in batches; frames computed beyond the stopping frame are dropped. A point's counts therefore
 // depend only on (code, frame length, target, max_bits, seed, decisions, the
 // point), never on the number of threads or on the other points of the run, and
 // counts of different seeds for the same point add up (ErrorCount::operator+=).
@@ -87,6 +89,8 @@ inline constexpr std::uint64_t kMaxBerPoints = 1000;
 inline constexpr std::uint64_t kMaxBerFrameLength = 1'000'000;
 inline constexpr std::uint64_t kMaxBerBits = 1'000'000'000'000;  // per point and seed
 inline constexpr unsigned kMaxBerThreads = 64;
+// Frames a point takes at least (fewer only when max_bits allows fewer).
+inline constexpr std::uint64_t kMinBerFrames = 10;
 
 struct BerSettings {
   double ebn0_from_db = 0.0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace viterbi {
 
@@ -103,6 +104,56 @@ std::string BerCsv(const std::vector<BerPoint>& points, const TheoryCurves& theo
     }
   }
   return csv;
+}
+
+std::vector<CurvePoint> ClipToRateRange(const std::vector<CurvePoint>& curve, double low,
+                                        double high) {
+  const double log_low = std::log10(low);
+  const double log_high = std::log10(high);
+  // -inf below the axis for rates that cannot be drawn.
+  const auto level = [](double y) {
+    return std::isfinite(y) && y > 0.0 ? std::log10(y) : -std::numeric_limits<double>::infinity();
+  };
+  const auto inside = [&](double l) { return l >= log_low && l <= log_high; };
+  std::vector<CurvePoint> clipped;
+  // The point where the segment a-b crosses log level `limit`; none from or
+  // to a rate that cannot be drawn.
+  const auto add_crossing = [&](const CurvePoint& a, double la, const CurvePoint& b, double lb,
+                                double limit) {
+    if (std::isfinite(la) && std::isfinite(lb)) {
+      const double t = (limit - la) / (lb - la);
+      clipped.push_back({a.x + t * (b.x - a.x), std::pow(10.0, limit)});
+    }
+  };
+  for (std::size_t i = 0; i < curve.size(); ++i) {
+    const double l = level(curve[i].y);
+    if (i > 0) {
+      const double previous = level(curve[i - 1].y);
+      if (!inside(previous) && inside(l) && clipped.empty()) {
+        add_crossing(curve[i - 1], previous, curve[i], l, previous > log_high ? log_high : log_low);
+      } else if (inside(previous) && !inside(l)) {
+        add_crossing(curve[i - 1], previous, curve[i], l, l > log_high ? log_high : log_low);
+        break;
+      }
+    }
+    if (inside(l)) {
+      clipped.push_back(curve[i]);
+    } else if (!clipped.empty()) {
+      break;
+    }
+  }
+  return clipped;
+}
+
+double EbN0TickStep(double from, double to) {
+  const double span = to - from;
+  if (span <= 4.0) {
+    return 0.5;
+  }
+  if (span <= 10.0) {
+    return 1.0;
+  }
+  return span <= 20.0 ? 2.0 : 5.0;
 }
 
 }  // namespace viterbi

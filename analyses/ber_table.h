@@ -44,6 +44,26 @@ std::vector<double> TheoryGrid(double from, double to);
 // 1e-15 .. 1e-1 (1e-6 without positive values).
 double LogAxisFloor(const std::vector<double>& values);
 
+// A point of a curve on a chart: x in dB, y a rate.
+struct CurvePoint {
+  double x = 0.0;
+  double y = 0.0;
+  friend bool operator==(const CurvePoint&, const CurvePoint&) = default;
+};
+
+// The part of a curve that lies within low <= y <= high on a logarithmic y
+// axis, for drawings that do not clip (an SVG file): points outside are left
+// out, and where the curve crosses a limit a point on the limit is put in,
+// interpolated in x and log y. Points with y <= 0 or not finite count as below
+// the axis. The first run of the curve inside the range is kept; a falling or
+// rising curve has only one.
+std::vector<CurvePoint> ClipToRateRange(const std::vector<CurvePoint>& curve, double low,
+                                        double high);
+
+// The spacing of Eb/N0 ticks for an axis from `from` to `to` dB: 0.5 up to
+// 4 dB, 1 up to 10 dB, 2 up to 20 dB, else 5; ticks sit on multiples of it.
+double EbN0TickStep(double from, double to);
+
 // The run as CSV for a spreadsheet in a German locale: UTF-8 with a byte-order
 // mark, ";" between fields, "," as decimal mark, CR LF line ends, one header
 // line, then one line per point and decision:

@@ -192,27 +192,44 @@ BitString AddPeriodicErrors(const BitString& code_sequence, std::uint32_t period
   return received;
 }
 
-Checked<TrialOutcome> PeriodicErrorTrial(const BitString& information,
-                                         const BitString& code_sequence, std::uint32_t period,
-                                         std::int32_t first_errors, std::int32_t last_errors,
-                                         std::int32_t trials, const Code& code,
-                                         Random31Generator& generator,
-                                         const TrialResultHandler& on_result,
-                                         const TrialProgressHandler& on_progress,
-                                         TrialDecoding decoding) {
-  if (std::string refusal = code.DecodingRefusal(code_sequence.size()); !refusal.empty()) {
+bool TrialDividesByZero(std::uint32_t period, std::int32_t first_errors, std::int32_t last_errors,
+                        std::int32_t trials) {
+  return first_errors <= last_errors && (trials == 0 || (trials > 0 && period == 0));
+}
+
+std::string PeriodicErrorTrialRefusal(std::size_t code_length, std::uint32_t period,
+                                      std::int32_t first_errors, std::int32_t last_errors,
+                                      std::int32_t trials, const Code& code) {
+  if (std::string refusal = code.DecodingRefusal(code_length); !refusal.empty()) {
+    return refusal;
+  }
+  if (first_errors > last_errors || TrialDividesByZero(period, first_errors, last_errors, trials)) {
+    return {};
+  }
+  const std::size_t periods = period == 0 ? 0 : WholePeriods(code_length, period);
+  if (periods > 0 && static_cast<std::int64_t>(last_errors) > std::int64_t{period}) {
+    return messages::kTooManyErrors;
+  }
+  return {};
+}
+
+Checked<TrialOutcome> PeriodicErrorTrial(
+    const BitString& information, const BitString& code_sequence, std::uint32_t period,
+    std::int32_t first_errors, std::int32_t last_errors, std::int32_t trials, const Code& code,
+    Random31Generator& generator, const TrialResultHandler& on_result,
+    const TrialProgressHandler& on_progress, TrialDecoding decoding) {
+  if (std::string refusal = PeriodicErrorTrialRefusal(code_sequence.size(), period, first_errors,
+                                                      last_errors, trials, code);
+      !refusal.empty()) {
     return Checked<TrialOutcome>::Refused(std::move(refusal));
   }
   if (first_errors > last_errors) {
     return TrialOutcome::kCompleted;
   }
-  if (trials == 0 || (trials > 0 && period == 0)) {
+  if (TrialDividesByZero(period, first_errors, last_errors, trials)) {
     throw TrialDivisionByZero();
   }
   const std::size_t periods = period == 0 ? 0 : WholePeriods(code_sequence.size(), period);
-  if (periods > 0 && static_cast<std::int64_t>(last_errors) > std::int64_t{period}) {
-    return Checked<TrialOutcome>::Refused(messages::kTooManyErrors);
-  }
 
   // Sized by W only when a whole period exists, so W <= |C|.
   std::optional<ErrorPattern> pattern;
@@ -276,6 +293,10 @@ std::string SourceWordMessage(const BitString& word) {
 }
 
 Checked<TrialSequences> PrepareTrialSequences(const BitString& word, const Code& code) {
+  // A P that sends nothing leaves nothing to disturb: every count would show 0 %.
+  if (!code.SendsAnyBit()) {
+    return Checked<TrialSequences>::Refused(messages::kPuncturingWithoutOne);
+  }
   if (std::string message = SourceWordMessage(word); !message.empty()) {
     return Checked<TrialSequences>::Refused(std::move(message));
   }
@@ -292,6 +313,13 @@ Checked<TrialSequences> PrepareTrialSequences(const BitString& word, const Code&
 
 std::uint32_t TrialPeriod(std::int32_t x, const Code& code) {
   return static_cast<std::uint32_t>(x) * static_cast<std::uint32_t>(code.ConstraintLength());
+}
+
+std::string TrialRunRefusal(const TrialSequences& sequences, const Code& code, std::int32_t x,
+                            std::int32_t first_errors, std::int32_t last_errors,
+                            std::int32_t trials) {
+  return PeriodicErrorTrialRefusal(sequences.code_sequence.size(), TrialPeriod(x, code),
+                                   first_errors, last_errors, trials, code);
 }
 
 Checked<TrialOutcome> RunPeriodicErrorTrial(const TrialSequences& sequences, const Code& code,

@@ -16,13 +16,15 @@
 //
 //   const Checked<Code> code = MakeCode(g, p);  // p when punctured; refused: show, stop
 //   const Checked<TrialSequences> sequences = PrepareTrialSequences(word, *code);
-//   // show a refusal; clear the memo; convert first and last, then trials and
-//   // x only when first <= last (otherwise pass anything, e.g. 0: nothing runs)
-//   ReportRefusal(RunPeriodicErrorTrial(*sequences, *code, x, first, last, trials,
-//                                       ProcessRandom31(), [&](const TrialResult& r) {
-//                                         AddLine(FormatTrialResult(r));
-//                                         return !cancelled;
-//                                       }));
+//   // refused: show, stop; convert first and last, then trials and x only
+//   // when first <= last (otherwise pass anything, e.g. 0: nothing runs)
+//   // TrialRunRefusal(...) and TrialDividesByZero(...): show, stop;
+//   // only now clear the last results
+//   RunPeriodicErrorTrial(*sequences, *code, x, first, last, trials, ProcessRandom31(),
+//                         [&](const TrialResult& r) {
+//                           AddLine(FormatTrialResult(r));
+//                           return !cancelled;
+//                         });
 //
 // Refusals are returned, never shown. RunPeriodicErrorTrial throws
 // TrialDivisionByZero where the run would divide by zero; no result has been
@@ -104,6 +106,17 @@ enum class TrialDecoding {
   kReference,   // each trial through the plain state-by-state reference decoder
 };
 
+// Whether the trial divides by zero: some error count to evaluate (first <=
+// last) with trials == 0, or with trials > 0 and period == 0.
+bool TrialDividesByZero(std::uint32_t period, std::int32_t first_errors, std::int32_t last_errors,
+                        std::int32_t trials);
+
+// The refusal PeriodicErrorTrial gives for a code sequence of `code_length`
+// bits, checks 1 and 4 below; empty when it runs, also when it would throw.
+std::string PeriodicErrorTrialRefusal(std::size_t code_length, std::uint32_t period,
+                                      std::int32_t first_errors, std::int32_t last_errors,
+                                      std::int32_t trials, const Code& code);
+
 // The trial for error counts first_errors .. last_errors (both included, none
 // when first > last), `trials` trials each (none when trials <= 0), decoding
 // with `code` (Decode of convolutional_code.h) and drawing from `generator`.
@@ -113,7 +126,7 @@ enum class TrialDecoding {
 //     one with a P that sends no bit, or one beyond the decoder bound):
 //     refused with its message.
 //  2. first > last: nothing to do, kCompleted.
-//  3. trials == 0, or trials > 0 with period == 0: throws TrialDivisionByZero.
+//  3. TrialDividesByZero: throws TrialDivisionByZero.
 //  4. last_errors > period while the code sequence holds a whole period:
 //     refused with messages::kTooManyErrors.
 // A refused run reports no result.
@@ -121,14 +134,11 @@ enum class TrialDecoding {
 // A negative error count draws nothing; with negative trials every count is
 // reported with 0 percent and nothing is drawn. The work tables are sized by
 // the period, allocated only when a whole period exists.
-Checked<TrialOutcome> PeriodicErrorTrial(const BitString& information,
-                                         const BitString& code_sequence, std::uint32_t period,
-                                         std::int32_t first_errors, std::int32_t last_errors,
-                                         std::int32_t trials, const Code& code,
-                                         Random31Generator& generator,
-                                         const TrialResultHandler& on_result,
-                                         const TrialProgressHandler& on_progress = {},
-                                         TrialDecoding decoding = TrialDecoding::kBatched);
+Checked<TrialOutcome> PeriodicErrorTrial(
+    const BitString& information, const BitString& code_sequence, std::uint32_t period,
+    std::int32_t first_errors, std::int32_t last_errors, std::int32_t trials, const Code& code,
+    Random31Generator& generator, const TrialResultHandler& on_result,
+    const TrialProgressHandler& on_progress = {}, TrialDecoding decoding = TrialDecoding::kBatched);
 
 // "Bei 5 zufälligen Fehlern je 30er Periode: 96% wieder richtig dekodiert."
 // UTF-8, without a line end; error count signed, period unsigned.
@@ -141,9 +151,11 @@ struct TrialSequences {
 };
 
 // I = TextToBits(word) (`word` in Windows-1252), and C = Encode(I, code)
-// (convolutional_code.h). Refused, in this order: a word with a character
-// outside "@".."_" and space (SourceWordMessage); C needing more trellis steps
-// than the decoder's bound allows (DecoderTooLongMessage).
+// (convolutional_code.h). Refused, in this order: a P that sends no bit
+// (messages::kPuncturingWithoutOne: C would be empty and no trial could
+// succeed); a word with a character outside "@".."_" and space
+// (SourceWordMessage); C needing more trellis steps than the decoder's bound
+// allows (DecoderTooLongMessage).
 Checked<TrialSequences> PrepareTrialSequences(const BitString& word, const Code& code);
 
 // "Das Quellwort darf nur Großbuchstaben A–Z, Leerzeichen und @ [ \ ] ^ _
@@ -155,6 +167,12 @@ std::string SourceWordMessage(const BitString& word);
 // W = x * K modulo 2^32, K the length of row 1 of G: x = -1 with K = 6 gives
 // 4294967290.
 std::uint32_t TrialPeriod(std::int32_t x, const Code& code);
+
+// The refusal RunPeriodicErrorTrial gives for these inputs, so that a window
+// can refuse before it clears its last results; empty when it runs.
+std::string TrialRunRefusal(const TrialSequences& sequences, const Code& code, std::int32_t x,
+                            std::int32_t first_errors, std::int32_t last_errors,
+                            std::int32_t trials);
 
 // The run of the "Go" handler after the fields are converted, on the sequences
 // PrepareTrialSequences accepted: PeriodicErrorTrial with W = TrialPeriod(x,

@@ -331,7 +331,9 @@ void AddBerCommand(CLI::App& app, CommandRun& selected) {
   command->add_option("--frame", options->frame_length, "Information bits per frame (L)")
       ->check(CLI::Validator(WholeNumber, ""))
       ->capture_default_str();
-  command->add_option("--errors", options->errors, "Bit errors per point and decision to stop at")
+  command
+      ->add_option("--errors", options->errors,
+                   "Bit errors per point and decision to stop at (after 10 frames at least)")
       ->check(CLI::Validator(WholeNumber, ""))
       ->capture_default_str();
   command->add_option("--max-bits", options->max_bits, "Information bits per point at most")
@@ -351,7 +353,8 @@ void AddBerCommand(CLI::App& app, CommandRun& selected) {
       "encoded with the tail, sent as BPSK over an AWGN channel and decoded with every\n"
       "chosen decision on the same noise: uncoded (BPSK without the code), hard (hard\n"
       "decisions), soft3 (3-bit soft decisions), soft (unquantised values). A point ends\n"
-      "once every decision has N bit errors, or after --max-bits bits. The counts depend\n"
+      "once every decision has N bit errors, but never before 10 frames (so that its\n"
+      "interval means something), or after --max-bits bits. The counts depend\n"
       "only on the settings and the seed; runs with other seeds add up (ber-merge).\n"
       "Each point prints as it finishes: the rate, its 95 % interval and errors/bits per\n"
       "decision, then uncoded BPSK and the union bounds. A progress bar shows on a\n"

@@ -9,6 +9,7 @@
 #include "engine/engine_messages.h"
 #include "engine/generator_matrix.h"
 #include "engine/puncturing.h"
+#include "engine/text_code.h"
 
 namespace viterbi {
 
@@ -159,6 +160,35 @@ Checked<Code> MakeCode(const MatrixRows& generator, const std::optional<MatrixRo
   data->trellis =
       detail::MakeTrellisTables(std::move(table), static_cast<unsigned>(generator.row1.size() - 1));
   return Code(std::move(data));
+}
+
+std::string NonBinaryRowsRefusal(const CodeRows& rows) {
+  const auto refusal = [](char matrix, const MatrixRows& m) -> std::string {
+    const BitString* lines[] = {&m.row1, &m.row2, &m.row3};
+    for (std::size_t r = 0; r < 3; ++r) {
+      const BitString& row = *lines[r];
+      const std::size_t i = row.find_first_not_of("01");
+      if (i != BitString::npos) {
+        return std::string("Bitte Matrix ") + matrix + " überprüfen: Zeile " +
+               std::to_string(r + 1) + " enthält an Stelle " + std::to_string(i + 1) +
+               " das Zeichen '" + Windows1252ToUtf8(row.substr(i, 1)) +
+               "'; erlaubt sind nur 0 und 1.";
+      }
+    }
+    return {};
+  };
+  std::string message = refusal('G', rows.generator);
+  if (message.empty() && rows.puncturing) {
+    message = refusal('P', *rows.puncturing);
+  }
+  return message;
+}
+
+Checked<Code> MakeBinaryCode(const CodeRows& rows) {
+  if (std::string refusal = NonBinaryRowsRefusal(rows); !refusal.empty()) {
+    return Checked<Code>::Refused(std::move(refusal));
+  }
+  return MakeCode(rows);
 }
 
 }  // namespace viterbi

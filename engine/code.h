@@ -143,6 +143,17 @@ inline Checked<Code> MakeCode(const CodeRows& rows) {
   return MakeCode(rows.generator, rows.puncturing);
 }
 
+// The first character of G's rows, then of P's rows when punctured, that is
+// not "0" or "1", as a German message naming matrix, row, character and
+// position: "Bitte Matrix G überprüfen: Zeile 2 enthält an Stelle 3 das
+// Zeichen 'x'; erlaubt sind nur 0 und 1." (the character from Windows-1252).
+// Empty when every character is "0" or "1".
+std::string NonBinaryRowsRefusal(const CodeRows& rows);
+
+// For input that must be binary (the analysis windows): NonBinaryRowsRefusal,
+// then MakeCode's checks.
+Checked<Code> MakeBinaryCode(const CodeRows& rows);
+
 // Hands a refusal's message to the process-wide handler (engine_messages.h)
 // and returns false; true for an accepted value.
 template <class T>

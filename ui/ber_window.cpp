@@ -6,6 +6,7 @@
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QLocale>
 #include <QLogValueAxis>
 #include <QPainter>
 #include <QPen>
@@ -66,9 +67,15 @@ QColor DecisionColor(Decision decision) {
   return kUncodedColor;
 }
 
+// The numbers of the fields; a refusal names the field by its accessible name.
 std::uint64_t ReadCount(const platform::Edit* field) {
   // Negative numbers become 0, which the checks refuse where it matters.
-  return static_cast<std::uint64_t>(std::max<std::int64_t>(0, platform::StrToInt64(field->text())));
+  return static_cast<std::uint64_t>(
+      std::max<std::int64_t>(0, platform::FieldToInt64(field->accessibleName(), field->text())));
+}
+
+double ReadDecibels(const platform::Edit* field) {
+  return platform::FieldToFloat(field->accessibleName(), field->text());
 }
 
 // A simulated rate on the logarithmic axis: only positive values can be drawn.
@@ -82,18 +89,32 @@ BerWindow::BerWindow(QWidget* owner)
     : OwnedForm(owner, QStringLiteral("Bitfehlerrate über Eb/N0"), QSize(940, 620),
                 QPoint(120, 80)) {
   code_label_ = new platform::Label(this, QPoint(8, 10), QString());
-  const auto add_field = [this](int y, const QString& caption, const QString& value) {
+  // `name` is the field's accessible name, which its messages use too.
+  const auto add_field = [this](int y, const QString& caption, const QString& name,
+                                const QString& value) {
     new platform::Label(this, QPoint(8, y + 4), caption);
-    return new platform::Edit(this, QRect(150, y, 80, 21), value);
+    auto* field = new platform::Edit(this, QRect(150, y, 80, 21), value);
+    field->setAccessibleName(name);
+    return field;
   };
-  from_ = add_field(40, QStringLiteral("Eb/N0 von (dB):"), QStringLiteral("0"));
-  to_ = add_field(68, QStringLiteral("bis (dB):"), QStringLiteral("7"));
-  step_ = add_field(96, QStringLiteral("Schrittweite (dB):"), QStringLiteral("0,5"));
-  frame_length_ = add_field(124, QStringLiteral("Rahmenlänge (Bit):"), QStringLiteral("1000"));
-  error_target_ = add_field(152, QStringLiteral("Fehlerziel (Bitfehler):"), QStringLiteral("100"));
-  max_bits_ =
-      add_field(180, QStringLiteral("Höchstens Bits je Punkt:"), QStringLiteral("10000000"));
-  seed_ = add_field(208, QStringLiteral("Startwert:"), QStringLiteral("1"));
+  from_ = add_field(40, QStringLiteral("Eb/N0 von (dB):"), QStringLiteral("Eb/N0 von"),
+                    QStringLiteral("0"));
+  to_ =
+      add_field(68, QStringLiteral("bis (dB):"), QStringLiteral("Eb/N0 bis"), QStringLiteral("7"));
+  step_ = add_field(96, QStringLiteral("Schrittweite (dB):"), QStringLiteral("Schrittweite"),
+                    QStringLiteral("0,5"));
+  frame_length_ = add_field(124, QStringLiteral("Rahmenlänge (Bit):"),
+                            QStringLiteral("Rahmenlänge"), QStringLiteral("1000"));
+  error_target_ = add_field(152, QStringLiteral("Fehlerziel (Bitfehler):"),
+                            QStringLiteral("Fehlerziel"), QStringLiteral("100"));
+  error_target_->setToolTip(
+      QStringLiteral("Ein Punkt endet, wenn jede Entscheidungsart so viele Bitfehler hat, "
+                     "frühestens nach %1 Rahmen.")
+          .arg(kMinBerFrames));
+  max_bits_ = add_field(180, QStringLiteral("Höchstens Bits je Punkt:"),
+                        QStringLiteral("Höchstens Bits je Punkt"), QStringLiteral("10000000"));
+  seed_ = add_field(208, QStringLiteral("Startwert:"), QStringLiteral("Startwert"),
+                    QStringLiteral("1"));
   new platform::Label(this, QPoint(8, 246), QStringLiteral("Entscheidungen:"));
   hard_ = platform::NewCheckBox(this, QRect(8, 266, 220, 17),
                                 QString::fromUtf8(DecisionLabel(Decision::kHard)));
@@ -108,13 +129,17 @@ BerWindow::BerWindow(QWidget* owner)
   status_label_ = new platform::Label(this, QPoint(8, 386), QString());
 
   chart_ = new QChart;
-  chart_->setTitleFont(platform::WindowFont(14, true));
+  chart_->setTitleFont(platform::WindowFont(12, true));
   // Six entries do not fit in one row below the plot: a column beside it.
+  // Each entry shows its line, so that dashed bounds tell from solid curves.
   chart_->legend()->setAlignment(Qt::AlignRight);
   chart_->legend()->setFont(platform::WindowFont(11));
+  chart_->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
+  chart_->setLocalizeNumbers(true);
   ebn0_axis_ = new QValueAxis;
   ebn0_axis_->setTitleText(QStringLiteral("Eb/N0 in dB"));
-  ebn0_axis_->setLabelFormat(QStringLiteral("%g"));
+  ebn0_axis_->setTickType(QValueAxis::TicksDynamic);
+  ebn0_axis_->setTickAnchor(0.0);
   rate_axis_ = new QLogValueAxis;
   rate_axis_->setBase(10.0);
   rate_axis_->setTitleText(QStringLiteral("Bitfehlerrate"));
@@ -155,12 +180,15 @@ void BerWindow::FormCreate() {
 }
 
 bool BerWindow::ShowCode(const CodeRows& code) {
-  const Checked<Code> made = MakeCode(code);
+  const Checked<Code> made = MakeBinaryCode(code);
   if (!ReportRefusal(made) || !AcceptSettings(*made, BerSettings{})) {
     return false;
   }
   code_ = *made;
   bounds_.reset();
+  // The title travels with a saved image; numbers follow the user's locale.
+  chart_->setTitle(ChartTitleText(*made));
+  chart_->setLocale(QLocale());
   QString caption = MatricesText(code);
   const CodeRate rate = made->Rate();
   caption += QStringLiteral("    Coderate R = %1/%2").arg(rate.numerator).arg(rate.denominator);
@@ -170,9 +198,9 @@ bool BerWindow::ShowCode(const CodeRows& code) {
 
 BerSettings BerWindow::ReadSettings() const {
   BerSettings settings;
-  settings.ebn0_from_db = platform::StrToFloat(from_->text());
-  settings.ebn0_to_db = platform::StrToFloat(to_->text());
-  settings.ebn0_step_db = platform::StrToFloat(step_->text());
+  settings.ebn0_from_db = ReadDecibels(from_);
+  settings.ebn0_to_db = ReadDecibels(to_);
+  settings.ebn0_step_db = ReadDecibels(step_);
   settings.frame_length = ReadCount(frame_length_);
   settings.error_target = ReadCount(error_target_);
   settings.max_bits = ReadCount(max_bits_);
@@ -190,6 +218,7 @@ BerSettings BerWindow::ReadSettings() const {
 
 void BerWindow::ClearChart() {
   chart_->removeAllSeries();
+  theory_series_.clear();
   ebn0_axis_->setRange(0.0, 1.0);
   rate_axis_->setRange(1e-6, 1.0);
 }
@@ -218,21 +247,23 @@ void BerWindow::DrawTheory(double from, double to) {
     }
     auto* series = new QLineSeries;
     series->setName(QString::fromUtf8(curve.name));
-    QList<QPointF> values;
+    // Drawn by FitRateAxis, within the axis: bounds above 1 say nothing.
+    std::vector<CurvePoint> values;
     for (const TheoryPoint& point : theory_.points) {
-      // Bounds above 1 say nothing; values below the axis' reach are cut.
-      const double value = point.*curve.value;
-      if (Drawable(value) && value <= 1.0 && value >= 1e-15) {
-        values.append({point.ebn0_db, value});
-      }
+      values.push_back({point.ebn0_db, point.*curve.value});
     }
-    series->replace(values);
+    theory_series_.emplace_back(series, std::move(values));
     chart_->addSeries(series);
     series->attachAxis(ebn0_axis_);
     series->attachAxis(rate_axis_);
     series->setPen(QPen(curve.color, 1.5, curve.bound ? Qt::DashLine : Qt::SolidLine));
   }
-  ebn0_axis_->setRange(from, std::max(to, from + 0.5));
+  const double end = std::max(to, from + 0.5);
+  ebn0_axis_->setRange(from, end);
+  const double step = EbN0TickStep(from, end);
+  ebn0_axis_->setTickInterval(step);
+  // Localised labels take fixed decimals ("%g" gives none): "1", or "0,5".
+  ebn0_axis_->setLabelFormat(step < 1 ? QStringLiteral("%.1f") : QStringLiteral("%.0f"));
 }
 
 QLineSeries* BerWindow::SimulatedSeries(Decision decision) {
@@ -307,7 +338,16 @@ void BerWindow::FitRateAxis() {
       values.push_back(std::max(point.uncoded, 1e-8));
     }
   }
-  rate_axis_->setRange(LogAxisFloor(values), 1.0);
+  const double floor = LogAxisFloor(values);
+  rate_axis_->setRange(floor, 1.0);
+  // Clipped here rather than by the chart: an SVG file does not clip.
+  for (const auto& [series, curve] : theory_series_) {
+    QList<QPointF> clipped;
+    for (const CurvePoint& point : ClipToRateRange(curve, floor, 1.0)) {
+      clipped.append({point.x, point.y});
+    }
+    series->replace(clipped);
+  }
 }
 
 void BerWindow::Start() {
@@ -348,9 +388,8 @@ void BerWindow::SaveCsv() {
   for (const BerPoint& point : points_) {
     ebn0.push_back(point.ebn0_db);
   }
-  platform::SaveCsvAs(
-      this, QStringLiteral("bitfehlerrate.csv"),
-      BerCsv(points_, points_.empty() ? TheoryCurves{} : TheoryAt(Bounds(), ebn0)));
+  platform::SaveCsvAs(this, QStringLiteral("bitfehlerrate.csv"),
+                      BerCsv(points_, points_.empty() ? TheoryCurves{} : TheoryAt(Bounds(), ebn0)));
 }
 
 bool BerWindow::SaveImage(const QString& file_name) {

@@ -3,10 +3,12 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "analyses/ber_bounds.h"
 #include "analyses/ber_simulation.h"
+#include "analyses/ber_table.h"
 #include "engine/convolutional_code.h"
 #include "ui/platform/form.h"
 
@@ -97,12 +99,15 @@ class BerWindow : public platform::OwnedForm {
   // The curve of `decision`'s simulated points, created at its first use.
   QLineSeries* SimulatedSeries(Decision decision);
   void AddPoint(const BerPoint& point);
+  // The rate axis down to the least value shown; the theory clipped to it.
   void FitRateAxis();
 
-  std::optional<Code> code_;  // set by ShowCode
+  std::optional<Code> code_;          // set by ShowCode
   std::optional<CodeBounds> bounds_;  // of code_, computed when first needed
   std::vector<BerPoint> points_;
   TheoryCurves theory_;
+  // The theory's series with their whole curves, drawn clipped to the rate axis.
+  std::vector<std::pair<QLineSeries*, std::vector<CurvePoint>>> theory_series_;
   QChart* chart_;
   QValueAxis* ebn0_axis_;
   QLogValueAxis* rate_axis_;

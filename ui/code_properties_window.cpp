@@ -104,7 +104,7 @@ void CodePropertiesWindow::FormCreate() {
 }
 
 bool CodePropertiesWindow::ShowCode(const CodeRows& code) {
-  const Checked<Code> made = MakeCode(code);
+  const Checked<Code> made = MakeBinaryCode(code);
   if (!ReportRefusal(made)) {
     return false;
   }
@@ -163,17 +163,17 @@ void CodePropertiesWindow::ShowSpectrum(const SpectrumResult& result, bool punct
   spectrum_->setColumnCount(static_cast<int>(headers.size()));
   spectrum_->setHorizontalHeaderLabels(headers);
   spectrum_->setRowCount(static_cast<int>(result.terms.size()));
-  // Averages as decimals of the user's locale, without digit grouping.
-  QLocale locale;
-  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  // Counts and their averages in the user's locale.
+  const QLocale locale;
   for (int row = 0; row < spectrum_->rowCount(); ++row) {
     const SpectrumTerm& term = result.terms[static_cast<std::size_t>(row)];
     spectrum_->setItem(row, 0, Cell(QString::number(term.d)));
-    spectrum_->setItem(row, 1, Cell(QString::number(term.paths)));
-    spectrum_->setItem(row, 2, Cell(QString::number(term.information_weight)));
+    spectrum_->setItem(row, 1, Cell(locale.toString(static_cast<qulonglong>(term.paths))));
+    spectrum_->setItem(row, 2,
+                       Cell(locale.toString(static_cast<qulonglong>(term.information_weight))));
     if (punctured) {
-      spectrum_->setItem(row, 3, Cell(locale.toString(term.paths_per_column, 'g', 10)));
-      spectrum_->setItem(row, 4, Cell(locale.toString(term.information_per_column, 'g', 10)));
+      spectrum_->setItem(row, 3, Cell(CountText(term.paths_per_column)));
+      spectrum_->setItem(row, 4, Cell(CountText(term.information_per_column)));
     }
   }
   spectrum_->resizeColumnsToContents();

@@ -2,6 +2,9 @@
 
 #include <QLocale>
 
+#include <optional>
+
+#include "analyses/known_codes.h"
 #include "ui/platform/ansi_text.h"
 
 namespace viterbi {
@@ -33,6 +36,35 @@ QString MatricesText(const CodeRows& code) {
 
 QString DistanceText(const Distance& distance) {
   return QString::fromStdString(distance.Text(QLocale().decimalPoint().at(0).toLatin1()));
+}
+
+QString CountText(double value) {
+  const QLocale locale;
+  QString text = locale.toString(value, 'f', 3);
+  const QString point = locale.decimalPoint();
+  if (text.contains(point)) {
+    while (text.endsWith(QLatin1Char('0'))) {
+      text.chop(1);
+    }
+    if (text.endsWith(point)) {
+      text.chop(point.size());
+    }
+  }
+  return text;
+}
+
+QString ChartTitleText(const Code& code) {
+  const MatrixRows& g = code.Rows().generator;
+  QString title = QStringLiteral("G = (%1, %2, %3) oktal, ")
+                      .arg(QString::fromStdString(OctalFromRow(g.row1)),
+                           QString::fromStdString(OctalFromRow(g.row2)),
+                           QString::fromStdString(OctalFromRow(g.row3)));
+  const std::optional<MatrixRows>& p = code.Rows().puncturing;
+  title += p ? QStringLiteral("P = (") + RowsText(*p) + QStringLiteral(")")
+             : QStringLiteral("ohne Punktierung");
+  const CodeRate rate = code.Rate();
+  title += QStringLiteral(", R = %1/%2").arg(rate.numerator).arg(rate.denominator);
+  return title;
 }
 
 }  // namespace viterbi

@@ -22,8 +22,18 @@ QString RowsText(const MatrixRows& rows);
 // "G = (100111, 101011, 111101)    P = (11, 10, 01)".
 QString MatricesText(const CodeRows& code);
 
+// A code in one line for the title of a chart, G in octal:
+// "G = (47, 53, 75) oktal, P = (11, 10, 01), R = 1/2", or
+// "G = (47, 53, 75) oktal, ohne Punktierung, R = 1/3".
+QString ChartTitleText(const Code& code);
+
 // A decoder's distance in bit errors, exact, with the decimal separator of the
 // user's locale (QLocale()): "3,5" in German, "4".
 QString DistanceText(const Distance& distance);
+
+// A count or a mean of counts in the user's locale, digits grouped, with at
+// most three decimals and no trailing zeros: "5.573.776,333", "0,5", "12.000"
+// in German.
+QString CountText(double value);
 
 }  // namespace viterbi

@@ -140,8 +140,14 @@ FreeDistanceWindow::FreeDistanceWindow(QWidget* owner)
                 CaptionFont());
   max_period_ = new Edit(this, QRect(360, 45, 25, 21));
   max_period_stepper_ = new platform::UpDown(this, QRect(385, 45, 16, 21), max_period_, 0, 100, 3);
+  // Narrower letters with wider blanks: "d" still ends at the subscript "f"
+  // at x = 299, and the two blanks after it make room for the "f" before ">=",
+  // which ends short of threshold_.
+  QFont threshold_font = CaptionFont();
+  threshold_font.setStretch(86);
+  threshold_font.setWordSpacing(3);
   threshold_label_ = new Label(this, QPoint(168, 120),
-                               QStringLiteral("Nur Matrizen anzeigen mit d  >="), CaptionFont());
+                               QStringLiteral("Nur Matrizen anzeigen mit d  >="), threshold_font);
   threshold_subscript_ = new Label(this, QPoint(299, 126), QStringLiteral("f"));
   threshold_ = new Edit(this, QRect(320, 118, 25, 21));
   threshold_stepper_ = new platform::UpDown(this, QRect(345, 118, 16, 21), threshold_, 0, 100, 0);
@@ -176,6 +182,8 @@ void FreeDistanceWindow::Run() {
   Listing listing(results_, max_listed_blocks_);
   int threshold = 0;
   bool cancelled = false;
+  int period = 0;  // the period under way, of `periods`
+  int periods = 0;
   // A dialog for each period, so that it can name the period; the bar shows
   // the share of all matrices of the run. Only a period that takes long shows
   // it, in practice the last one or two.
@@ -195,6 +203,8 @@ void FreeDistanceWindow::Run() {
           if (i > n) {
             return std::nullopt;
           }
+          period = i;
+          periods = n;
           // One conversion stands for all matrices of the period: the text
           // cannot change while the period is searched.
           threshold = platform::StrToInt(threshold_->text());
@@ -238,6 +248,10 @@ void FreeDistanceWindow::Run() {
   }
   progress.reset();
   listing.Finish();
+  if (cancelled) {
+    results_->AddLine(
+        QStringLiteral("Abgebrochen nach Periode %1 von %2.").arg(period).arg(periods));
+  }
   if (listing.Truncated()) {
     platform::ShowMessage(TruncationMessage(listing, threshold, cancelled));
   }

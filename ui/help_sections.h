@@ -7,7 +7,8 @@
 // Further anchors that the text links to: "generatormatrix" (G and the trellis
 // table), "kodieren" (encoding with the zero tail), "fehler" (errors by hand),
 // "viterbi" (the decoder and the distance), "punktierung" (puncturing and
-// erasures), "textcode", "kommandozeile" (viterbi-cli) and "tastatur".
+// erasures), "textcode", "kommandozeile" (viterbi-cli), "tastatur" and
+// "darstellung" (the display size, whose links "darstellung:150" choose one).
 namespace viterbi::help {
 
 inline constexpr char kContents[] = "inhalt";

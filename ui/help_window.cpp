@@ -3,9 +3,11 @@
 #include <QBoxLayout>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QUrl>
 
 #include "ui/help_sections.h"
 #include "ui/platform/controls.h"
+#include "ui/platform/display_scale.h"
 #include "ui/platform/fonts.h"
 #include "ui/platform/handler.h"
 #include "ui/platform/help.h"
@@ -35,7 +37,9 @@ HelpWindow::HelpWindow()
   forward_button_ = platform::NewButton(this, QRect(), QStringLiteral("Vor"));
   browser_ = new QTextBrowser(this);
   browser_->setFont(platform::WindowFont(13));  // a size for reading a page of text
-  browser_->setOpenLinks(true);
+  // Links go to their section, except "darstellung:150", which chooses a
+  // display size.
+  browser_->setOpenLinks(false);
   browser_->setOpenExternalLinks(false);
   close_button_ = platform::NewButton(this, QRect(), QStringLiteral("Close"));
   back_button_->setEnabled(false);
@@ -61,6 +65,17 @@ HelpWindow::HelpWindow()
   connect(contents_button_, &QPushButton::clicked, this, [this] {
     platform::RunHandler(
         [this] { browser_->setSource(SectionUrl(QString::fromLatin1(help::kContents))); });
+  });
+  connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+    platform::RunHandler([this, url] {
+      if (url.scheme() == QLatin1String("darstellung")) {
+        if (const int percent = url.path().toInt(); platform::IsScaleStep(percent)) {
+          platform::ChooseScale(percent);
+        }
+        return;
+      }
+      browser_->setSource(browser_->source().resolved(url));
+    });
   });
   connect(back_button_, &QPushButton::clicked, browser_, &QTextBrowser::backward);
   connect(forward_button_, &QPushButton::clicked, browser_, &QTextBrowser::forward);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ui/platform/application.h"
+#include "ui/platform/display_scale.h"
 #include "ui/startup.h"
 
 namespace {
@@ -52,6 +53,14 @@ int main(int argc, char** argv) {
         stderr);
     return 1;
   }
+  // The display size: from --scale (and remembered), else the one set before.
+  const viterbi::platform::ScaleArgument scale = viterbi::platform::ScaleFromArguments(argc, argv);
+  if (!scale.error.isEmpty()) {
+    std::fprintf(stderr, "%s\n", scale.error.toLocal8Bit().constData());
+    return 2;
+  }
+  viterbi::platform::ApplyScaleAtStart(scale.percent ? viterbi::platform::StoreScale(*scale.percent)
+                                                     : viterbi::platform::StoredScale());
   viterbi::platform::Application application(argc, argv);
   // Lets the desktop find the entry and icon of the running application.
   QGuiApplication::setDesktopFileName(QStringLiteral(VITERBI_APP_ID));

@@ -1,17 +1,20 @@
 #include "ui/periodic_error_window.h"
 
+#include <QFont>
 #include <QPushButton>
 
 #include <cstdint>
-#include <optional>
+#include <string>
 #include <utility>
 
 #include "analyses/periodic_error_trial.h"
 #include "analyses/random31.h"
+#include "engine/engine_messages.h"
 #include "ui/help_sections.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/conversions.h"
 #include "ui/platform/edit.h"
+#include "ui/platform/fonts.h"
 #include "ui/platform/handler.h"
 #include "ui/platform/help.h"
 #include "ui/platform/label.h"
@@ -63,9 +66,14 @@ PeriodicErrorWindow::PeriodicErrorWindow(QWidget* owner, CodeSource code_source)
   first_errors_stepper_ = NewStepper(this, QPoint(49, 44), first_errors_, 0);
   last_errors_ = NewNumberField(this, QPoint(96, 45));
   last_errors_stepper_ = NewStepper(this, QPoint(129, 45), last_errors_, 13);
+  // The window font runs wider than the designed one: narrowed by 5 %, "jeweils"
+  // ends short of trials_ and "Versuche" still starts after its stepper.
+  QFont trials_font = platform::WindowFont();
+  trials_font.setStretch(95);
   trials_label_ = new Label(this, QPoint(16, 80),
                             QStringLiteral("Pro Fehlerzahl jeweils                     "
-                                           "Versuche durchführen."));
+                                           "Versuche durchführen."),
+                            trials_font);
   trials_ = NewNumberField(this, QPoint(123, 76));
   trials_stepper_ = NewStepper(this, QPoint(156, 76), trials_, 100);
   source_word_label_ = new Label(this, QPoint(16, 124), QStringLiteral("Quellwort:"));
@@ -99,16 +107,17 @@ void PeriodicErrorWindow::FormCreate() {
 }
 
 void PeriodicErrorWindow::Run() {
+  // Everything is checked before the last results are cleared: a refused run
+  // loses nothing, in the memo or in the chart.
   const CodeRows rows = code_source_();
   const Checked<Code> code = MakeCode(rows);
-  std::optional<Checked<TrialSequences>> sequences;
-  if (ReportRefusal(code)) {
-    sequences = PrepareTrialSequences(source_word_->Text(), *code);
-    ReportRefusal(*sequences);
+  if (!ReportRefusal(code)) {
+    return;
   }
-  results_->Clear();
-  run_code_ = rows;
-  run_results_.clear();
+  const Checked<TrialSequences> sequences = PrepareTrialSequences(source_word_->Text(), *code);
+  if (!ReportRefusal(sequences)) {
+    return;
+  }
   const std::int32_t first = platform::StrToInt(first_errors_->text());
   const std::int32_t last = platform::StrToInt(last_errors_->text());
   std::int32_t trials = 0;
@@ -117,14 +126,22 @@ void PeriodicErrorWindow::Run() {
     trials = platform::StrToInt(trials_->text());
     x = platform::StrToInt(period_factor_->text());
   }
-
-  platform::ProgressDialog progress(this, QStringLiteral("Periodische Fehler"),
-                                    QStringLiteral("Versuche werden durchgeführt ..."));
-  if (!sequences || !*sequences) {
+  if (const std::string refusal = TrialRunRefusal(*sequences, *code, x, first, last, trials);
+      !refusal.empty()) {
+    ReportMessage(refusal);
     return;
   }
+  if (TrialDividesByZero(TrialPeriod(x, *code), first, last, trials)) {
+    throw TrialDivisionByZero();
+  }
+
+  results_->Clear();
+  run_code_ = rows;
+  run_results_.clear();
+  platform::ProgressDialog progress(this, QStringLiteral("Periodische Fehler"),
+                                    QStringLiteral("Versuche werden durchgeführt ..."));
   ReportRefusal(RunPeriodicErrorTrial(
-      **sequences, *code, x, first, last, trials, ProcessRandom31(),
+      *sequences, *code, x, first, last, trials, ProcessRandom31(),
       [&](const TrialResult& result) {
         results_->AddLine(QString::fromUtf8(FormatTrialResult(result)));
         run_results_.push_back(result);

@@ -12,6 +12,7 @@
 #include "ui/main_window.h"
 #include "ui/periodic_error_window.h"
 #include "ui/platform/application.h"
+#include "ui/platform/display_scale.h"
 #include "ui/platform/help.h"
 #include "ui/platform/message_box.h"
 
@@ -41,6 +42,7 @@ Windows CreateWindows(platform::Application& application) {
   windows.free_distance = &application.CreateForm<FreeDistanceWindow>(&main);
   main.SetAnalysisWindows(windows.periodic_errors, windows.free_distance);
   InstallHelpWindow(application);
+  platform::InstallScaleShortcuts(&main);
   return windows;
 }
 

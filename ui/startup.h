@@ -28,7 +28,7 @@ struct Windows {
 // Creates the main window, then the periodic-error window (reading the main
 // window's code) and the free-distance window, each centred by its FormCreate,
 // hands the two analysis windows to the main window, and installs the help
-// window (InstallHelpWindow).
+// window (InstallHelpWindow) and the display-size keys (display_scale.h).
 Windows CreateWindows(platform::Application& application);
 
 // The start-up after the application object exists: the title "VITERBI", the

@@ -234,11 +234,35 @@ std::vector<ErrorCount> ReferencePoint(const CodedSettings& s, double ebn0_db) {
       c += ErrorCount{1, e > 0 ? 1u : 0u, s.frame_length, e, e * e};
       all_reached = all_reached && c.bit_errors >= s.error_target;
     }
-    if (all_reached) {
+    if (all_reached && frame + 1 >= kMinBerFrames) {
       break;
     }
   }
   return counts;
+}
+
+// A target the first frame reaches still takes kMinBerFrames frames; fewer
+// only when max_bits allows fewer.
+TEST(SimulateBer, APointTakesAtLeastTheLeastFrames) {
+  CodedSettings settings;
+  settings.code = {testing::kDefaultG};
+  settings.ebn0_from_db = -2;
+  settings.ebn0_to_db = -2;
+  settings.frame_length = 500;
+  settings.error_target = 1;
+  settings.threads = 2;
+  const std::vector<BerPoint> points = Simulate(settings);
+  ASSERT_EQ(points.size(), 1u);
+  for (const auto& [d, count] : points.front().counts) {
+    EXPECT_EQ(count.frames, kMinBerFrames) << DecisionName(d);
+    EXPECT_GT(count.frame_errors, kMinBerFrames / 2) << DecisionName(d);
+  }
+  settings.max_bits = 3 * settings.frame_length + 1;
+  const std::vector<BerPoint> short_run = Simulate(settings);
+  ASSERT_EQ(short_run.size(), 1u);
+  for (const auto& [d, count] : short_run.front().counts) {
+    EXPECT_EQ(count.frames, 3u) << DecisionName(d);
+  }
 }
 
 struct ReferenceCase {

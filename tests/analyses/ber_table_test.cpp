@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,54 @@ TEST(BerTable, CsvForAGermanSpreadsheet) {
   theory.status = BoundsStatus::kCatastrophic;
   EXPECT_NE(BerCsv(points, theory).find(";1,2500E-02;;\r\n"), std::string::npos);
   EXPECT_EQ(BerCsv({}, {}).find("\r\n") + 2, BerCsv({}, {}).size()) << "the header alone";
+}
+
+// --- Chart geometry ---
+
+struct ClipCase {
+  const char* name;
+  std::vector<CurvePoint> curve;
+  std::vector<CurvePoint> clipped;  // within 1e-5 .. 1
+};
+
+class ClipToRateRangeTest : public ::testing::TestWithParam<ClipCase> {};
+
+TEST_P(ClipToRateRangeTest, KeepsTheRunInsideAndEndsOnTheLimits) {
+  const std::vector<CurvePoint> clipped = ClipToRateRange(GetParam().curve, 1e-5, 1.0);
+  const std::vector<CurvePoint>& expected = GetParam().clipped;
+  ASSERT_EQ(clipped.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_NEAR(clipped[i].x, expected[i].x, 1e-12) << i;
+    EXPECT_NEAR(std::log10(clipped[i].y), std::log10(expected[i].y), 1e-12) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Curves, ClipToRateRangeTest,
+    ::testing::Values(ClipCase{"inside", {{0, 0.1}, {1, 1e-3}}, {{0, 0.1}, {1, 1e-3}}},
+                      // log y falls 4 decades per dB from 1e-3: 1e-5 is reached half-way.
+                      ClipCase{"falls_below",
+                               {{0, 0.1}, {1, 1e-3}, {2, 1e-7}, {3, 1e-9}},
+                               {{0, 0.1}, {1, 1e-3}, {1.5, 1e-5}}},
+                      // A bound above 1 enters the chart a third of the way to 1e-2.
+                      ClipCase{
+                          "enters_from_above", {{0, 10}, {1, 1e-2}}, {{1.0 / 3.0, 1}, {1, 1e-2}}},
+                      ClipCase{"both_limits",
+                               {{0, 10}, {1, 1e-2}, {2, 1e-8}},
+                               {{1.0 / 3.0, 1}, {1, 1e-2}, {1.5, 1e-5}}},
+                      // Rates that cannot be drawn end the curve without a point on the limit.
+                      ClipCase{"to_zero", {{0, 1e-2}, {1, 0}, {2, 1e-3}}, {{0, 1e-2}}},
+                      ClipCase{"from_nan", {{0, std::nan("")}, {1, 1e-2}}, {{1, 1e-2}}},
+                      ClipCase{"all_below", {{0, 1e-6}, {1, 1e-9}}, {}}, ClipCase{"empty", {}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EbN0TickStep, RoundStepsForTheRange) {
+  EXPECT_EQ(EbN0TickStep(0, 3.5), 0.5);
+  EXPECT_EQ(EbN0TickStep(0, 4), 0.5);
+  EXPECT_EQ(EbN0TickStep(0, 7), 1.0);
+  EXPECT_EQ(EbN0TickStep(-5, 5), 1.0);
+  EXPECT_EQ(EbN0TickStep(-2, 15), 2.0);
+  EXPECT_EQ(EbN0TickStep(-20, 40), 5.0);
 }
 
 }  // namespace

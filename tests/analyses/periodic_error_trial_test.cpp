@@ -601,6 +601,14 @@ INSTANTIATE_TEST_SUITE_P(
                                   3,
                                   10,
                                   messages::kPuncturingShape},
+                      RefusalCase{"PuncturingWithoutAOne",
+                                  {{"100111", "101011", "111101"}, MatrixRows{"00", "00", "00"}},
+                                  "example",
+                                  5,
+                                  0,
+                                  3,
+                                  10,
+                                  messages::kPuncturingWithoutOne},
                       RefusalCase{"MoreErrorsThanPeriodBits", kDefaultCode, "EXAMPLE", 5, 0, 31,
                                   100, messages::kTooManyErrors},
                       RefusalCase{"MoreErrorsThanPeriodBitsNegativeTrials", kDefaultCode, "EXAMPLE",
@@ -644,10 +652,39 @@ TEST(PeriodicErrorTrial, PuncturingWithoutAnyOneIsRefusedQuietly) {
   EXPECT_TRUE(recorder.messages().empty());
   EXPECT_EQ(generator.state(), 1u);
 
-  // From the window's inputs such a P encodes to nothing: no message, nothing to decode.
+  // From the window's inputs such a P is refused before anything is encoded,
+  // with the main window's message.
   const TrialRun from_inputs = RunFromInputs("EXAMPLE", code, 5, 0, 1, 10, generator);
-  EXPECT_EQ(from_inputs.Percentages(), (std::vector<std::int32_t>{0, 0}));
-  EXPECT_TRUE(recorder.messages().empty());
+  EXPECT_FALSE(from_inputs.outcome.ok());
+  EXPECT_TRUE(from_inputs.results.empty());
+  EXPECT_EQ(recorder.messages(), std::vector<std::string>{messages::kPuncturingWithoutOne});
+  EXPECT_EQ(generator.state(), 1u);
+}
+
+// What a window asks before it clears its last results is what the run does:
+// the same refusal, or the throw, or a run.
+TEST(TrialRunRefusal, AnswersAsTheRunWould) {
+  const Code code = CodeOf(kDefaultCode);
+  const TrialSequences s = *PrepareTrialSequences("EXAMPLE", code);
+  const struct {
+    std::int32_t x, first, last, trials;
+  } cases[] = {{5, 0, 13, 100}, {5, 0, 31, 100}, {5, 0, 30, 100}, {1, 7, 7, -1},  {0, 0, 13, 100},
+               {5, 0, 13, 0},   {5, 4, 3, 0},    {0, 0, 40, -1},  {-1, 0, 40, 3}, {5, -3, -1, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.x << " " << c.first << " " << c.last << " " << c.trials);
+    const std::string refusal = TrialRunRefusal(s, code, c.x, c.first, c.last, c.trials);
+    const bool divides = TrialDividesByZero(TrialPeriod(c.x, code), c.first, c.last, c.trials);
+    Random31Generator generator;
+    if (divides) {
+      EXPECT_EQ(refusal, "");
+      EXPECT_THROW(RunPeriodicErrorTrial(s, code, c.x, c.first, c.last, c.trials, generator, {}),
+                   TrialDivisionByZero);
+      continue;
+    }
+    const Checked<TrialOutcome> outcome =
+        RunPeriodicErrorTrial(s, code, c.x, c.first, c.last, c.trials, generator, {});
+    EXPECT_EQ(outcome.refusal(), refusal);
+  }
 }
 
 // --- division by zero -------------------------------------------------------------

@@ -544,6 +544,13 @@ INSTANTIATE_TEST_SUITE_P(
             "",
             "viterbi-cli: Die Empfangsfolge ist zu lang zum Dekodieren: mit K = 16 sind "
             "höchstens 65456 Trellisschritte möglich, sie braucht 500015.\n"},
+        // Nothing would be sent, so no trial could succeed: refused, nothing printed.
+        CliCase{"puncturing_without_a_one",
+                {"trial", "-p", "00,00,00", "--trials", "20"},
+                {},
+                1,
+                "",
+                "viterbi-cli: Bitte Matrix P überprüfen: sie muss mindestens eine 1 enthalten.\n"},
         CliCase{"generator_unequal_rows",
                 {"trial", "-g", "11,111,111"},
                 {},

@@ -132,5 +132,44 @@ TEST(MakeCode, DecodingRefusalsInTheDecodersOrder) {
   EXPECT_EQ(k16.DecodingRefusal(3 * (most + 1)), DecoderTooLongMessage(16, most + 1));
 }
 
+// Binary input: the first character that is not 0 or 1, in G then P, row by
+// row, before any length rule; a P that is not used is not looked at.
+TEST(MakeBinaryCode, RefusesOtherCharactersFirst) {
+  const MatrixRows g = kDefaultG;
+  const struct {
+    CodeRows rows;
+    std::string refusal;  // empty: made like MakeCode
+    bool by_characters;   // refused by NonBinaryRowsRefusal
+  } cases[] = {
+      {{g}, "", false},
+      {{g, MatrixRows{"11", "10", "01"}}, "", false},
+      {{MatrixRows{"1002", "101", "111"}},
+       "Bitte Matrix G überprüfen: Zeile 1 enthält an Stelle 4 das Zeichen '2'; erlaubt sind nur "
+       "0 und 1.",
+       true},
+      {{MatrixRows{"111", "101", std::string("01\xE4")}},
+       "Bitte Matrix G überprüfen: Zeile 3 enthält an Stelle 3 das Zeichen 'ä'; erlaubt sind nur "
+       "0 und 1.",
+       true},
+      {{g, MatrixRows{"11", "10", "0-"}},
+       "Bitte Matrix P überprüfen: Zeile 3 enthält an Stelle 2 das Zeichen '-'; erlaubt sind nur "
+       "0 und 1.",
+       true},
+      {{MatrixRows{"11", "101", "111"}}, messages::kUnequalRows, false},
+      {{g, MatrixRows{"11", "1", "01"}}, messages::kPuncturingShape, false},
+  };
+  MessageRecorder recorder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rows.generator.row1 + " " + c.rows.generator.row3);
+    EXPECT_EQ(NonBinaryRowsRefusal(c.rows), c.by_characters ? c.refusal : "");
+    const Checked<Code> made = MakeBinaryCode(c.rows);
+    EXPECT_EQ(made.refusal(), c.refusal);
+    if (made) {
+      EXPECT_EQ(*made, *MakeCode(c.rows));
+    }
+  }
+  EXPECT_TRUE(recorder.messages().empty());
+}
+
 }  // namespace
 }  // namespace viterbi

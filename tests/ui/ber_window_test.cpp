@@ -5,10 +5,12 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QImage>
+#include <QLegend>
 #include <QLineSeries>
 #include <QLogValueAxis>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QValueAxis>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "analyses/ber_simulation.h"
+#include "analyses/ber_table.h"
 #include "engine/engine_messages.h"
 #include "progress_recorder.h"
 #include "ui/platform/edit.h"
@@ -125,6 +128,38 @@ TEST_F(BerWindowTest, StartDrawsTheTheoryAndEveryPoint) {
   EXPECT_DOUBLE_EQ(Ber()->RateAxis()->max(), 1.0);
 }
 
+// A chart fit to hand out: a title with the code, round Eb/N0 ticks in the
+// user's locale, line markers in the legend, and theory curves that stay
+// within the axes even where nothing clips them (SVG).
+TEST_F(BerWindowTest, TheChartCarriesItsCodeAndStaysInsideItsAxes) {
+  Main()->puncturing_->setChecked(true);
+  Main()->puncturing_rows_[0]->setText(QStringLiteral("11"));
+  Main()->puncturing_rows_[1]->setText(QStringLiteral("10"));
+  Main()->puncturing_rows_[2]->setText(QStringLiteral("01"));
+  Open();
+  EXPECT_EQ(Ber()->Chart()->title(),
+            QStringLiteral("G = (47, 53, 75) oktal, P = (11, 10, 01), R = 1/2"));
+  EXPECT_TRUE(Ber()->Chart()->localizeNumbers());
+  EXPECT_EQ(Ber()->Chart()->locale().decimalPoint(), QStringLiteral(","));
+  EXPECT_EQ(Ber()->Chart()->legend()->markerShape(), QLegend::MarkerShapeFromSeries);
+  SetSmallRun();
+  Click(Ber()->start_button_);
+  ASSERT_TRUE(boxes_.requests().empty());
+
+  auto* axis = qobject_cast<QValueAxis*>(Ber()->Chart()->axes(Qt::Horizontal).front());
+  ASSERT_NE(axis, nullptr);
+  EXPECT_EQ(axis->tickType(), QValueAxis::TicksDynamic);
+  EXPECT_EQ(axis->tickAnchor(), 0.0);
+  EXPECT_EQ(axis->tickInterval(), EbN0TickStep(axis->min(), axis->max()));
+  const double floor = Ber()->RateAxis()->min();
+  for (QAbstractSeries* series : Ber()->Chart()->series()) {
+    for (const QPointF& p : static_cast<QLineSeries*>(series)->points()) {
+      EXPECT_GE(p.y(), floor * (1 - 1e-9)) << series->name().toStdString();
+      EXPECT_LE(p.y(), 1.0 + 1e-9) << series->name().toStdString();
+    }
+  }
+}
+
 TEST_F(BerWindowTest, CancelKeepsTheFinishedPoints) {
   Open();
   SetSmallRun();
@@ -177,11 +212,19 @@ TEST_P(BerFieldTest, RefusesWithOneMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Fields, BerFieldTest,
     ::testing::Values(
-        FieldCase{"from_not_a_number", "from", "abc", "'abc' ist kein gültiger Gleitkommawert."},
-        FieldCase{"step_empty", "step", "", "'' ist kein gültiger Gleitkommawert."},
-        FieldCase{"frame_fraction", "frame", "2,5", "'2,5' ist kein gültiger Integerwert."},
+        FieldCase{"from_not_a_number", "from", "abc",
+                  "Eb/N0 von: 'abc' ist kein gültiger Gleitkommawert."},
+        FieldCase{"to_not_a_number", "to", "7 dB",
+                  "Eb/N0 bis: '7 dB' ist kein gültiger Gleitkommawert."},
+        FieldCase{"step_empty", "step", "", "Schrittweite: '' ist kein gültiger Gleitkommawert."},
+        FieldCase{"frame_fraction", "frame", "2,5",
+                  "Rahmenlänge: '2,5' ist kein gültiger Integerwert."},
+        FieldCase{"target_letters", "target", "viele",
+                  "Fehlerziel: 'viele' ist kein gültiger Integerwert."},
+        FieldCase{"seed_hex", "seed", "0x10", "Startwert: '0x10' ist kein gültiger Integerwert."},
         FieldCase{"max_bits_beyond_64_bits", "max_bits", "99999999999999999999",
-                  "'99999999999999999999' ist kein gültiger Integerwert."},
+                  "Höchstens Bits je Punkt: '99999999999999999999' ist kein gültiger "
+                  "Integerwert."},
         FieldCase{"from_above_to", "from", "5", messages::kBerFromAboveTo},
         FieldCase{"step_zero", "step", "0", messages::kBerStep},
         FieldCase{"step_negative", "step", "-1", messages::kBerStep},

@@ -527,9 +527,24 @@ TEST_F(FreeDistanceWindowTest, CancelKeepsTheBlocksListedSoFar) {
   EXPECT_TRUE(progress_->runs().back().closed);
   EXPECT_GT(BlockCount(), 4676);   // periods 1 to 4 and some of period 5
   EXPECT_LT(BlockCount(), 37443);  // not all of period 5
-  EXPECT_EQ(LineCount(), 4 * BlockCount());
-  EXPECT_TRUE(full.startsWith(MemoText() + QStringLiteral("\n")));
+  // The blocks, then a line that says where the search stopped.
+  const QStringList lines = FreeDistance()->results_->Lines();
+  EXPECT_EQ(lines.size(), 4 * BlockCount() + 1);
+  EXPECT_EQ(lines.back(), QStringLiteral("Abgebrochen nach Periode 5 von 5."));
+  const QString blocks = lines.mid(0, lines.size() - 1).join(QLatin1Char('\n'));
+  EXPECT_TRUE(full.startsWith(blocks + QStringLiteral("\n")));
   EXPECT_TRUE(boxes_.requests().empty());
+}
+
+// Cancelled as period 4 reports its end: periods 1 to 4 are listed whole, and
+// the line names the period the search stopped in.
+TEST_F(FreeDistanceWindowTest, CancelAtTheEndOfAPeriodNamesIt) {
+  CancelWhen([](std::int64_t done, std::int64_t) { return done >= kPeriod5Start; });
+  Type(FreeDistance()->max_period_, QStringLiteral("5"));
+  Go();
+  EXPECT_EQ(BlockCount(), 4676);
+  EXPECT_EQ(FreeDistance()->results_->Lines().back(),
+            QStringLiteral("Abgebrochen nach Periode 4 von 5."));
 }
 
 TEST_F(FreeDistanceWindowTest, CancelBeyondTheLimitSaysSo) {
@@ -539,6 +554,8 @@ TEST_F(FreeDistanceWindowTest, CancelBeyondTheLimitSaysSo) {
   Type(FreeDistance()->max_period_, QStringLiteral("5"));
   Go();
   EXPECT_EQ(BlockCount(), 10);
+  EXPECT_EQ(FreeDistance()->results_->Lines().back(),
+            QStringLiteral("Abgebrochen nach Periode 4 von 5."));
   ASSERT_EQ(boxes_.requests().size(), 1u);
   EXPECT_EQ(boxes_.requests()[0].text,
             QStringLiteral("Bis zum Abbruch erreichten 4.676 Matrizen die Schwelle d >= 0. "

@@ -17,6 +17,7 @@
 #include "ui/ber_window.h"
 #include "ui/code_properties_window.h"
 #include "ui/help_sections.h"
+#include "ui/platform/display_scale.h"
 #include "ui/platform/edit.h"
 #include "ui/platform/help.h"
 #include "ui/trial_chart_window.h"
@@ -46,6 +47,7 @@ HelpWindow* Help() {
 struct Anchors {
   std::set<QString> names;
   std::vector<QString> link_targets;  // the fragments of "#..." links
+  std::vector<int> display_sizes;     // of the "darstellung:150" links
 };
 
 Anchors AnchorsOf(const QTextDocument& document) {
@@ -59,6 +61,8 @@ Anchors AnchorsOf(const QTextDocument& document) {
       const QString href = format.anchorHref();
       if (href.startsWith(u'#')) {
         anchors.link_targets.push_back(href.mid(1));
+      } else if (href.startsWith(QStringLiteral("darstellung:"))) {
+        anchors.display_sizes.push_back(href.mid(12).toInt());
       } else if (!href.isEmpty()) {
         ADD_FAILURE() << "link out of the help text: " << href.toStdString();
       }
@@ -67,12 +71,14 @@ Anchors AnchorsOf(const QTextDocument& document) {
   return anchors;
 }
 
-// The position in the viewport of the first character of the link to `target`.
-QPoint LinkPosition(QTextBrowser* browser, const QString& target) {
+// The position in the viewport of the first character of the link to `href`
+// ("#punktierung", "darstellung:150").
+QPoint LinkPosition(QTextBrowser* browser, const QString& href) {
+  const QString target = href.startsWith(QStringLiteral("darstellung:")) ? href : u'#' + href;
   const QTextDocument* document = browser->document();
   for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
     for (auto it = block.begin(); !it.atEnd(); ++it) {
-      if (it.fragment().charFormat().anchorHref() == u'#' + target) {
+      if (it.fragment().charFormat().anchorHref() == target) {
         QTextCursor cursor(browser->document());
         cursor.setPosition(it.fragment().position() + 1);
         return browser->cursorRect(cursor).center();
@@ -230,6 +236,8 @@ TEST_F(HelpWindowTest, EverySectionAndLinkTargetExists) {
   for (const QString& target : anchors.link_targets) {
     EXPECT_EQ(anchors.names.count(target), 1u) << "link to " << target.toStdString();
   }
+  EXPECT_EQ(anchors.display_sizes,
+            std::vector<int>(platform::kScaleSteps.begin(), platform::kScaleSteps.end()));
   // The text is the German help, not an empty document.
   EXPECT_TRUE(Help()->browser_->toPlainText().contains(QStringLiteral("Viterbi-Dekodierer")));
 }
@@ -299,6 +307,25 @@ TEST_F(HelpWindowTest, CanBeResized) {
   Help()->resize(window + QSize(200, 100));
   EXPECT_EQ(Help()->size(), window + QSize(200, 100));
   EXPECT_EQ(Help()->browser_->size(), text + QSize(200, 100));
+}
+
+// A size in the section "Darstellung" is chosen by a click on it; the help
+// stays where it is.
+TEST_F(HelpWindowTest, ADisplaySizeLinkChoosesIt) {
+  platform::StoreScale(100);
+  platform::OpenHelp(QStringLiteral("darstellung"));
+  ASSERT_NE(Help(), nullptr);
+  HelpWindow* const window = Help();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  QTextBrowser* const browser = window->browser_;
+  QTest::mouseClick(browser->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    LinkPosition(browser, QStringLiteral("darstellung:150")));
+  EXPECT_EQ(platform::StoredScale(), 150);
+  ASSERT_EQ(boxes_.requests().size(), 1u);
+  EXPECT_TRUE(boxes_.requests()[0].text.startsWith(
+      QStringLiteral("Die Darstellungsgröße ist jetzt 150 %.")));
+  EXPECT_EQ(window->Section(), QStringLiteral("darstellung"));
+  platform::StoreScale(100);
 }
 
 }  // namespace

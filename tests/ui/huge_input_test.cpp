@@ -151,7 +151,8 @@ TEST_F(HugeInputTest, TrialWithSixteenColumnsAndALongWordIsRefusedOnce) {
   Click(PeriodicErrors()->go_button_);
   EXPECT_EQ(boxes_.requests(),
             std::vector<MessageBoxRequest>{EngineBox(DecoderTooLongMessage(16, 100'015))});
-  EXPECT_TRUE(PeriodicErrors()->results_->Lines().isEmpty());
+  // Refused before anything was cleared: the memo is as it was.
+  EXPECT_EQ(PeriodicErrors()->results_->Lines(), QStringList{QStringLiteral("Ergebnis:")});
 }
 
 }  // namespace

@@ -71,13 +71,26 @@ class PeriodicErrorWindowTest : public testing::PeriodicErrorWindowFixture {
  protected:
   void Go() { Click(PeriodicErrors()->go_button_); }
 
+  // A run that draws nothing (no errors, one trial): its one line is what a
+  // refused run must keep.
+  static QStringList RunWithoutDrawing() {
+    TypeOver(PeriodicErrors()->period_factor_, QStringLiteral("5"));
+    TypeOver(PeriodicErrors()->first_errors_, QStringLiteral("0"));
+    TypeOver(PeriodicErrors()->last_errors_, QStringLiteral("0"));
+    TypeOver(PeriodicErrors()->trials_, QStringLiteral("1"));
+    Click(PeriodicErrors()->go_button_);
+    const QStringList lines = PeriodicErrors()->results_->Lines();
+    EXPECT_EQ(lines, QStringList{kDefaultRun.front()});
+    return lines;
+  }
+
   // The lines the core gives for the window's current fields and the main
   // window's code, drawing from `generator`.
   static QStringList CoreLines(Random31Generator& generator) {
     const Code code = *MakeCode(Main()->Code());
     QStringList lines;
-    RunPeriodicErrorTrial(*PrepareTrialSequences(PeriodicErrors()->source_word_->Text(), code), code,
-                          PeriodicErrors()->period_factor_->text().toInt(),
+    RunPeriodicErrorTrial(*PrepareTrialSequences(PeriodicErrors()->source_word_->Text(), code),
+                          code, PeriodicErrors()->period_factor_->text().toInt(),
                           PeriodicErrors()->first_errors_->text().toInt(),
                           PeriodicErrors()->last_errors_->text().toInt(),
                           PeriodicErrors()->trials_->text().toInt(), generator,
@@ -211,17 +224,24 @@ const FieldCase kFieldCases[] = {
 class PeriodicErrorFieldTest : public PeriodicErrorWindowTest,
                                public ::testing::WithParamInterface<FieldCase> {};
 
-TEST_P(PeriodicErrorFieldTest, RefusedRunLeavesMemoEmpty) {
+// A refused run keeps the last results; a run with nothing to do replaces
+// them by none.
+TEST_P(PeriodicErrorFieldTest, RefusedRunKeepsTheLastResults) {
   const FieldCase& c = GetParam();
+  const QStringList last = RunWithoutDrawing();
+  const std::vector<TrialResult> last_results = PeriodicErrors()->run_results_;
   TypeOver(PeriodicErrors()->period_factor_, QString::fromUtf8(c.x));
   TypeOver(PeriodicErrors()->first_errors_, QString::fromUtf8(c.first));
   TypeOver(PeriodicErrors()->last_errors_, QString::fromUtf8(c.last));
   TypeOver(PeriodicErrors()->trials_, QString::fromUtf8(c.trials));
   Go();
-  EXPECT_TRUE(PeriodicErrors()->results_->Lines().isEmpty());
   if (c.message == nullptr) {
+    EXPECT_TRUE(PeriodicErrors()->results_->Lines().isEmpty());
+    EXPECT_TRUE(PeriodicErrors()->run_results_.empty());
     EXPECT_TRUE(boxes_.requests().empty());
   } else {
+    EXPECT_EQ(PeriodicErrors()->results_->Lines(), last);
+    EXPECT_EQ(PeriodicErrors()->run_results_, last_results);
     EXPECT_EQ(boxes_.requests(), std::vector<MessageBoxRequest>{ExceptionBox(c.message)});
   }
   EXPECT_EQ(ProcessRandom31().state(), Random31Generator().state());  // nothing drawn
@@ -235,22 +255,52 @@ INSTANTIATE_TEST_SUITE_P(Fields, PeriodicErrorFieldTest, ::testing::ValuesIn(kFi
 
 // Input the engine or the trial refuses: its one message, no line.
 
-TEST_F(PeriodicErrorWindowTest, UnequalRowsOfGGiveOneMessageAndNoLine) {
-  Main()->generator_rows_[1]->setText(QStringLiteral("10101"));
-  Go();
-  EXPECT_EQ(boxes_.requests(), std::vector<MessageBoxRequest>{EngineBox(messages::kUnequalRows)});
-  EXPECT_TRUE(PeriodicErrors()->results_->Lines().isEmpty());
+// Input the engine or the trial refuses: its one message; the last results stay.
+
+struct CodeRefusalCase {
+  const char* name;
+  std::function<void()> change;  // of the main window's code
+  const char* message;
+};
+
+std::ostream& operator<<(std::ostream& os, const CodeRefusalCase& c) {
+  return os << c.name;
 }
 
-TEST_F(PeriodicErrorWindowTest, EncodingMessageComesBeforeConversionError) {
-  Main()->generator_rows_[1]->setText(QStringLiteral("10101"));
+class PeriodicErrorCodeRefusalTest : public PeriodicErrorWindowTest,
+                                     public ::testing::WithParamInterface<CodeRefusalCase> {};
+
+// The code is checked first: a bad field after it is not even read.
+TEST_P(PeriodicErrorCodeRefusalTest, OneMessageAndTheLastResultsStay) {
+  const CodeRefusalCase& c = GetParam();
+  const QStringList last = RunWithoutDrawing();
+  c.change();
   TypeOver(PeriodicErrors()->first_errors_, QStringLiteral("?"));
   Go();
-  EXPECT_EQ(boxes_.requests(),
-            (std::vector<MessageBoxRequest>{EngineBox(messages::kUnequalRows),
-                                            ExceptionBox("'?' ist kein gültiger Integerwert.")}));
-  EXPECT_TRUE(PeriodicErrors()->results_->Lines().isEmpty());
+  EXPECT_EQ(boxes_.requests(), std::vector<MessageBoxRequest>{EngineBox(c.message)});
+  EXPECT_EQ(PeriodicErrors()->results_->Lines(), last);
+  EXPECT_EQ(PeriodicErrors()->run_results_.size(), 1u);
 }
+
+void PunctureWith(const char* row1, const char* row2, const char* row3) {
+  Main()->puncturing_->setChecked(true);
+  Main()->puncturing_rows_[0]->setText(QString::fromLatin1(row1));
+  Main()->puncturing_rows_[1]->setText(QString::fromLatin1(row2));
+  Main()->puncturing_rows_[2]->setText(QString::fromLatin1(row3));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, PeriodicErrorCodeRefusalTest,
+    ::testing::Values(
+        CodeRefusalCase{"UnequalRows",
+                        [] { Main()->generator_rows_[1]->setText(QStringLiteral("10101")); },
+                        messages::kUnequalRows},
+        CodeRefusalCase{"PuncturingShape", [] { PunctureWith("11", "1", "01"); },
+                        messages::kPuncturingShape},
+        // Nothing would be sent: every count would show 0 %.
+        CodeRefusalCase{"PuncturingWithoutAOne", [] { PunctureWith("00", "00", "00"); },
+                        messages::kPuncturingWithoutOne}),
+    [](const ::testing::TestParamInfo<CodeRefusalCase>& info) { return info.param.name; });
 
 // The message names the field and the first character the text code cannot carry.
 TEST_F(PeriodicErrorWindowTest, SourceWordOutsideTheTextCodeGivesOneMessage) {
@@ -265,6 +315,8 @@ TEST_F(PeriodicErrorWindowTest, SourceWordOutsideTheTextCodeGivesOneMessage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.word.toStdString());
     boxes_.clear();
+    const QStringList last = RunWithoutDrawing();
+    boxes_.clear();
     PeriodicErrors()->source_word_->setText(c.word);
     Go();
     EXPECT_EQ(boxes_.requests(),
@@ -273,15 +325,17 @@ TEST_F(PeriodicErrorWindowTest, SourceWordOutsideTheTextCodeGivesOneMessage) {
                                "\\ ] ^ _ enthalten: '") +
                    c.character + "' an Stelle " + std::to_string(c.position) + ".")
                       .c_str())});
-    EXPECT_TRUE(PeriodicErrors()->results_->Lines().isEmpty());
+    EXPECT_EQ(PeriodicErrors()->results_->Lines(), last);
+    PeriodicErrors()->source_word_->setText(QStringLiteral("EXAMPLE"));
   }
 }
 
 TEST_F(PeriodicErrorWindowTest, MoreErrorsThanAPeriodHasBitsAreRefused) {
+  const QStringList last = RunWithoutDrawing();
   TypeOver(PeriodicErrors()->last_errors_, QStringLiteral("31"));
   Go();
   EXPECT_EQ(boxes_.requests(), std::vector<MessageBoxRequest>{EngineBox(messages::kTooManyErrors)});
-  EXPECT_TRUE(PeriodicErrors()->results_->Lines().isEmpty());
+  EXPECT_EQ(PeriodicErrors()->results_->Lines(), last);
   EXPECT_EQ(ProcessRandom31().state(), Random31Generator().state());
 }
 

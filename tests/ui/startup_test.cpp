@@ -16,6 +16,7 @@
 #include "ui/free_distance_window.h"
 #include "ui/main_window.h"
 #include "ui/periodic_error_window.h"
+#include "ui/platform/display_scale.h"
 #include "ui/platform/edit.h"
 #include "ui/platform/memo.h"
 #include "ui/platform/message_box.h"
@@ -257,6 +258,66 @@ TEST(StartUp, CreatesWindowsInOrderAndEndsWithZeroAfterQuit) {
                 QStringLiteral("VITERBI"), platform::kMbOk}));
   application.ReleaseForms();
   SetMessageHandler({});
+}
+
+// --- The display size ---
+
+class DisplaySizeKeysTest : public testing::WindowsTest {
+ protected:
+  void SetUp() override {
+    testing::WindowsTest::SetUp();
+    platform::StoreScale(100);
+  }
+  void TearDown() override {
+    platform::StoreScale(100);
+    testing::WindowsTest::TearDown();
+  }
+
+  // Presses `key` with Ctrl in `window`, made the active window first.
+  static void PressIn(QWidget* window, Qt::Key key) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));
+    QWidget* target = window->focusWidget() != nullptr ? window->focusWidget() : window;
+    QTest::keyClick(target, key, Qt::ControlModifier);
+  }
+
+  static QString Chosen(int percent) {
+    return QStringLiteral(
+               "Die Darstellungsgröße ist jetzt %1 %. Sie gilt für alle Fenster ab "
+               "dem nächsten Start von VITERBI.")
+        .arg(percent);
+  }
+};
+
+// Ctrl + Plus (or =), Ctrl + Minus and Ctrl + 0 choose one size for all
+// windows, from any window, each with one message; the size is remembered.
+TEST_F(DisplaySizeKeysTest, EveryWindowStepsTheOneSize) {
+  PressIn(Main(), Qt::Key_Plus);
+  ASSERT_EQ(boxes_.requests().size(), 1u);
+  EXPECT_EQ(boxes_.requests()[0].text, Chosen(125));
+  EXPECT_EQ(platform::StoredScale(), 125);
+
+  Click(Main()->puncturing_);
+  Click(Main()->free_distance_button_);
+  ASSERT_TRUE(FreeDistance()->isVisible());
+  PressIn(FreeDistance(), Qt::Key_Equal);
+  EXPECT_EQ(platform::StoredScale(), 150);
+  PressIn(FreeDistance(), Qt::Key_Minus);
+  EXPECT_EQ(platform::StoredScale(), 125);
+  PressIn(FreeDistance(), Qt::Key_0);
+  EXPECT_EQ(platform::StoredScale(), 100);
+  ASSERT_EQ(boxes_.requests().size(), 4u);
+  EXPECT_EQ(boxes_.requests()[3].text, Chosen(100));
+  // What the fields hold is untouched.
+  EXPECT_EQ(FreeDistance()->max_period_->text(), QStringLiteral("3"));
+}
+
+TEST_F(DisplaySizeKeysTest, StopsAtTheLargestSize) {
+  platform::StoreScale(200);
+  PressIn(Main(), Qt::Key_Plus);
+  EXPECT_EQ(platform::StoredScale(), 200);
+  ASSERT_EQ(boxes_.requests().size(), 1u);
+  EXPECT_EQ(boxes_.requests()[0].text, Chosen(200));
 }
 
 }  // namespace

@@ -93,8 +93,8 @@ class TrialChartTest : public testing::PeriodicErrorWindowFixture {
     const Code code = *MakeCode(Main()->Code());
     Random31Generator generator;
     std::vector<TrialResult> results;
-    RunPeriodicErrorTrial(*PrepareTrialSequences(PeriodicErrors()->source_word_->Text(), code), code,
-                          PeriodicErrors()->period_factor_->text().toInt(),
+    RunPeriodicErrorTrial(*PrepareTrialSequences(PeriodicErrors()->source_word_->Text(), code),
+                          code, PeriodicErrors()->period_factor_->text().toInt(),
                           PeriodicErrors()->first_errors_->text().toInt(),
                           PeriodicErrors()->last_errors_->text().toInt(),
                           PeriodicErrors()->trials_->text().toInt(), generator,
@@ -235,20 +235,9 @@ std::ostream& operator<<(std::ostream& os, const EmptyRunCase& c) {
   return os << c.name;
 }
 
-const EmptyRunCase kEmptyRunCases[] = {
-    {"not_a_number", "5", "abc", "13", "100"},
-    {"zero_trials", "5", "0", "13", "0"},
-    {"first_after_last", "5", "4", "3", "100"},
-    {"too_many_errors", "5", "0", "31", "100"},
-};
-
-class TrialChartEmptyRunTest : public TrialChartTest,
-                               public ::testing::WithParamInterface<EmptyRunCase> {};
-
-TEST_P(TrialChartEmptyRunTest, AfterARunWithoutLinesAMessage) {
+TEST_F(TrialChartTest, AfterARunWithoutLinesAMessage) {
   Click(PeriodicErrors()->go_button_);  // a good run first: its results are replaced
-  const EmptyRunCase& c = GetParam();
-  SetFields(c.x, c.first, c.last, c.trials);
+  SetFields("5", "4", "3", "100");      // first after last: nothing to do
   Click(PeriodicErrors()->go_button_);
   EXPECT_TRUE(PeriodicErrors()->run_results_.empty());
   boxes_.clear();
@@ -257,7 +246,32 @@ TEST_P(TrialChartEmptyRunTest, AfterARunWithoutLinesAMessage) {
   EXPECT_EQ(PeriodicErrors()->trial_chart_window(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, TrialChartEmptyRunTest, ::testing::ValuesIn(kEmptyRunCases),
+const EmptyRunCase kRefusedRunCases[] = {
+    {"not_a_number", "5", "abc", "13", "100"},
+    {"zero_trials", "5", "0", "13", "0"},
+    {"too_many_errors", "5", "0", "31", "100"},
+};
+
+class TrialChartRefusedRunTest : public TrialChartTest,
+                                 public ::testing::WithParamInterface<EmptyRunCase> {};
+
+// A refused run changes nothing: the chart still shows the last run.
+TEST_P(TrialChartRefusedRunTest, TheChartKeepsTheLastRun) {
+  Click(PeriodicErrors()->go_button_);
+  const std::vector<TrialResult> last = PeriodicErrors()->run_results_;
+  ASSERT_EQ(last.size(), 14u);
+  const EmptyRunCase& c = GetParam();
+  SetFields(c.x, c.first, c.last, c.trials);
+  Click(PeriodicErrors()->go_button_);
+  EXPECT_EQ(PeriodicErrors()->run_results_, last);
+  boxes_.clear();
+  Click(PeriodicErrors()->chart_button_);
+  EXPECT_TRUE(boxes_.requests().empty());
+  ASSERT_NE(PeriodicErrors()->trial_chart_window(), nullptr);
+  EXPECT_TRUE(PeriodicErrors()->trial_chart_window()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, TrialChartRefusedRunTest, ::testing::ValuesIn(kRefusedRunCases),
                          [](const ::testing::TestParamInfo<EmptyRunCase>& info) {
                            return info.param.name;
                          });

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -36,6 +37,9 @@ int main(int argc, char** argv) {
       qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
     }
   }
+  // Settings (the display size) go to the temporary folder, never to the
+  // user's configuration.
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
   viterbi::platform::Application application(argc, argv);
   application.SetTitle(QString::fromUtf8(viterbi::testing::kTestTitle));
   ::testing::InitGoogleTest(&argc, argv);

@@ -106,4 +106,25 @@ double StrToFloat(const QString& text) {
   return value;
 }
 
+namespace {
+
+template <class Convert>
+auto InField(const QString& name, const QString& text, Convert convert) {
+  try {
+    return convert(text);
+  } catch (const ConvertError& error) {
+    throw ConvertError(name.toStdString() + ": " + error.what());
+  }
+}
+
+}  // namespace
+
+double FieldToFloat(const QString& name, const QString& text) {
+  return InField(name, text, StrToFloat);
+}
+
+std::int64_t FieldToInt64(const QString& name, const QString& text) {
+  return InField(name, text, StrToInt64);
+}
+
 }  // namespace viterbi::platform

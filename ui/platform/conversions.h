@@ -34,4 +34,9 @@ std::int64_t StrToInt64(const QString& text);
 // "'<text>' ist kein gültiger Gleitkommawert".
 double StrToFloat(const QString& text);
 
+// StrToFloat and StrToInt64 of a field called `name`: the message names it,
+// "Eb/N0 von: 'abc' ist kein gültiger Gleitkommawert".
+double FieldToFloat(const QString& name, const QString& text);
+std::int64_t FieldToInt64(const QString& name, const QString& text);
+
 }  // namespace viterbi::platform

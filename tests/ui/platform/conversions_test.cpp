@@ -150,5 +150,25 @@ INSTANTIATE_TEST_SUITE_P(
                       FloatCase{"fullwidth_digit", QStringLiteral("５"), kRefused}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A field's conversion gives the plain one's value and names the field in its
+// refusal.
+TEST(FieldConversions, NameTheFieldInTheMessage) {
+  EXPECT_EQ(FieldToFloat(QStringLiteral("Eb/N0 von"), QStringLiteral("2,5")), 2.5);
+  EXPECT_EQ(FieldToInt64(QStringLiteral("Startwert"), QStringLiteral("12000000000")),
+            12'000'000'000);
+  const auto message = [](auto convert) -> QString {
+    try {
+      convert();
+    } catch (const ConvertError& error) {
+      return QString::fromUtf8(error.what());
+    }
+    return QStringLiteral("no exception");
+  };
+  EXPECT_EQ(message([] { FieldToFloat(QStringLiteral("Eb/N0 von"), QStringLiteral("abc")); }),
+            QStringLiteral("Eb/N0 von: 'abc' ist kein gültiger Gleitkommawert"));
+  EXPECT_EQ(message([] { FieldToInt64(QStringLiteral("Rahmenlänge"), QStringLiteral("2,5")); }),
+            QStringLiteral("Rahmenlänge: '2,5' ist kein gültiger Integerwert"));
+}
+
 }  // namespace
 }  // namespace viterbi::platform
