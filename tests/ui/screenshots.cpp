@@ -40,17 +40,22 @@ namespace {
 
 constexpr int kTitleBarHeight = 22;
 
+// At a display size above 100 % (QT_SCALE_FACTOR) the picture has the
+// window's device pixels, and the title bar grows with it.
 QImage WithTitleBar(QWidget* window) {
-  const QPixmap client = window->grab();
-  QImage image(client.width() + 2, client.height() + kTitleBarHeight + 1, QImage::Format_RGB32);
+  QPixmap client = window->grab();
+  const qreal scale = client.devicePixelRatio();
+  client.setDevicePixelRatio(1.0);
+  const int bar = qRound(kTitleBarHeight * scale);
+  QImage image(client.width() + 2, client.height() + bar + 1, QImage::Format_RGB32);
   image.fill(QColor(0x40, 0x40, 0x40));
   QPainter painter(&image);
-  painter.fillRect(1, 1, image.width() - 2, kTitleBarHeight - 1, QColor(0x0A, 0x24, 0x6A));
+  painter.fillRect(1, 1, image.width() - 2, bar - 1, QColor(0x0A, 0x24, 0x6A));
   painter.setPen(Qt::white);
-  painter.setFont(viterbi::platform::WindowFont(11, true));
-  painter.drawText(QRect(6, 1, image.width() - 12, kTitleBarHeight - 1),
+  painter.setFont(viterbi::platform::WindowFont(qRound(11 * scale), true));
+  painter.drawText(QRect(qRound(6 * scale), 1, image.width() - qRound(12 * scale), bar - 1),
                    Qt::AlignVCenter | Qt::AlignLeft, window->windowTitle());
-  painter.drawPixmap(1, kTitleBarHeight, client);
+  painter.drawPixmap(1, bar, client);
   return image;
 }
 
