@@ -265,12 +265,13 @@ void TrellisDiagram::Paint(QPainter& painter, const QRect& area, std::uint64_t d
     range.detail = DrawsNodes(area, detail_nodes);
     PaintGrid(painter, area, range);
     if (range.detail) {
+      // The path above the labels' backgrounds, so that no label chops it.
       PaintBranches(painter, range);
+      PaintNodeLabels(painter, range);
       if (Finished()) {
         PaintPath(painter, range);
       }
       PaintNodes(painter, range);
-      PaintNodeLabels(painter, range);
     } else {
       PaintOverview(painter, area, range);
     }

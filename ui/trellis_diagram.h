@@ -26,7 +26,8 @@ namespace viterbi {
 //
 // Zoom scales the spacing of columns and rows, not the text: a label is drawn
 // only where it fits, on a small white background above the branches, so no
-// two labels ever overlap and no branch runs through a label. A branch's output
+// two labels ever overlap and no grey branch runs through a label; the red
+// path is drawn above the labels, so that none of them chops it. A branch's output
 // symbol sits just left of the node it leads into, inside that node's row, and
 // the node's metric just right of it: both stay in the node's own cell. Where
 // columns are too narrow, the step numbers and state labels thin out to every

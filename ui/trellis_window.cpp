@@ -1,6 +1,8 @@
 #include "ui/trellis_window.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
@@ -320,7 +322,13 @@ void TrellisWindow::SaveImageAs() {
     return;
   }
   const bool svg = file_name.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
-  if (!SaveImage(file_name)) {
+  // A large picture takes seconds: the window is repainted where the file
+  // dialog was, and the cursor says that it works.
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  const bool saved = SaveImage(file_name);
+  QApplication::restoreOverrideCursor();
+  if (!saved) {
     platform::ShowMessage(QStringLiteral("Das Bild konnte nicht gespeichert werden: ") + file_name);
     return;
   }

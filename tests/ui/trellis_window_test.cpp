@@ -456,6 +456,40 @@ INSTANTIATE_TEST_SUITE_P(
                       LabelCase{"wide_metrics", "1000000001", 400, false, true, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The red path is whole at every zoom: no label's background chops it.
+TEST_F(TrellisZoomTest, ThePathIsNeverChoppedByALabel) {
+  OpenAt("100111", 40);
+  TrellisWindow* window = Trellis();
+  window->show_symbols_->setChecked(true);
+  Click(window->end_button_);
+  for (const double zoom : {1.0, 0.8, 0.64, 0.56, 0.5}) {
+    SCOPED_TRACE(zoom);
+    window->SetZoom(zoom, QPointF(0, 0));
+    window->view_->horizontalScrollBar()->setValue(0);
+    window->view_->verticalScrollBar()->setValue(0);
+    const QRect area = window->view_->VisibleArea();
+    const QImage image = window->view_->viewport()->grab().toImage();
+    const DecoderTrace& trace = Diagram().Trace();
+    int sampled = 0;
+    for (std::size_t l = 1; l <= Diagram().Steps(); ++l) {
+      const QPointF from(Diagram().NodeX(l - 1), Diagram().NodeY(trace.path[l - 1]));
+      const QPointF to(Diagram().NodeX(l), Diagram().NodeY(trace.path[l]));
+      for (const double t : {0.25, 0.5, 0.75}) {
+        const QPoint p = (from + t * (to - from)).toPoint() - area.topLeft();
+        if (p.x() < Diagram().LabelWidth() || p.y() < TrellisDiagram::kHeader ||
+            p.x() >= image.width() || p.y() >= image.height()) {
+          continue;  // under the state labels or the header, or out of sight
+        }
+        const QColor pixel = image.pixelColor(p);
+        ASSERT_TRUE(pixel.red() > 150 && pixel.green() < 120 && pixel.blue() < 120)
+            << "step " << l << " at t = " << t << ": " << pixel.name().toStdString();
+        ++sampled;
+      }
+    }
+    EXPECT_GT(sampled, 20);
+  }
+}
+
 TEST_F(TrellisZoomTest, FooterStaysBelowTheLastRow) {
   OpenAt("100111", 40);
   Click(Trellis()->end_button_);
