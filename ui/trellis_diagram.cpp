@@ -101,12 +101,20 @@ double TrellisDiagram::NodeX(std::size_t l) const {
   return LabelWidth() + kLeftGap + static_cast<double>(l) * Column();
 }
 
+int TrellisDiagram::RowsTopAt(double zoom) {
+  // Below zoom 1 half a row is less than a metric label above its node (and a
+  // state label beside it) needs: the rows move down by the difference, so
+  // that the header never cuts the top row's labels.
+  return kHeader + std::max(0, static_cast<int>(std::ceil(kLabelHeight + 1 - kRow * zoom / 2)));
+}
+
 double TrellisDiagram::NodeY(std::size_t s) const {
-  return kHeader + Row() / 2 + static_cast<double>(s) * Row();
+  return RowsTopAt(zoom_) + Row() / 2 + static_cast<double>(s) * Row();
 }
 
 int TrellisDiagram::FooterTop() const {
-  return kHeader + static_cast<int>(std::ceil(static_cast<double>(trace_.States()) * Row())) + 4;
+  return RowsTopAt(zoom_) +
+         static_cast<int>(std::ceil(static_cast<double>(trace_.States()) * Row())) + 4;
 }
 
 QSize TrellisDiagram::SizeAt(double zoom) const {
@@ -114,7 +122,8 @@ QSize TrellisDiagram::SizeAt(double zoom) const {
   const double width = LabelWidth() + kLeftGap + static_cast<double>(Steps()) * column +
                        std::max<double>(column, kRightRoom);
   const double rows = std::ceil(static_cast<double>(trace_.States()) * kRow * zoom);
-  return {static_cast<int>(std::ceil(width)), kHeader + static_cast<int>(rows) + 4 + kFooter};
+  return {static_cast<int>(std::ceil(width)),
+          RowsTopAt(zoom) + static_cast<int>(rows) + 4 + kFooter};
 }
 
 double TrellisDiagram::FitZoom(QSize extent) const {
@@ -178,7 +187,7 @@ TrellisDiagram::Range TrellisDiagram::RangeOf(const QRect& area) const {
     return std::clamp(std::floor((x - NodeX(0)) / Column()), 0.0, steps);
   };
   const auto row_of = [&](int y) {
-    return std::clamp(std::floor((y - kHeader) / Row()), 0.0, states - 1);
+    return std::clamp(std::floor((y - RowsTopAt(zoom_)) / Row()), 0.0, states - 1);
   };
   Range range{};
   range.first_l = static_cast<std::size_t>(std::max(0.0, column_of(area.left()) - 1));

@@ -91,6 +91,9 @@ class TrellisDiagram {
   int LabelWidth() const;
   // The footer's top edge: below the last row.
   int FooterTop() const;
+  // The top edge of the first row at `zoom`: the header's height, and below
+  // zoom 1 the room the top row's labels need above its nodes.
+  static int RowsTopAt(double zoom);
 
   // Which labels fit at the current zoom.
   bool MetricsShown() const;

@@ -490,6 +490,24 @@ TEST_F(TrellisZoomTest, ThePathIsNeverChoppedByALabel) {
   }
 }
 
+// The top row's labels (its state label and its nodes' metric labels) stay
+// below the header at every zoom, the overview included.
+TEST_F(TrellisZoomTest, TheTopRowsLabelsAreNeverCut) {
+  OpenAt("100111", 40);
+  TrellisWindow* window = Trellis();
+  Click(window->end_button_);
+  for (const double zoom : {1.0, 0.8, 0.64, 0.5, 0.3, window->MinimumZoom()}) {
+    SCOPED_TRACE(zoom);
+    window->SetZoom(zoom, QPointF(0, 0));
+    window->view_->verticalScrollBar()->setValue(0);
+    EXPECT_GE(Diagram().NodeY(0) - 7, TrellisDiagram::kHeader) << "state label";
+    for (const QRect& label : Diagram().NodeLabelRects(window->view_->VisibleArea())) {
+      EXPECT_GE(label.top(), TrellisDiagram::kHeader) << "label at y = " << label.top();
+    }
+    EXPECT_EQ(Diagram().Size().height(), Diagram().FooterTop() + TrellisDiagram::kFooter);
+  }
+}
+
 TEST_F(TrellisZoomTest, FooterStaysBelowTheLastRow) {
   OpenAt("100111", 40);
   Click(Trellis()->end_button_);
