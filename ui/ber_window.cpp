@@ -248,11 +248,7 @@ void BerWindow::DrawTheory(double from, double to) {
     auto* series = new QLineSeries;
     series->setName(QString::fromUtf8(curve.name));
     // Drawn by FitRateAxis, within the axis: bounds above 1 say nothing.
-    std::vector<CurvePoint> values;
-    for (const TheoryPoint& point : theory_.points) {
-      values.push_back({point.ebn0_db, point.*curve.value});
-    }
-    theory_series_.emplace_back(series, std::move(values));
+    theory_series_.emplace_back(series, curve.value);
     chart_->addSeries(series);
     series->attachAxis(ebn0_axis_);
     series->attachAxis(rate_axis_);
@@ -341,7 +337,11 @@ void BerWindow::FitRateAxis() {
   const double floor = LogAxisFloor(values);
   rate_axis_->setRange(floor, 1.0);
   // Clipped here rather than by the chart: an SVG file does not clip.
-  for (const auto& [series, curve] : theory_series_) {
+  for (const auto& [series, value] : theory_series_) {
+    std::vector<CurvePoint> curve;
+    for (const TheoryPoint& point : theory_.points) {
+      curve.push_back({point.ebn0_db, point.*value});
+    }
     QList<QPointF> clipped;
     for (const CurvePoint& point : ClipToRateRange(curve, floor, 1.0)) {
       clipped.append({point.x, point.y});

@@ -106,8 +106,9 @@ class BerWindow : public platform::OwnedForm {
   std::optional<CodeBounds> bounds_;  // of code_, computed when first needed
   std::vector<BerPoint> points_;
   TheoryCurves theory_;
-  // The theory's series with their whole curves, drawn clipped to the rate axis.
-  std::vector<std::pair<QLineSeries*, std::vector<CurvePoint>>> theory_series_;
+  // The theory's series, each with the value of theory_'s points it draws,
+  // clipped to the rate axis.
+  std::vector<std::pair<QLineSeries*, double TheoryPoint::*>> theory_series_;
   QChart* chart_;
   QValueAxis* ebn0_axis_;
   QLogValueAxis* rate_axis_;
