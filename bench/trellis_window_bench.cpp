@@ -1,7 +1,8 @@
 // The trellis window's costs: decoding with a trace (the reference decoder
 // keeping every decision and, up to the bound, every metric) against the plain
 // decoder, and drawing what is in sight of the view for a small and for the
-// largest trellis the window takes (2^15 states, 1024 steps).
+// largest trellis the window takes (2^15 states, 1024 steps), and the PNG
+// image of the whole trellis that "Bild speichern ..." writes.
 // Runs offscreen: trellis_window_bench [benchmark flags]
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,7 @@
 #include "ui/main_window.h"
 #include "ui/platform/application.h"
 #include "ui/platform/message_box.h"
+#include "ui/trellis_image.h"
 #include "ui/trellis_window.h"
 
 namespace {
@@ -33,7 +35,8 @@ struct Code {
 };
 
 const Code kCodes[] = {{"100111", "101011", "111101"},
-                       {"1000000000000001", "1100000000000001", "1010000000000001"}};
+                       {"1000000000000001", "1100000000000001", "1010000000000001"},
+                       {"100000001", "110000001", "101000001"}};
 
 std::string RandomReceived(std::size_t steps) {
   std::mt19937 rng(0);
@@ -44,7 +47,7 @@ std::string RandomReceived(std::size_t steps) {
   return received;
 }
 
-// Arguments: code (0: K = 6, 1: K = 16), steps. With kTrace the decoder
+// Arguments: code (0: K = 6, 1: K = 16, 2: K = 9), steps. With kTrace the decoder
 // records its trellis.
 template <bool kTrace>
 void BM_Decode(benchmark::State& state) {
@@ -63,9 +66,10 @@ void BM_Decode(benchmark::State& state) {
 }
 
 // One picture of the view after "Ende", scrolled to its middle; with
-// kFitted zoomed out to show the whole trellis, or maximised (1280 x 1000)
-// at zoom 1 with output symbols.
-enum View { kDefault, kFitted, kMaximised };
+// kFitted zoomed out to show the whole trellis, kZoomedOut at 5 % (an
+// overview whose path lines run far beyond the view), or maximised
+// (1280 x 1000) at zoom 1 with output symbols.
+enum View { kDefault, kFitted, kZoomedOut, kMaximised };
 
 template <View kView>
 void BM_PaintView(benchmark::State& state) {
@@ -78,6 +82,8 @@ void BM_PaintView(benchmark::State& state) {
   if (kView == kFitted) {
     trellis_window->FitToView();
   }
+  trellis_window->SetZoom(kView == kZoomedOut ? 0.05 : trellis_window->Diagram().Zoom().horizontal,
+                          QPointF(0, 0));
   viterbi::TrellisView* view = trellis_window->view_;
   view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum() / 2);
   view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
@@ -90,11 +96,37 @@ void BM_PaintView(benchmark::State& state) {
   }
 }
 
+// The whole trellis as the PNG file's bytes, drawn band by band on a thread
+// of its own (random received bits: the path jumps between far rows).
+void BM_SavePng(benchmark::State& state) {
+  const Code& code = kCodes[state.range(0)];
+  const std::string received = RandomReceived(static_cast<std::size_t>(state.range(1)));
+  trellis_window->ShowDecoding(received, viterbi::CodeRows{{code.row1, code.row2, code.row3}});
+  trellis_window->GoToEnd();
+  const viterbi::TrellisWindow::ImagePlan plan = trellis_window->PlanImage(false);
+  viterbi::TrellisDiagram diagram = trellis_window->Diagram();
+  diagram.SetZoom(plan.zoom);
+  const std::uint64_t detail_nodes = plan.overview ? 0 : UINT64_MAX;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(viterbi::RenderTrellisPng(
+        diagram, plan.size, detail_nodes, [](std::int64_t, std::int64_t) { return true; }));
+  }
+  state.counters["pixels"] = static_cast<double>(plan.size.width()) * plan.size.height();
+}
+
 BENCHMARK(BM_Decode<false>)->Args({0, 1000})->Args({1, 1024})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Decode<true>)->Args({0, 1000})->Args({1, 1024})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintView<kDefault>)->Args({0, 40})->Args({1, 1024})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintView<kFitted>)->Args({0, 40})->Args({1, 1024})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintView<kZoomedOut>)->Args({1, 1024})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintView<kMaximised>)->Args({0, 40})->Args({1, 1024})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SavePng)
+    ->Args({0, 40})
+    ->Args({2, 1000})
+    ->Args({1, 256})
+    ->Args({1, 1024})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 

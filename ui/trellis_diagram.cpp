@@ -1,6 +1,7 @@
 #include "ui/trellis_diagram.h"
 
 #include <QFontMetrics>
+#include <QLineF>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPolygonF>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "ui/platform/fonts.h"
@@ -46,6 +48,34 @@ int TextWidth(const QFont& font, const QString& text) {
   return QFontMetrics(font).horizontalAdvance(text);
 }
 
+// Pixels beyond a band where a long wide line is cut.
+constexpr double kStrokeMargin = 4;
+// A wide antialiased line costs time growing with nearly the square of its
+// length (half a second for 32000 pixels): one this high or higher is drawn
+// only where it can be seen.
+constexpr double kLongLine = 1024;
+
+// The part of the line a-b that a picture of the rows top .. bottom draws:
+// none when it lies outside them; the line unchanged unless it is long and
+// reaches beyond them, then the part between them.
+std::optional<QLineF> WithinRows(QPointF a, QPointF b, double top, double bottom) {
+  const double low = std::min(a.y(), b.y());
+  const double high = std::max(a.y(), b.y());
+  if (high < top || low > bottom) {
+    return std::nullopt;
+  }
+  if ((low >= top && high <= bottom) || high - low < kLongLine) {
+    return QLineF(a, b);
+  }
+  const auto at = [&](double y) {
+    return QPointF(a.x() + (y - a.y()) / (b.y() - a.y()) * (b.x() - a.x()), y);
+  };
+  const auto clamp = [&](QPointF p) {
+    return p.y() < top ? at(top) : p.y() > bottom ? at(bottom) : p;
+  };
+  return QLineF(clamp(a), clamp(b));
+}
+
 // 1, 2, 5, 10, 20, 50, ...: the least at or above `at_least`.
 std::size_t NiceStride(double at_least) {
   std::size_t stride = 1;
@@ -61,14 +91,26 @@ std::size_t NiceStride(double at_least) {
 
 }  // namespace
 
+// Fonts and label sizes at one text scale.
+struct TrellisDiagram::Text {
+  QFont small;
+  QFont bold;
+  QFont bits;
+  int label_height;
+  int padding;
+  int metric_gap;
+  int symbol_gap;
+  int symbol_width;  // of a symbol label's text
+};
+
 void TrellisDiagram::SetTrace(DecoderTrace trace, BitString received, bool punctured) {
-  trace_ = std::move(trace);
+  trace_ = std::make_shared<const DecoderTrace>(std::move(trace));
   received_ = std::move(received);
   punctured_ = punctured;
   step_ = 0;
-  zoom_ = 1;
-  PathMetric widest = trace_.start_metric;
-  for (const PathMetric metric : trace_.HasAllMetrics() ? trace_.metrics : trace_.path_metrics) {
+  zoom_ = {};
+  PathMetric widest = trace_->start_metric;
+  for (const PathMetric metric : trace_->HasAllMetrics() ? trace_->metrics : trace_->path_metrics) {
     widest = std::max(widest, metric);
   }
   metric_width_ = TextWidth(platform::WindowFont(10, true), QString::number(widest));
@@ -81,82 +123,145 @@ void TrellisDiagram::SetStep(std::size_t step) {
 
 double TrellisDiagram::MaxZoom() const {
   const double width = static_cast<double>(Steps() + 1) * BaseColumn();
-  const double height = static_cast<double>(trace_.States()) * kRow;
+  const double height = static_cast<double>(trace_->States()) * kRow;
   return std::max(kMinZoom, std::min({kMaxZoom, kMaxExtent / width, kMaxExtent / height}));
 }
 
-void TrellisDiagram::SetZoom(double zoom) {
-  zoom_ = std::clamp(zoom, kMinZoom, MaxZoom());
+void TrellisDiagram::SetZoom(Zooms zooms) {
+  const double most = MaxZoom();
+  zoom_ = {std::clamp(zooms.horizontal, kMinZoom, most),
+           std::clamp(zooms.vertical, kMinZoom, most)};
+}
+
+double TrellisDiagram::TextScaleAt(Zooms zooms) {
+  return std::clamp(std::min(zooms.horizontal, zooms.vertical), 1.0, kMaxTextScale);
+}
+
+int TrellisDiagram::Scaled(int pixels) const {
+  return static_cast<int>(std::lround(pixels * TextScale()));
+}
+
+int TrellisDiagram::HeaderHeight() const {
+  return Scaled(kHeader);
+}
+
+int TrellisDiagram::FooterHeight() const {
+  return Scaled(kFooter);
+}
+
+TrellisDiagram::Text TrellisDiagram::TextNow() const {
+  Text text{platform::WindowFont(Scaled(10)),
+            platform::WindowFont(Scaled(10), true),
+            platform::FixedPitchFont(Scaled(11)),
+            Scaled(kLabelHeight),
+            Scaled(kPadding),
+            Scaled(kMetricGap),
+            Scaled(kSymbolGap),
+            0};
+  text.symbol_width =
+      TextScale() == 1 ? symbol_width_ : TextWidth(text.small, QStringLiteral("000"));
+  return text;
 }
 
 int TrellisDiagram::BaseColumn() const {
   return std::max(kMinColumn, metric_width_ + symbol_width_ + 28);
 }
 
+int TrellisDiagram::LabelWidthAt(double text_scale) const {
+  return static_cast<int>(
+      std::lround(std::max(72, 24 + 7 * static_cast<int>(trace_->m)) * text_scale));
+}
+
 int TrellisDiagram::LabelWidth() const {
-  return std::max(72, 24 + 7 * static_cast<int>(trace_.m));
+  return LabelWidthAt(TextScale());
 }
 
 double TrellisDiagram::NodeX(std::size_t l) const {
-  return LabelWidth() + kLeftGap + static_cast<double>(l) * Column();
+  return LabelWidth() + Scaled(kLeftGap) + static_cast<double>(l) * Column();
 }
 
-int TrellisDiagram::RowsTopAt(double zoom) {
+int TrellisDiagram::RowsTopAt(Zooms zooms) {
   // Below zoom 1 half a row is less than a metric label above its node (and a
   // state label beside it) needs: the rows move down by the difference, so
-  // that the header never cuts the top row's labels.
-  return kHeader + std::max(0, static_cast<int>(std::ceil(kLabelHeight + 1 - kRow * zoom / 2)));
+  // that the header never cuts the top row's labels. Above, the text grows no
+  // more than the rows.
+  const double text_scale = TextScaleAt(zooms);
+  return static_cast<int>(std::lround(kHeader * text_scale)) +
+         std::max(0, static_cast<int>(
+                         std::ceil((kLabelHeight + 1) * text_scale - kRow * zooms.vertical / 2)));
 }
 
 double TrellisDiagram::NodeY(std::size_t s) const {
-  return RowsTopAt(zoom_) + Row() / 2 + static_cast<double>(s) * Row();
+  return RowsTop() + Row() / 2 + static_cast<double>(s) * Row();
 }
 
 int TrellisDiagram::FooterTop() const {
-  return RowsTopAt(zoom_) +
-         static_cast<int>(std::ceil(static_cast<double>(trace_.States()) * Row())) + 4;
+  return RowsTop() + static_cast<int>(std::ceil(static_cast<double>(trace_->States()) * Row())) + 4;
 }
 
-QSize TrellisDiagram::SizeAt(double zoom) const {
-  const double column = BaseColumn() * zoom;
-  const double width = LabelWidth() + kLeftGap + static_cast<double>(Steps()) * column +
-                       std::max<double>(column, kRightRoom);
-  const double rows = std::ceil(static_cast<double>(trace_.States()) * kRow * zoom);
+QSize TrellisDiagram::SizeAt(Zooms zooms) const {
+  const double text_scale = TextScaleAt(zooms);
+  const double column = ColumnAt(zooms.horizontal);
+  const double width = LabelWidthAt(text_scale) + std::lround(kLeftGap * text_scale) +
+                       static_cast<double>(Steps()) * column +
+                       std::max<double>(column, std::lround(kRightRoom * text_scale));
+  const double rows = std::ceil(static_cast<double>(trace_->States()) * kRow * zooms.vertical);
   return {static_cast<int>(std::ceil(width)),
-          RowsTopAt(zoom) + static_cast<int>(rows) + 4 + kFooter};
+          RowsTopAt(zooms) + static_cast<int>(rows) + 4 +
+              static_cast<int>(std::lround(kFooter * text_scale))};
 }
 
-double TrellisDiagram::FitZoom(QSize extent) const {
-  return FitZoom([extent](QSize size) {
-    return size.width() <= extent.width() && size.height() <= extent.height();
-  });
-}
+namespace {
 
-double TrellisDiagram::FitZoom(const std::function<bool(QSize)>& fits) const {
-  if (fits(SizeAt(1))) {
-    return 1;
+// The largest zoom in low .. high that passes `fits`, by bisection on the
+// logarithm; `low` when none above it does.
+double LargestZoom(double low, double high, const std::function<bool(double)>& fits) {
+  if (fits(high)) {
+    return high;
   }
-  double low = kMinZoom;
-  double high = 1;
   for (int i = 0; i < 60; ++i) {
     const double middle = std::sqrt(low * high);
-    (fits(SizeAt(middle)) ? low : high) = middle;
+    (fits(middle) ? low : high) = middle;
   }
   return low;
 }
 
+}  // namespace
+
+TrellisDiagram::Zooms TrellisDiagram::FitZooms(QSize extent) const {
+  const auto fits = [&](Zooms zooms) {
+    const QSize size = SizeAt(zooms);
+    return size.width() <= extent.width() && size.height() <= extent.height();
+  };
+  const double most = MaxZoom();
+  const double both = LargestZoom(kMinZoom, most, [&](double zoom) { return fits({zoom, zoom}); });
+  const double vertical = LargestZoom(both, most, [&](double zoom) { return fits({both, zoom}); });
+  const double horizontal = LargestZoom(both, most, [&](double zoom) {
+    return fits({zoom, vertical});
+  });
+  return {horizontal, vertical};
+}
+
+double TrellisDiagram::FitZoom(const std::function<bool(QSize)>& fits) const {
+  return LargestZoom(kMinZoom, 1, [&](double zoom) { return fits(SizeAt(zoom)); });
+}
+
+// The widths of text scale 1, grown with the text: the labels shown at zoom 1
+// stay shown above it.
 bool TrellisDiagram::MetricsShown() const {
-  return Row() >= 14 && Column() >= metric_width_ + 18;
+  const double t = TextScale();
+  return Row() >= 14 * t && Column() >= (metric_width_ + 18) * t;
 }
 
 bool TrellisDiagram::SymbolsShown() const {
-  return show_symbols_ && Row() >= 28 && Column() >= metric_width_ + symbol_width_ + 28;
+  const double t = TextScale();
+  return show_symbols_ && Row() >= 28 * t && Column() >= (metric_width_ + symbol_width_ + 28) * t;
 }
 
 QString TrellisDiagram::StateLabel(std::size_t s) const {
-  QString label(static_cast<qsizetype>(trace_.m), QLatin1Char('0'));
-  for (unsigned k = 0; k < trace_.m; ++k) {
-    if ((s >> (trace_.m - 1 - k)) & 1) {
+  QString label(static_cast<qsizetype>(trace_->m), QLatin1Char('0'));
+  for (unsigned k = 0; k < trace_->m; ++k) {
+    if ((s >> (trace_->m - 1 - k)) & 1) {
       label[k] = QLatin1Char('1');
     }
   }
@@ -182,12 +287,12 @@ struct TrellisDiagram::Range {
 
 TrellisDiagram::Range TrellisDiagram::RangeOf(const QRect& area) const {
   const double steps = static_cast<double>(Steps());
-  const double states = static_cast<double>(trace_.States());
+  const double states = static_cast<double>(trace_->States());
   const auto column_of = [&](int x) {
     return std::clamp(std::floor((x - NodeX(0)) / Column()), 0.0, steps);
   };
   const auto row_of = [&](int y) {
-    return std::clamp(std::floor((y - RowsTopAt(zoom_)) / Row()), 0.0, states - 1);
+    return std::clamp(std::floor((y - RowsTop()) / Row()), 0.0, states - 1);
   };
   Range range{};
   range.first_l = static_cast<std::size_t>(std::max(0.0, column_of(area.left()) - 1));
@@ -206,46 +311,45 @@ bool TrellisDiagram::DrawsNodes(const QRect& area, std::uint64_t detail_nodes) c
   return std::uint64_t{r.last_l - r.first_l + 1} * (r.last_s - r.first_s + 1) <= detail_nodes;
 }
 
-void TrellisDiagram::CollectLabels(const Range& r, std::vector<NodeLabel>& labels) const {
+void TrellisDiagram::CollectLabels(const Range& r, const Text& text,
+                                   std::vector<NodeLabel>& labels) const {
   if (!MetricsShown()) {
     return;
   }
   const bool finished = Finished();
   const bool symbols = SymbolsShown();
-  const QFont small = platform::WindowFont(10);
-  const QFont bold = platform::WindowFont(10, true);
-  const QFontMetrics small_metrics(small);
-  const QFontMetrics bold_metrics(bold);
+  const QFontMetrics small_metrics(text.small);
+  const QFontMetrics bold_metrics(text.bold);
+  const int height = text.label_height;
   for (std::size_t l = r.first_l; l <= r.drawn_l; ++l) {
     for (std::size_t s = r.first_s; s <= r.last_s; ++s) {
-      const bool on_path = finished && trace_.path[l] == s;
+      const bool on_path = finished && trace_->path[l] == s;
       QString metric;
-      if (trace_.HasAllMetrics()) {
-        metric = QString::number(trace_.Metric(l, s));
+      if (trace_->HasAllMetrics()) {
+        metric = QString::number(trace_->Metric(l, s));
       } else if (on_path) {
-        metric = QString::number(trace_.path_metrics[l]);
+        metric = QString::number(trace_->path_metrics[l]);
       }
       const int x = static_cast<int>(std::lround(NodeX(l)));
       const int y = static_cast<int>(std::lround(NodeY(s)));
       if (!metric.isEmpty()) {
         const int width = (on_path ? bold_metrics : small_metrics).horizontalAdvance(metric);
         labels.push_back(
-            {QRect(x + kMetricGap, y - kLabelHeight - 1, width + 2 * kPadding, kLabelHeight),
-             metric, on_path, false});
+            {QRect(x + text.metric_gap, y - height - 1, width + 2 * text.padding, height), metric,
+             on_path, false});
       }
       if (symbols && l >= 1) {
         // On the branch just before its node, kept inside the node's row.
-        const std::uint32_t from = trace_.SurvivorPredecessor(l, s);
-        const int width = symbol_width_ + 2 * kPadding;
-        const double cx = NodeX(l) - kSymbolGap - width / 2.0;
+        const std::uint32_t from = trace_->SurvivorPredecessor(l, s);
+        const int width = text.symbol_width + 2 * text.padding;
+        const double cx = NodeX(l) - text.symbol_gap - width / 2.0;
         const double t = (cx - NodeX(l - 1)) / Column();
         const double along = NodeY(from) + (NodeY(s) - NodeY(from)) * t;
-        const double reach = Row() / 2 - 8;
+        const double reach = Row() / 2 - (height / 2 + 2);
         const double cy = std::clamp(along, NodeY(s) - reach, NodeY(s) + reach);
-        labels.push_back(
-            {QRect(static_cast<int>(std::lround(cx - width / 2.0)),
-                   static_cast<int>(std::lround(cy - kLabelHeight / 2.0)), width, kLabelHeight),
-             SymbolText(trace_.BranchSymbol(s, from)), false, true});
+        labels.push_back({QRect(static_cast<int>(std::lround(cx - width / 2.0)),
+                                static_cast<int>(std::lround(cy - height / 2.0)), width, height),
+                          SymbolText(trace_->BranchSymbol(s, from)), false, true});
       }
     }
   }
@@ -253,11 +357,11 @@ void TrellisDiagram::CollectLabels(const Range& r, std::vector<NodeLabel>& label
 
 std::vector<QRect> TrellisDiagram::NodeLabelRects(const QRect& area) const {
   std::vector<QRect> rects;
-  if (!trace_.filled || !DrawsNodes(area)) {
+  if (!trace_->filled || !DrawsNodes(area)) {
     return rects;
   }
   std::vector<NodeLabel> labels;
-  CollectLabels(RangeOf(area), labels);
+  CollectLabels(RangeOf(area), TextNow(), labels);
   for (const NodeLabel& label : labels) {
     rects.push_back(label.rect);
   }
@@ -265,30 +369,57 @@ std::vector<QRect> TrellisDiagram::NodeLabelRects(const QRect& area) const {
 }
 
 void TrellisDiagram::Paint(QPainter& painter, const QRect& area, std::uint64_t detail_nodes) const {
+  PaintBand(painter, area, area, detail_nodes);
+}
+
+void TrellisDiagram::PaintBand(QPainter& painter, const QRect& area, const QRect& band,
+                               std::uint64_t detail_nodes) const {
   painter.save();
+  if (band != area) {
+    painter.setClipRect(band);
+  }
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.fillRect(area, Qt::white);
-  if (trace_.filled) {
+  painter.fillRect(band, Qt::white);
+  if (trace_->filled) {
     // Back to front; the labels at the edges cover what scrolls under them.
-    Range range = RangeOf(area);
+    // Everything that reaches into the band is drawn, in the same order as
+    // for the whole area.
+    const Text text = TextNow();
+    Range range = RangeOf(band);
     range.detail = DrawsNodes(area, detail_nodes);
+    if (band != area) {
+      // Of a part of the picture, only the rows whose nodes, labels and guide
+      // lines reach into it.
+      const double states = static_cast<double>(trace_->States());
+      const double above = std::max(Row() / 2, text.label_height + 1.0) + 2;
+      const double below = Row() / 2 + 2;
+      range.first_s = static_cast<std::size_t>(
+          std::clamp(std::ceil((band.top() - below - NodeY(0)) / Row()), 0.0, states - 1));
+      range.last_s = static_cast<std::size_t>(
+          std::clamp(std::floor((band.bottom() + 1 + above - NodeY(0)) / Row()), 0.0, states - 1));
+    }
     PaintGrid(painter, area, range);
     if (range.detail) {
       // The path above the labels' backgrounds, so that no label chops it.
-      PaintBranches(painter, range);
-      PaintNodeLabels(painter, range);
+      PaintBranches(painter, band, range);
+      PaintNodeLabels(painter, range, text);
       if (Finished()) {
-        PaintPath(painter, range);
+        PaintPath(painter, band, range);
       }
       PaintNodes(painter, range);
     } else {
-      PaintOverview(painter, area, range);
+      PaintOverview(painter, area, band, range);
     }
-    PaintStateLabels(painter, area, range);
-    if (Finished()) {
-      PaintFooter(painter, area, range);
+    PaintStateLabels(painter, area, band, text);
+    // The footer and the header where they reach into the band (their lines
+    // by a pixel beyond their edges).
+    if (Finished() && band.bottom() + 2 > FooterTop() &&
+        band.top() < FooterTop() + FooterHeight()) {
+      PaintFooter(painter, area, range, text);
     }
-    PaintHeader(painter, area, range);
+    if (band.top() < area.top() + HeaderHeight() + 2) {
+      PaintHeader(painter, area, range, text);
+    }
   }
   painter.restore();
 }
@@ -310,18 +441,24 @@ void TrellisDiagram::PaintGrid(QPainter& painter, const QRect& area, const Range
 
 // Too many nodes in sight to tell apart: the trellis up to the current step as
 // a band, and the traced-back path as a line through at most a few points per
-// pixel column.
-void TrellisDiagram::PaintOverview(QPainter& painter, const QRect& area, const Range& r) const {
-  const double top = NodeY(r.first_s) - Row() / 2;
-  const double bottom = NodeY(r.last_s) + Row() / 2;
-  painter.fillRect(QRectF(QPointF(NodeX(r.first_l), top), QPointF(NodeX(r.drawn_l), bottom)),
-                   kBand);
+// pixel column of `area`.
+void TrellisDiagram::PaintOverview(QPainter& painter, const QRect& area, const QRect& band,
+                                   const Range& r) const {
+  // The trellis's own edges where they are in the band; beyond, a pixel
+  // outside it, so that rows thinner than a pixel leave no seam.
+  const double top = std::max(NodeY(0) - Row() / 2, band.top() - 1.0);
+  const double bottom = std::min(NodeY(trace_->States() - 1) + Row() / 2, band.bottom() + 2.0);
+  const double left = std::max(NodeX(0), band.left() - 1.0);
+  const double right = std::min(NodeX(step_), band.right() + 2.0);
+  if (left < right && top < bottom) {
+    painter.fillRect(QRectF(QPointF(left, top), QPointF(right, bottom)), kBand);
+  }
   if (!Finished()) {
     return;
   }
   QPolygonF line;
   const std::size_t columns = r.last_l - r.first_l + 1;
-  const auto add = [&](std::size_t l) { line << QPointF(NodeX(l), NodeY(trace_.path[l])); };
+  const auto add = [&](std::size_t l) { line << QPointF(NodeX(l), NodeY(trace_->path[l])); };
   if (columns <= 2 * static_cast<std::size_t>(area.width()) + 2) {
     for (std::size_t l = r.first_l; l <= r.last_l; ++l) {
       add(l);
@@ -334,38 +471,89 @@ void TrellisDiagram::PaintOverview(QPainter& painter, const QRect& area, const R
     }
   }
   painter.setPen(QPen(kPath, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  painter.drawPolyline(line);
+  // The pieces of the line within the band's rows, each drawn as one line
+  // (whole when all of it is).
+  const double piece_top = band.top() - kStrokeMargin;
+  const double piece_bottom = band.bottom() + 1 + kStrokeMargin;
+  QPolygonF piece;
+  const auto flush = [&] {
+    if (piece.size() >= 2) {
+      painter.drawPolyline(piece);
+    }
+    piece.clear();
+  };
+  for (qsizetype i = 1; i < line.size(); ++i) {
+    const std::optional<QLineF> part = WithinRows(line[i - 1], line[i], piece_top, piece_bottom);
+    if (!part) {
+      flush();
+      continue;
+    }
+    if (piece.isEmpty() || piece.back() != part->p1()) {
+      flush();
+      piece << part->p1();
+    }
+    piece << part->p2();
+  }
+  flush();
 }
 
-// Survivor branches into every node in sight.
-void TrellisDiagram::PaintBranches(QPainter& painter, const Range& r) const {
+// Survivor branches that reach into `band`: into the nodes in its rows, and
+// from far rows across it.
+void TrellisDiagram::PaintBranches(QPainter& painter, const QRect& band, const Range& r) const {
   painter.setPen(QPen(kBranch, 1));
+  const std::size_t states = trace_->States();
+  const double top = band.top() - 2.0;
+  const double bottom = band.bottom() + 2.0;
+  // The band's edges in rows, for a quick test that needs no decision: a
+  // branch into s comes from one of two neighbouring rows.
+  const double top_row = (top - NodeY(0)) / Row() - 1;
+  const double bottom_row = (bottom - NodeY(0)) / Row() + 1;
   for (std::size_t l = std::max<std::size_t>(1, r.first_l); l <= r.drawn_l; ++l) {
-    for (std::size_t s = r.first_s; s <= r.last_s; ++s) {
-      const std::uint32_t from = trace_.SurvivorPredecessor(l, s);
-      painter.drawLine(QPointF(NodeX(l - 1), NodeY(from)), QPointF(NodeX(l), NodeY(s)));
+    for (std::size_t s = 0; s < states; ++s) {
+      const bool own = s >= r.first_s && s <= r.last_s;
+      if (!own) {
+        const std::size_t even = (2 * s) & (states - 1);
+        if (static_cast<double>(std::max(s, even + 1)) < top_row ||
+            static_cast<double>(std::min(s, even)) > bottom_row) {
+          continue;
+        }
+      }
+      const std::uint32_t from = trace_->SurvivorPredecessor(l, s);
+      const double y0 = NodeY(from);
+      const double y1 = NodeY(s);
+      if (!own && (std::max(y0, y1) < top || std::min(y0, y1) > bottom)) {
+        continue;
+      }
+      painter.drawLine(QPointF(NodeX(l - 1), y0), QPointF(NodeX(l), y1));
     }
   }
 }
 
-// The traced-back path once the last step is done.
-void TrellisDiagram::PaintPath(QPainter& painter, const Range& r) const {
-  painter.setPen(
-      QPen(kPath, std::clamp(2.5 * zoom_, 1.0, 2.5), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+// The traced-back path once the last step is done: the steps that reach into
+// `band`.
+void TrellisDiagram::PaintPath(QPainter& painter, const QRect& band, const Range& r) const {
+  const double width = std::max(1.0, 2.5 * LineScale());
+  painter.setPen(QPen(kPath, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  const double top = band.top() - width - kStrokeMargin;
+  const double bottom = band.bottom() + 1 + width + kStrokeMargin;
   for (std::size_t l = std::max<std::size_t>(1, r.first_l); l <= r.last_l; ++l) {
-    painter.drawLine(QPointF(NodeX(l - 1), NodeY(trace_.path[l - 1])),
-                     QPointF(NodeX(l), NodeY(trace_.path[l])));
+    const std::optional<QLineF> part =
+        WithinRows(QPointF(NodeX(l - 1), NodeY(trace_->path[l - 1])),
+                   QPointF(NodeX(l), NodeY(trace_->path[l])), top, bottom);
+    if (part) {
+      painter.drawLine(*part);
+    }
   }
 }
 
 void TrellisDiagram::PaintNodes(QPainter& painter, const Range& r) const {
   const bool finished = Finished();
-  const double radius = std::clamp(3 * zoom_, 1.0, 3.0);
-  const double path_radius = std::clamp(4 * zoom_, 1.5, 4.0);
+  const double radius = std::max(1.0, 3 * LineScale());
+  const double path_radius = std::max(1.5, 4 * LineScale());
   painter.setPen(Qt::NoPen);
   for (std::size_t l = r.first_l; l <= r.drawn_l; ++l) {
     for (std::size_t s = r.first_s; s <= r.last_s; ++s) {
-      const bool on_path = finished && trace_.path[l] == s;
+      const bool on_path = finished && trace_->path[l] == s;
       painter.setBrush(on_path ? kPath : kNode);
       const double size = on_path ? path_radius : radius;
       painter.drawEllipse(QPointF(NodeX(l), NodeY(s)), size, size);
@@ -376,109 +564,116 @@ void TrellisDiagram::PaintNodes(QPainter& painter, const Range& r) const {
 
 // Metrics (beyond the kept metrics only the path's) and output symbols, each
 // on a white background above the branches.
-void TrellisDiagram::PaintNodeLabels(QPainter& painter, const Range& r) const {
+void TrellisDiagram::PaintNodeLabels(QPainter& painter, const Range& r, const Text& text) const {
   std::vector<NodeLabel> labels;
-  CollectLabels(r, labels);
-  const QFont small = platform::WindowFont(10);
-  const QFont bold = platform::WindowFont(10, true);
+  CollectLabels(r, text, labels);
   for (const NodeLabel& label : labels) {
     painter.fillRect(label.rect, Qt::white);
-    painter.setFont(label.on_path ? bold : small);
+    painter.setFont(label.on_path ? text.bold : text.small);
     painter.setPen(label.symbol ? kTail : label.on_path ? kPath : kNode);
-    painter.drawText(label.rect.adjusted(kPadding, 0, -kPadding, 0),
+    painter.drawText(label.rect.adjusted(text.padding, 0, -text.padding, 0),
                      (label.symbol ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter,
                      label.text);
   }
 }
 
-// State labels at the left edge of the area, every k-th where rows are narrow.
-void TrellisDiagram::PaintStateLabels(QPainter& painter, const QRect& area, const Range& r) const {
-  const QFont bits = platform::FixedPitchFont(11);
+// State labels at the left edge of the area, every k-th where rows are narrow:
+// those whose text reaches into the band.
+void TrellisDiagram::PaintStateLabels(QPainter& painter, const QRect& area, const QRect& band,
+                                      const Text& text) const {
   const int label_width = LabelWidth();
+  const int height = Scaled(14);
   painter.fillRect(QRect(area.left(), area.top(), label_width, area.height()), Qt::white);
-  painter.setFont(bits);
+  painter.setFont(text.bits);
   painter.setPen(Qt::black);
   std::size_t stride = 1;
-  while (static_cast<double>(stride) * Row() < 14 && stride < trace_.States()) {
+  while (static_cast<double>(stride) * Row() < height && stride < trace_->States()) {
     stride *= 2;
   }
+  const Range r = RangeOf(band.adjusted(0, -height, 0, height));
   for (std::size_t s = (r.first_s + stride - 1) / stride * stride; s <= r.last_s; s += stride) {
     const int y = static_cast<int>(std::lround(NodeY(s)));
-    painter.drawText(QRect(area.left() + 4, y - 7, label_width - 8, 14),
-                     Qt::AlignRight | Qt::AlignVCenter, StateLabel(s));
+    painter.drawText(
+        QRect(area.left() + Scaled(4), y - height / 2, label_width - Scaled(8), height),
+        Qt::AlignRight | Qt::AlignVCenter, StateLabel(s));
   }
 }
 
 // Header at the top edge: step numbers and received symbols, each between the
 // columns of the step it leads into; every k-th number where columns are narrow.
-void TrellisDiagram::PaintHeader(QPainter& painter, const QRect& area, const Range& r) const {
-  const QFont small = platform::WindowFont(10);
-  const QFont bits = platform::FixedPitchFont(11);
+void TrellisDiagram::PaintHeader(QPainter& painter, const QRect& area, const Range& r,
+                                 const Text& text) const {
   const int label_width = LabelWidth();
-  painter.fillRect(QRect(area.left(), area.top(), area.width(), kHeader), Qt::white);
+  const int header = HeaderHeight();
+  const int half = header / 2;
+  const int nudge = Scaled(4);
+  painter.fillRect(QRect(area.left(), area.top(), area.width(), header), Qt::white);
   painter.setPen(QPen(kGrid, 1));
-  painter.drawLine(area.left(), area.top() + kHeader - 1, area.right(), area.top() + kHeader - 1);
-  const int number_width = TextWidth(small, QString::number(Steps())) + 6;
-  const int received_width = TextWidth(bits, QStringLiteral("000")) + 6;
+  painter.drawLine(area.left(), area.top() + header - 1, area.right(), area.top() + header - 1);
+  const int number_width = TextWidth(text.small, QString::number(Steps())) + Scaled(6);
+  const int received_width = TextWidth(text.bits, QStringLiteral("000")) + Scaled(6);
   const bool received_shown = Column() >= std::max(number_width, received_width);
   const std::size_t stride = received_shown ? 1 : NiceStride(number_width / Column());
   const std::size_t first = std::max<std::size_t>(1, r.first_l);
   for (std::size_t l = (first + stride - 1) / stride * stride; l <= r.last_l; l += stride) {
     const double width = std::max(Column(), static_cast<double>(number_width));
-    const QRectF cell(NodeX(l) - Column() / 2 - width / 2, area.top(), width, kHeader / 2);
-    painter.setFont(small);
+    const QRectF cell(NodeX(l) - Column() / 2 - width / 2, area.top(), width, half);
+    painter.setFont(text.small);
     painter.setPen(kTail);
     painter.drawText(cell, Qt::AlignCenter, QString::number(l));
     if (received_shown) {
       const QString received = ReceivedLabel(l);
-      painter.setFont(bits);
+      painter.setFont(text.bits);
       painter.setPen(received.contains(QStringLiteral("–")) ? kErasure : QColor(Qt::black));
-      painter.drawText(cell.translated(0, kHeader / 2 - 4), Qt::AlignCenter, received);
+      painter.drawText(cell.translated(0, half - nudge), Qt::AlignCenter, received);
     }
   }
-  painter.fillRect(QRect(area.left(), area.top(), label_width, kHeader), Qt::white);
-  painter.setFont(small);
+  painter.fillRect(QRect(area.left(), area.top(), label_width, header), Qt::white);
+  painter.setFont(text.small);
   painter.setPen(Qt::black);
-  painter.drawText(QRect(area.left() + 2, area.top(), label_width - 4, kHeader / 2),
+  const int inset = Scaled(2);
+  painter.drawText(QRect(area.left() + inset, area.top(), label_width - 2 * inset, half),
                    Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Schritt"));
   if (received_shown) {
     painter.drawText(
-        QRect(area.left() + 2, area.top() + kHeader / 2 - 4, label_width + 20, kHeader / 2),
+        QRect(area.left() + inset, area.top() + half - nudge, label_width + Scaled(20), half),
         Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Empfangen"));
   }
 }
 
 // Footer below the last row: the decoded bits under their steps, the tail
 // marked, where the columns are wide enough for them.
-void TrellisDiagram::PaintFooter(QPainter& painter, const QRect& area, const Range& r) const {
+void TrellisDiagram::PaintFooter(QPainter& painter, const QRect& area, const Range& r,
+                                 const Text& text) const {
   const int top = FooterTop();
-  if (top > area.bottom() || top + kFooter <= area.top()) {
+  const int footer = FooterHeight();
+  if (top > area.bottom() || top + footer <= area.top()) {
     return;
   }
-  const QFont small = platform::WindowFont(10);
-  const QFont bits = platform::FixedPitchFont(11);
   const int label_width = LabelWidth();
+  const int half = footer / 2;
+  const int inset = Scaled(2);
   painter.setPen(QPen(kGrid, 1));
   painter.drawLine(area.left(), top, area.right(), top);
-  const std::size_t kept = trace_.decoded.size();
-  const bool bits_shown = Column() >= 10;
-  const bool tail_shown = Column() >= TextWidth(small, QStringLiteral("Tail")) + 6;
+  const std::size_t kept = trace_->decoded.size();
+  const bool bits_shown = Column() >= Scaled(10);
+  const bool tail_shown = Column() >= TextWidth(text.small, QStringLiteral("Tail")) + Scaled(6);
   for (std::size_t l = std::max<std::size_t>(1, r.first_l); bits_shown && l <= r.last_l; ++l) {
-    const QRectF cell(NodeX(l - 1), top + 2, Column(), kFooter / 2);
+    const QRectF cell(NodeX(l - 1), top + inset, Column(), half);
     const bool tail = l > kept;
-    painter.setFont(bits);
+    painter.setFont(text.bits);
     painter.setPen(tail ? kTail : kPath);
-    painter.drawText(cell, Qt::AlignCenter, QString::number(trace_.InputBit(trace_.path[l])));
+    painter.drawText(cell, Qt::AlignCenter, QString::number(trace_->InputBit(trace_->path[l])));
     if (tail && tail_shown) {
-      painter.setFont(small);
-      painter.drawText(cell.translated(0, kFooter / 2 - 4), Qt::AlignCenter,
+      painter.setFont(text.small);
+      painter.drawText(cell.translated(0, half - Scaled(4)), Qt::AlignCenter,
                        QStringLiteral("Tail"));
     }
   }
-  painter.fillRect(QRect(area.left(), top + 1, label_width, kFooter - 1), Qt::white);
-  painter.setFont(small);
+  painter.fillRect(QRect(area.left(), top + 1, label_width, footer - 1), Qt::white);
+  painter.setFont(text.small);
   painter.setPen(Qt::black);
-  painter.drawText(QRect(area.left() + 2, top + 2, label_width - 4, kFooter / 2),
+  painter.drawText(QRect(area.left() + inset, top + inset, label_width - 2 * inset, half),
                    Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Dekodiert"));
 }
 

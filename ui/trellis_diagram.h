@@ -5,9 +5,11 @@
 #include <QSize>
 #include <QString>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/bit_string.h"
@@ -24,14 +26,16 @@ namespace viterbi {
 // traced back from state 0 is red, with the decoded bits in a footer below the
 // last row and the m tail bits marked.
 //
-// Zoom scales the spacing of columns and rows, not the text: a label is drawn
-// only where it fits, on a small white background above the branches, so no
-// two labels ever overlap and no grey branch runs through a label; the red
-// path is drawn above the labels, so that none of them chops it. A branch's output
-// symbol sits just left of the node it leads into, inside that node's row, and
-// the node's metric just right of it: both stay in the node's own cell. Where
-// columns are too narrow, the step numbers and state labels thin out to every
-// k-th one.
+// Zoom scales the spacing of columns and rows, each direction on its own (the
+// horizontal zoom the columns, the vertical one the rows). Up to zoom 1 the
+// text keeps its size; above, it grows with the lesser of the two zooms, up to
+// kMaxTextScale. A label is drawn only where it fits, on a small white
+// background above the branches, so no two labels ever overlap and no grey
+// branch runs through a label; the red path is drawn above the labels, so
+// that none of them chops it. A branch's output symbol sits just left of the
+// node it leads into, inside that node's row, and the node's metric just right
+// of it: both stay in the node's own cell. Where columns are too narrow, the
+// step numbers and state labels thin out to every k-th one.
 //
 // Coordinates are the diagram's own pixels at the current zoom. Paint draws
 // only what lies in the given area, and draws nodes and branches one by one
@@ -43,57 +47,79 @@ class TrellisDiagram {
  public:
   static constexpr int kMinColumn = 64;  // pixels per step at zoom 1, at least
   static constexpr int kRow = 28;        // pixels per state at zoom 1
-  static constexpr int kHeader = 44;     // step numbers and received symbols
-  static constexpr int kFooter = 40;     // decoded bits and the tail mark
+  // Heights at text scale 1.
+  static constexpr int kHeader = 44;  // step numbers and received symbols
+  static constexpr int kFooter = 40;  // decoded bits and the tail mark
   static constexpr int kLabelHeight = 12;
   static constexpr double kMaxZoom = 4;
   static constexpr double kMinZoom = 1e-6;
+  static constexpr double kMaxTextScale = 2;
   // Nodes one picture of the view draws one by one at most (milliseconds).
   static constexpr std::uint64_t kViewDetailNodes = 20000;
 
   // Takes the trace of an accepted decoding and the received characters it
   // decoded, three per step (depunctured, "2" an erasure, when `punctured`).
-  // Starts at step 0, zoom 1.
+  // Starts at step 0, zoom 1. Copies of the diagram share the trace.
   void SetTrace(DecoderTrace trace, BitString received, bool punctured);
-  const DecoderTrace& Trace() const { return trace_; }
+  const DecoderTrace& Trace() const { return *trace_; }
   bool Punctured() const { return punctured_; }
 
   // The last step drawn, 0 .. Steps(); beyond is clamped.
   void SetStep(std::size_t step);
   std::size_t Step() const { return step_; }
-  std::size_t Steps() const { return trace_.Steps(); }
+  std::size_t Steps() const { return trace_->Steps(); }
   bool Finished() const { return step_ == Steps(); }
 
   // Whether the branches carry their output symbols (where they fit).
   void SetShowSymbols(bool show) { show_symbols_ = show; }
   bool ShowsSymbols() const { return show_symbols_; }
 
-  // Zoom 1 is the natural size; clamped to kMinZoom .. MaxZoom().
-  void SetZoom(double zoom);
-  double Zoom() const { return zoom_; }
+  // A zoom in each direction: columns scale with `horizontal`, rows with
+  // `vertical`.
+  struct Zooms {
+    double horizontal = 1;
+    double vertical = 1;
+  };
+  // Zoom 1 is the natural size; each direction clamped to kMinZoom .. MaxZoom().
+  void SetZoom(double zoom) { SetZoom({zoom, zoom}); }
+  void SetZoom(Zooms zooms);
+  Zooms Zoom() const { return zoom_; }
   // kMaxZoom, or less where the diagram would grow beyond 2^30 pixels.
   double MaxZoom() const;
-  // The zoom at which the whole diagram fits into `extent` (at most 1).
-  double FitZoom(QSize extent) const;
-  // The largest zoom up to 1 at which the diagram's size passes `fits`, found
-  // by bisection (the size grows with the zoom).
+  // The zooms at which the whole diagram fills `extent`: the largest zoom up
+  // to MaxZoom() that fits in both directions, then each direction enlarged
+  // as far as it fits with the other.
+  Zooms FitZooms(QSize extent) const;
+  // The largest zoom up to 1, the same in both directions, at which the
+  // diagram's size passes `fits`, found by bisection (the size grows with the
+  // zoom).
   double FitZoom(const std::function<bool(QSize)>& fits) const;
 
-  // The whole diagram, at the current zoom or at `zoom`.
+  // The whole diagram, at the current zoom or at another.
   QSize Size() const { return SizeAt(zoom_); }
-  QSize SizeAt(double zoom) const;
+  QSize SizeAt(double zoom) const { return SizeAt({zoom, zoom}); }
+  QSize SizeAt(Zooms zooms) const;
+  // How much text, labels and the room they need grow at `zooms`: 1 up to
+  // zoom 1, then the lesser zoom, at most kMaxTextScale.
+  static double TextScaleAt(Zooms zooms);
+  double TextScale() const { return TextScaleAt(zoom_); }
+  // Heights of the header and the footer at the current text scale.
+  int HeaderHeight() const;
+  int FooterHeight() const;
+  // Distance of neighbouring columns at zoom 1 and at `zoom`.
+  double ColumnAt(double zoom) const { return BaseColumn() * zoom; }
   // Distance of neighbouring columns and rows.
-  double Column() const { return BaseColumn() * zoom_; }
-  double Row() const { return kRow * zoom_; }
+  double Column() const { return ColumnAt(zoom_.horizontal); }
+  double Row() const { return kRow * zoom_.vertical; }
   // Centre of node (step l, state s).
   double NodeX(std::size_t l) const;
   double NodeY(std::size_t s) const;
   int LabelWidth() const;
   // The footer's top edge: below the last row.
   int FooterTop() const;
-  // The top edge of the first row at `zoom`: the header's height, and below
+  // The top edge of the first row: the header's height, and below vertical
   // zoom 1 the room the top row's labels need above its nodes.
-  static int RowsTopAt(double zoom);
+  int RowsTop() const { return RowsTopAt(zoom_); }
 
   // Which labels fit at the current zoom.
   bool MetricsShown() const;
@@ -115,9 +141,14 @@ class TrellisDiagram {
   // so they stay in sight while a view scrolls.
   void Paint(QPainter& painter, const QRect& area,
              std::uint64_t detail_nodes = kViewDetailNodes) const;
+  // Draws only the part `band` of the picture of `area` (Paint's): painting
+  // an image band by band gives the same pixels as painting it whole.
+  void PaintBand(QPainter& painter, const QRect& area, const QRect& band,
+                 std::uint64_t detail_nodes = kViewDetailNodes) const;
 
  private:
   struct Range;
+  struct Text;
   struct NodeLabel {
     QRect rect;
     QString text;
@@ -125,26 +156,34 @@ class TrellisDiagram {
     bool symbol;
   };
   int BaseColumn() const;
+  int LabelWidthAt(double text_scale) const;
+  static int RowsTopAt(Zooms zooms);
+  // `pixels` at the current text scale.
+  int Scaled(int pixels) const;
+  // How the nodes and the path's width grow and shrink with the zoom.
+  double LineScale() const { return std::min({zoom_.horizontal, zoom_.vertical, kMaxTextScale}); }
+  Text TextNow() const;
   Range RangeOf(const QRect& area) const;
-  void CollectLabels(const Range& r, std::vector<NodeLabel>& labels) const;
+  void CollectLabels(const Range& r, const Text& text, std::vector<NodeLabel>& labels) const;
   // The layers of Paint, back to front.
   void PaintGrid(QPainter& painter, const QRect& area, const Range& r) const;
-  void PaintOverview(QPainter& painter, const QRect& area, const Range& r) const;
-  void PaintBranches(QPainter& painter, const Range& r) const;
-  void PaintPath(QPainter& painter, const Range& r) const;
+  void PaintOverview(QPainter& painter, const QRect& area, const QRect& band, const Range& r) const;
+  void PaintBranches(QPainter& painter, const QRect& band, const Range& r) const;
+  void PaintPath(QPainter& painter, const QRect& band, const Range& r) const;
   void PaintNodes(QPainter& painter, const Range& r) const;
-  void PaintNodeLabels(QPainter& painter, const Range& r) const;
-  void PaintStateLabels(QPainter& painter, const QRect& area, const Range& r) const;
-  void PaintHeader(QPainter& painter, const QRect& area, const Range& r) const;
-  void PaintFooter(QPainter& painter, const QRect& area, const Range& r) const;
+  void PaintNodeLabels(QPainter& painter, const Range& r, const Text& text) const;
+  void PaintStateLabels(QPainter& painter, const QRect& area, const QRect& band,
+                        const Text& text) const;
+  void PaintHeader(QPainter& painter, const QRect& area, const Range& r, const Text& text) const;
+  void PaintFooter(QPainter& painter, const QRect& area, const Range& r, const Text& text) const;
 
-  DecoderTrace trace_;
+  std::shared_ptr<const DecoderTrace> trace_ = std::make_shared<const DecoderTrace>();
   BitString received_;
   bool punctured_ = false;
   std::size_t step_ = 0;
   bool show_symbols_ = false;
-  double zoom_ = 1;
-  // Widths of the widest metric and of a symbol label's text.
+  Zooms zoom_;
+  // Widths of the widest metric and of a symbol label's text at text scale 1.
   int metric_width_ = 0;
   int symbol_width_ = 0;
 };

@@ -1,11 +1,11 @@
 #include "ui/trellis_window.h"
 
-#include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QEventLoop>
-#include <QImage>
 #include <QPainter>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScrollBar>
 #include <QSlider>
 #include <QSvgGenerator>
@@ -25,6 +25,8 @@
 #include "ui/platform/help.h"
 #include "ui/platform/label.h"
 #include "ui/platform/message_box.h"
+#include "ui/platform/progress_dialog.h"
+#include "ui/trellis_image.h"
 
 namespace viterbi {
 
@@ -72,7 +74,7 @@ TrellisWindow::TrellisWindow(QWidget* owner)
   platform::ConnectHandler(zoom_in_button_, &QPushButton::clicked, this, &TrellisWindow::ZoomIn);
   platform::ConnectHandler(fit_button_, &QPushButton::clicked, this, &TrellisWindow::FitToView);
   view_->zoom_requested = [this](double steps, QPointF anchor) {
-    platform::RunHandler([&] { SetZoom(diagram_.Zoom() * std::pow(kZoomStep, steps), anchor); });
+    platform::RunHandler([&] { SetZoom(ZoomedBy(std::pow(kZoomStep, steps)), anchor); });
   };
   platform::ConnectHandler(save_image_button_, &QPushButton::clicked, this,
                            &TrellisWindow::SaveImageAs);
@@ -197,16 +199,24 @@ void TrellisWindow::ShowSymbolsToggled() {
   view_->viewport()->update();
 }
 
-double TrellisWindow::MinimumZoom() const {
-  return std::min(1.0, diagram_.FitZoom(view_->viewport()->size()));
+TrellisDiagram::Zooms TrellisWindow::MinimumZooms() const {
+  const TrellisDiagram::Zooms fit = diagram_.FitZooms(view_->viewport()->size());
+  return {std::min(1.0, fit.horizontal), std::min(1.0, fit.vertical)};
 }
 
-void TrellisWindow::SetZoom(double zoom, QPointF anchor) {
+TrellisDiagram::Zooms TrellisWindow::ZoomedBy(double factor) const {
+  const TrellisDiagram::Zooms zoom = diagram_.Zoom();
+  return {zoom.horizontal * factor, zoom.vertical * factor};
+}
+
+void TrellisWindow::SetZoom(TrellisDiagram::Zooms zooms, QPointF anchor) {
   const QRect area = view_->VisibleArea();
   // The anchor in steps and states, kept in place.
   const double l = (area.left() + anchor.x() - diagram_.NodeX(0)) / diagram_.Column();
   const double s = (area.top() + anchor.y() - diagram_.NodeY(0)) / diagram_.Row();
-  diagram_.SetZoom(std::max(zoom, MinimumZoom()));
+  const TrellisDiagram::Zooms least = MinimumZooms();
+  diagram_.SetZoom(
+      {std::max(zooms.horizontal, least.horizontal), std::max(zooms.vertical, least.vertical)});
   view_->DiagramChanged();
   view_->ScrollTo(
       QPointF(diagram_.NodeX(0) + l * diagram_.Column(), diagram_.NodeY(0) + s * diagram_.Row()),
@@ -215,29 +225,48 @@ void TrellisWindow::SetZoom(double zoom, QPointF anchor) {
 }
 
 void TrellisWindow::ZoomOut() {
-  SetZoom(diagram_.Zoom() / kZoomStep, QRectF(view_->viewport()->rect()).center());
+  SetZoom(ZoomedBy(1 / kZoomStep), QRectF(view_->viewport()->rect()).center());
 }
 
 void TrellisWindow::ZoomIn() {
-  SetZoom(diagram_.Zoom() * kZoomStep, QRectF(view_->viewport()->rect()).center());
+  SetZoom(ZoomedBy(kZoomStep), QRectF(view_->viewport()->rect()).center());
 }
 
 void TrellisWindow::FitToView() {
-  SetZoom(MinimumZoom(), QPointF(0, 0));
+  SetZoom(diagram_.FitZooms(view_->viewport()->size()), QPointF(0, 0));
   view_->ScrollTo(QPointF(0, 0), QPointF(0, 0));
 }
 
-void TrellisWindow::UpdateZoomControls() {
-  const double zoom = diagram_.Zoom();
+namespace {
+
+QString PercentText(double zoom) {
   const double percent = 100 * zoom;
-  zoom_label_->SetCaption(
-      (percent >= 10
-           ? QString::number(std::lround(percent))
-           : QString::number(percent, 'g', 2).replace(QLatin1Char('.'), QLatin1Char(','))) +
-      QStringLiteral(" %"));
+  return percent >= 10
+             ? QString::number(std::lround(percent))
+             : QString::number(percent, 'g', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+}  // namespace
+
+QString TrellisWindow::ZoomText(TrellisDiagram::Zooms zooms) {
+  const QString horizontal = PercentText(zooms.horizontal);
+  const QString vertical = PercentText(zooms.vertical);
+  if (horizontal == vertical) {
+    return horizontal + QStringLiteral(" %");
+  }
+  return horizontal + QStringLiteral(" % × ") + vertical + QStringLiteral(" %");
+}
+
+void TrellisWindow::UpdateZoomControls() {
+  const TrellisDiagram::Zooms zoom = diagram_.Zoom();
+  const TrellisDiagram::Zooms least = MinimumZooms();
+  const double most = diagram_.MaxZoom();
+  zoom_label_->SetCaption(ZoomText(zoom));
   // A little slack: the fitting zoom is found by bisection.
-  zoom_out_button_->setEnabled(zoom > MinimumZoom() * (1 + 1e-9));
-  zoom_in_button_->setEnabled(zoom < diagram_.MaxZoom() * (1 - 1e-9));
+  zoom_out_button_->setEnabled(zoom.horizontal > least.horizontal * (1 + 1e-9) ||
+                               zoom.vertical > least.vertical * (1 + 1e-9));
+  zoom_in_button_->setEnabled(zoom.horizontal < most * (1 - 1e-9) ||
+                              zoom.vertical < most * (1 - 1e-9));
   fit_button_->setEnabled(diagram_.Trace().filled);
 }
 
@@ -251,7 +280,7 @@ TrellisWindow::ImagePlan TrellisWindow::PlanImage(bool svg) const {
   plan.scaled = plan.zoom < 1;
   plan.size = diagram_.SizeAt(plan.zoom);
   const std::uint64_t nodes = (std::uint64_t{diagram_.Steps()} + 1) * diagram_.Trace().States();
-  const double column = diagram_.Column() / diagram_.Zoom() * plan.zoom;
+  const double column = diagram_.ColumnAt(plan.zoom);
   const double row = TrellisDiagram::kRow * plan.zoom;
   plan.overview = nodes > (svg ? kMaxSvgNodes : kMaxPngNodes) || column < 3 || row < 3;
   return plan;
@@ -283,37 +312,47 @@ QString TrellisWindow::ImageNote(const ImagePlan& plan, bool svg) const {
   return note + QStringLiteral(".");
 }
 
-bool TrellisWindow::SaveImage(const QString& file_name) {
+TrellisWindow::SaveResult TrellisWindow::SaveImage(const QString& file_name) {
   const bool svg = file_name.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
   const ImagePlan plan = PlanImage(svg);
-  // The image's zoom for the time of drawing; the view keeps its own.
-  const double view_zoom = diagram_.Zoom();
-  diagram_.SetZoom(plan.zoom);
+  // A copy at the image's zoom (it shares the trace); the view keeps its own.
+  TrellisDiagram image = diagram_;
+  image.SetZoom(plan.zoom);
   const QRect area(QPoint(0, 0), plan.size);
   const std::uint64_t detail_nodes = plan.overview ? 0 : std::numeric_limits<std::uint64_t>::max();
-  bool saved = false;
   if (svg) {
+    // At most kMaxSvgNodes nodes: quick enough to draw here.
     QSvgGenerator generator;
     generator.setFileName(file_name);
     generator.setSize(area.size());
     generator.setViewBox(area);
     generator.setTitle(windowTitle());
     QPainter painter;
-    if (painter.begin(&generator)) {
-      diagram_.Paint(painter, area, detail_nodes);
-      saved = painter.end();
+    if (!painter.begin(&generator)) {
+      return SaveResult::kFailed;
     }
-  } else {
-    QImage image(area.size(), QImage::Format_RGB32);
-    if (!image.isNull()) {
-      QPainter painter(&image);
-      diagram_.Paint(painter, area, detail_nodes);
-      painter.end();
-      saved = image.save(file_name, "PNG");
-    }
+    image.Paint(painter, area, detail_nodes);
+    return painter.end() ? SaveResult::kSaved : SaveResult::kFailed;
   }
-  diagram_.SetZoom(view_zoom);
-  return saved;
+  // A large PNG takes seconds: drawn on a thread of its own while the
+  // progress dialog offers "Abbrechen".
+  platform::ProgressDialog progress(this, windowTitle(),
+                                    QStringLiteral("Bild wird gespeichert ..."));
+  const std::optional<QByteArray> png = RenderTrellisPng(
+      image, plan.size, detail_nodes,
+      [&](std::int64_t done, std::int64_t total) { return progress.Update(done, total); });
+  if (progress.Cancelled()) {
+    return SaveResult::kCancelled;
+  }
+  if (!png) {
+    return SaveResult::kFailed;
+  }
+  // Written whole or not at all: a failed write keeps the file that was there.
+  QSaveFile file(file_name);
+  if (!file.open(QIODevice::WriteOnly) || file.write(*png) != png->size() || !file.commit()) {
+    return SaveResult::kFailed;
+  }
+  return SaveResult::kSaved;
 }
 
 void TrellisWindow::SaveImageAs() {
@@ -322,13 +361,13 @@ void TrellisWindow::SaveImageAs() {
     return;
   }
   const bool svg = file_name.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
-  // A large picture takes seconds: the window is repainted where the file
-  // dialog was, and the cursor says that it works.
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  // The window is repainted where the file dialog was.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  const bool saved = SaveImage(file_name);
-  QApplication::restoreOverrideCursor();
-  if (!saved) {
+  const SaveResult result = SaveImage(file_name);
+  if (result == SaveResult::kCancelled) {
+    return;
+  }
+  if (result == SaveResult::kFailed) {
     platform::ShowMessage(QStringLiteral("Das Bild konnte nicht gespeichert werden: ") + file_name);
     return;
   }

@@ -52,17 +52,23 @@ class TrellisWindow : public platform::OwnedForm {
   void SliderMoved();
   // "Ausgangssymbole zeigen".
   void ShowSymbolsToggled();
-  // "Verkleinern", "Vergrößern" (by kZoomStep, about the view's centre),
-  // "Einpassen" (the whole trellis in sight), Ctrl + wheel (about the mouse).
+  // "Verkleinern", "Vergrößern" (both directions by kZoomStep, about the
+  // view's centre), "Einpassen" (the whole trellis filling the view, each
+  // direction with its own zoom), Ctrl + wheel (about the mouse).
   void ZoomOut();
   void ZoomIn();
   void FitToView();
-  // Zooms to `zoom`, clamped between the fitting zoom (or 1, when that is
-  // less) and the diagram's largest; the diagram point at `anchor` (viewport
+  // Zooms to `zooms`, each direction clamped between its least (MinimumZooms)
+  // and the diagram's largest; the diagram point at `anchor` (viewport
   // pixels) stays there.
-  void SetZoom(double zoom, QPointF anchor);
-  // The least zoom the window offers: the whole trellis in sight, or 1.
-  double MinimumZoom() const;
+  void SetZoom(TrellisDiagram::Zooms zooms, QPointF anchor);
+  void SetZoom(double zoom, QPointF anchor) { SetZoom({zoom, zoom}, anchor); }
+  // The least zooms the window offers, in each direction: the whole trellis
+  // in sight, or 1.
+  TrellisDiagram::Zooms MinimumZooms() const;
+  // The zoom label's text: "80 %", or "35 % × 360 %" (horizontal × vertical)
+  // when the two differ.
+  static QString ZoomText(TrellisDiagram::Zooms zooms);
   // "Bild speichern ...": the whole diagram as PNG or SVG (SaveImage). When
   // the image had to be reduced, one message says how and why.
   void SaveImageAs();
@@ -88,9 +94,10 @@ class TrellisWindow : public platform::OwnedForm {
   QString ImageNote(const ImagePlan& plan, bool svg) const;
 
   // Writes the whole diagram to `file_name`, SVG when it ends in ".svg", PNG
-  // otherwise, as PlanImage says. Returns false when the file cannot be
-  // written.
-  bool SaveImage(const QString& file_name);
+  // otherwise, as PlanImage says. A PNG is drawn on a thread of its own under
+  // a progress dialog; "Abbrechen" there writes nothing.
+  enum class SaveResult { kSaved, kCancelled, kFailed };
+  SaveResult SaveImage(const QString& file_name);
 
   const TrellisDiagram& Diagram() const { return diagram_; }
 
@@ -115,6 +122,7 @@ class TrellisWindow : public platform::OwnedForm {
 
  private:
   void SetStep(std::size_t step);
+  TrellisDiagram::Zooms ZoomedBy(double factor) const;
   void LayOut();
   void UpdateZoomControls();
 

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -14,6 +15,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,9 +26,11 @@
 #include "engine/puncturing.h"
 #include "engine/traced_decoding.h"
 #include "engine/viterbi.h"
+#include "progress_recorder.h"
 #include "ui/platform/edit.h"
 #include "ui/platform/file_dialog.h"
 #include "ui/platform/label.h"
+#include "ui/trellis_image.h"
 #include "windows_fixture.h"
 
 namespace viterbi {
@@ -353,11 +358,12 @@ TEST_F(TrellisZoomTest, ButtonsWheelAndFit) {
   TrellisWindow* window = Trellis();
   EXPECT_EQ(window->zoom_label_->text(), QStringLiteral("100 %"));
   Click(window->zoom_out_button_);
-  EXPECT_DOUBLE_EQ(Diagram().Zoom(), 1 / TrellisWindow::kZoomStep);
+  EXPECT_DOUBLE_EQ(Diagram().Zoom().horizontal, 1 / TrellisWindow::kZoomStep);
+  EXPECT_DOUBLE_EQ(Diagram().Zoom().vertical, 1 / TrellisWindow::kZoomStep);
   EXPECT_EQ(window->zoom_label_->text(), QStringLiteral("80 %"));
   Click(window->zoom_in_button_);
   Click(window->zoom_in_button_);
-  EXPECT_DOUBLE_EQ(Diagram().Zoom(), TrellisWindow::kZoomStep);
+  EXPECT_DOUBLE_EQ(Diagram().Zoom().horizontal, TrellisWindow::kZoomStep);
 
   // Ctrl + wheel zooms about the mouse: the step and state under it stay there.
   const QPointF mouse(300, 200);
@@ -368,23 +374,107 @@ TEST_F(TrellisZoomTest, ButtonsWheelAndFit) {
                     QPoint(0, 2 * 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
                     false);
   QCoreApplication::sendEvent(window->view_->viewport(), &wheel);
-  EXPECT_DOUBLE_EQ(Diagram().Zoom(), std::pow(TrellisWindow::kZoomStep, 3));
+  EXPECT_DOUBLE_EQ(Diagram().Zoom().horizontal, std::pow(TrellisWindow::kZoomStep, 3));
+  EXPECT_DOUBLE_EQ(Diagram().Zoom().vertical, std::pow(TrellisWindow::kZoomStep, 3));
   const QRect after = window->view_->VisibleArea();
   EXPECT_NEAR((after.left() + mouse.x() - Diagram().NodeX(0)) / Diagram().Column(), step, 0.05);
   EXPECT_NEAR((after.top() + mouse.y() - Diagram().NodeY(0)) / Diagram().Row(), state, 0.05);
 
+  // Fitted, the trellis fills the view in both directions, each with its own
+  // zoom.
   Click(window->fit_button_);
   const QSize whole = Diagram().Size();
   EXPECT_LE(whole.width(), Viewport().width());
   EXPECT_LE(whole.height(), Viewport().height());
-  EXPECT_GT(whole.width(), Viewport().width() * 9 / 10) << "as large as fits";
+  EXPECT_GT(whole.width(), Viewport().width() * 9 / 10) << "as wide as fits";
+  EXPECT_GT(whole.height(), Viewport().height() * 9 / 10) << "as high as fits";
+  EXPECT_NE(Diagram().Zoom().horizontal, Diagram().Zoom().vertical);
+  EXPECT_EQ(window->zoom_label_->text(), TrellisWindow::ZoomText(Diagram().Zoom()));
+  EXPECT_TRUE(window->zoom_label_->text().contains(QStringLiteral(" % × ")));
   EXPECT_FALSE(window->zoom_out_button_->isEnabled()) << "no further than the whole trellis";
   Click(window->end_button_);
-  EXPECT_GE(Diagram().FooterTop() + TrellisDiagram::kFooter, 0);
-  EXPECT_LE(Diagram().FooterTop() + TrellisDiagram::kFooter, Viewport().height())
+  EXPECT_GE(Diagram().FooterTop() + Diagram().FooterHeight(), 0);
+  EXPECT_LE(Diagram().FooterTop() + Diagram().FooterHeight(), Viewport().height())
       << "the decoded bits in sight";
   Click(window->zoom_in_button_);
   EXPECT_TRUE(window->zoom_out_button_->isEnabled());
+}
+
+// "Einpassen" fills the view with trellises of every shape, each direction as
+// far as it goes, and never beyond the largest zoom.
+struct FitCase {
+  const char* name;
+  const char* row;
+  std::size_t steps;
+  bool fills_width;
+  bool fills_height;
+};
+
+class TrellisFitTest : public TrellisZoomTest, public ::testing::WithParamInterface<FitCase> {};
+
+TEST_P(TrellisFitTest, FillsTheViewInBothDirections) {
+  const FitCase& c = GetParam();
+  OpenAt(c.row, c.steps);
+  Click(Trellis()->end_button_);
+  Click(Trellis()->fit_button_);
+  const QSize whole = Diagram().Size();
+  const TrellisDiagram::Zooms zoom = Diagram().Zoom();
+  EXPECT_LE(whole.width(), Viewport().width());
+  EXPECT_LE(whole.height(), Viewport().height());
+  EXPECT_EQ(whole.width() > Viewport().width() * 95 / 100, c.fills_width) << whole.width();
+  EXPECT_EQ(whole.height() > Viewport().height() * 95 / 100, c.fills_height) << whole.height();
+  // A direction that does not fill the view is at the largest zoom.
+  if (!c.fills_width) {
+    EXPECT_DOUBLE_EQ(zoom.horizontal, Diagram().MaxZoom());
+  }
+  if (!c.fills_height) {
+    EXPECT_DOUBLE_EQ(zoom.vertical, Diagram().MaxZoom());
+  }
+  EXPECT_EQ(Trellis()->view_->VisibleArea().topLeft(), QPoint(0, 0));
+  EXPECT_FALSE(Trellis()->view_->horizontalScrollBar()->isVisible() &&
+               Trellis()->view_->horizontalScrollBar()->maximum() > 0);
+  EXPECT_GT(RedPixels(), 20) << "the path drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, TrellisFitTest,
+                         ::testing::Values(FitCase{"long_and_low", "101", 60, true, true},
+                                           FitCase{"square", "100111", 40, true, true},
+                                           FitCase{"short_grows_to_the_largest_zoom", "11", 1,
+                                                   false, false},
+                                           FitCase{"tall_and_short", "10000001", 1, false, true},
+                                           FitCase{"largest", "1000000000000001", 300, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Above zoom 1 the text grows with the lesser zoom, up to twice its size;
+// below, it keeps its size.
+TEST_F(TrellisZoomTest, TextGrowsWithTheZoomUpToALimit) {
+  OpenAt("1011", 30);
+  TrellisWindow* window = Trellis();
+  Click(window->end_button_);
+  const auto tallest_label = [&] {
+    int height = 0;
+    for (const QRect& label : Diagram().NodeLabelRects(window->view_->VisibleArea())) {
+      height = std::max(height, label.height());
+    }
+    return height;
+  };
+  struct Step {
+    TrellisDiagram::Zooms zoom;
+    double text_scale;
+  };
+  for (const Step& step : {Step{{1, 1}, 1}, Step{{0.8, 0.8}, 1}, Step{{1.5, 1.5}, 1.5},
+                           Step{{4, 4}, 2}, Step{{4, 1.25}, 1.25}, Step{{1.25, 4}, 1.25}}) {
+    SCOPED_TRACE(step.zoom.horizontal);
+    SCOPED_TRACE(step.zoom.vertical);
+    window->SetZoom(step.zoom, QPointF(0, 0));
+    EXPECT_DOUBLE_EQ(Diagram().TextScale(), step.text_scale);
+    EXPECT_EQ(Diagram().HeaderHeight(), std::lround(TrellisDiagram::kHeader * step.text_scale));
+    EXPECT_EQ(Diagram().FooterHeight(), std::lround(TrellisDiagram::kFooter * step.text_scale));
+    EXPECT_TRUE(Diagram().MetricsShown());
+    EXPECT_EQ(tallest_label(), std::lround(TrellisDiagram::kLabelHeight * step.text_scale));
+    EXPECT_EQ(Diagram().Size().height(), Diagram().FooterTop() + Diagram().FooterHeight());
+    EXPECT_GE(Diagram().NodeY(0) - Diagram().Row() / 2, Diagram().HeaderHeight());
+  }
 }
 
 // Labels at every zoom: none overlaps another, each lies in its node's row,
@@ -405,7 +495,11 @@ TEST_P(TrellisLabelTest, NeverOverlapAndCoverTheBranches) {
   OpenAt(c.row, c.steps, c.punctured);
   TrellisWindow* window = Trellis();
   window->show_symbols_->setChecked(c.symbols);
-  window->SetZoom(c.zoom == 0 ? window->MinimumZoom() : c.zoom, QPointF(0, 0));
+  if (c.zoom == 0) {
+    window->FitToView();
+  } else {
+    window->SetZoom(c.zoom, QPointF(0, 0));
+  }
   Click(window->end_button_);
   window->view_->verticalScrollBar()->setValue(window->view_->verticalScrollBar()->maximum() / 2);
   const QRect area = window->view_->VisibleArea();
@@ -423,7 +517,7 @@ TEST_P(TrellisLabelTest, NeverOverlapAndCoverTheBranches) {
   // The ring just inside each label's edge holds no text: white, whatever
   // branch runs under it.
   const QImage image = window->view_->viewport()->grab().toImage();
-  const int header = TrellisDiagram::kHeader;
+  const int header = Diagram().HeaderHeight();
   const int left = Diagram().LabelWidth();
   int checked = 0;
   for (const QRect& label : labels) {
@@ -462,7 +556,7 @@ TEST_F(TrellisZoomTest, ThePathIsNeverChoppedByALabel) {
   TrellisWindow* window = Trellis();
   window->show_symbols_->setChecked(true);
   Click(window->end_button_);
-  for (const double zoom : {1.0, 0.8, 0.64, 0.56, 0.5}) {
+  for (const double zoom : {1.0, 0.8, 0.64, 0.56, 0.5, 2.0}) {
     SCOPED_TRACE(zoom);
     window->SetZoom(zoom, QPointF(0, 0));
     window->view_->horizontalScrollBar()->setValue(0);
@@ -476,7 +570,7 @@ TEST_F(TrellisZoomTest, ThePathIsNeverChoppedByALabel) {
       const QPointF to(Diagram().NodeX(l), Diagram().NodeY(trace.path[l]));
       for (const double t : {0.25, 0.5, 0.75}) {
         const QPoint p = (from + t * (to - from)).toPoint() - area.topLeft();
-        if (p.x() < Diagram().LabelWidth() || p.y() < TrellisDiagram::kHeader ||
+        if (p.x() < Diagram().LabelWidth() || p.y() < Diagram().HeaderHeight() ||
             p.x() >= image.width() || p.y() >= image.height()) {
           continue;  // under the state labels or the header, or out of sight
         }
@@ -486,7 +580,7 @@ TEST_F(TrellisZoomTest, ThePathIsNeverChoppedByALabel) {
         ++sampled;
       }
     }
-    EXPECT_GT(sampled, 20);
+    EXPECT_GT(sampled, zoom > 1 ? 10 : 20);
   }
 }
 
@@ -496,26 +590,29 @@ TEST_F(TrellisZoomTest, TheTopRowsLabelsAreNeverCut) {
   OpenAt("100111", 40);
   TrellisWindow* window = Trellis();
   Click(window->end_button_);
-  for (const double zoom : {1.0, 0.8, 0.64, 0.5, 0.3, window->MinimumZoom()}) {
-    SCOPED_TRACE(zoom);
+  const TrellisDiagram::Zooms fitted = window->MinimumZooms();
+  for (const TrellisDiagram::Zooms zoom : std::vector<TrellisDiagram::Zooms>{
+           {1, 1}, {0.8, 0.8}, {0.64, 0.64}, {0.5, 0.5}, {0.3, 0.3}, fitted, {2, 2}, {4, 4}}) {
+    SCOPED_TRACE(zoom.vertical);
     window->SetZoom(zoom, QPointF(0, 0));
     window->view_->verticalScrollBar()->setValue(0);
-    EXPECT_GE(Diagram().NodeY(0) - 7, TrellisDiagram::kHeader) << "state label";
+    EXPECT_GE(Diagram().NodeY(0) - 7 * Diagram().TextScale(), Diagram().HeaderHeight())
+        << "state label";
     for (const QRect& label : Diagram().NodeLabelRects(window->view_->VisibleArea())) {
-      EXPECT_GE(label.top(), TrellisDiagram::kHeader) << "label at y = " << label.top();
+      EXPECT_GE(label.top(), Diagram().HeaderHeight()) << "label at y = " << label.top();
     }
-    EXPECT_EQ(Diagram().Size().height(), Diagram().FooterTop() + TrellisDiagram::kFooter);
+    EXPECT_EQ(Diagram().Size().height(), Diagram().FooterTop() + Diagram().FooterHeight());
   }
 }
 
 TEST_F(TrellisZoomTest, FooterStaysBelowTheLastRow) {
   OpenAt("100111", 40);
   Click(Trellis()->end_button_);
-  for (const double zoom : {4.0, 1.0, 0.5, Trellis()->MinimumZoom()}) {
+  for (const double zoom : {4.0, 1.0, 0.5, 1e-3}) {
     Trellis()->SetZoom(zoom, QPointF(0, 0));
     const std::size_t last = Diagram().Trace().States() - 1;
     EXPECT_GE(Diagram().FooterTop(), Diagram().NodeY(last) + Diagram().Row() / 2) << zoom;
-    EXPECT_EQ(Diagram().Size().height(), Diagram().FooterTop() + TrellisDiagram::kFooter);
+    EXPECT_EQ(Diagram().Size().height(), Diagram().FooterTop() + Diagram().FooterHeight());
   }
   // At zoom 1 the view shows the upper rows: no footer over them.
   Trellis()->SetZoom(1, QPointF(0, 0));
@@ -528,7 +625,8 @@ TEST_F(TrellisZoomTest, LargestTrellisFitsAsAnOverview) {
   OpenAt("1000000000000001", 1024);
   Click(Trellis()->end_button_);
   Click(Trellis()->fit_button_);
-  EXPECT_LT(Diagram().Zoom(), 0.05);
+  EXPECT_LT(Diagram().Zoom().horizontal, 0.05);
+  EXPECT_LT(Diagram().Zoom().vertical, 0.05);
   EXPECT_FALSE(Diagram().DrawsNodes(Trellis()->view_->VisibleArea()));
   const QImage image = Trellis()->view_->viewport()->grab().toImage();
   int red = 0;
@@ -557,7 +655,7 @@ TEST_P(TrellisImageTest, HoldsTheWholeDiagramOrSaysWhy) {
   OpenAt(c.row, c.steps);
   Click(Trellis()->end_button_);
   Click(Trellis()->zoom_in_button_);
-  const double zoom = Diagram().Zoom();
+  const TrellisDiagram::Zooms zoom = Diagram().Zoom();
   const bool svg = QString::fromLatin1(c.suffix) == QStringLiteral(".svg");
   const TrellisWindow::ImagePlan plan = Trellis()->PlanImage(svg);
   EXPECT_EQ(plan.scaled, c.scaled);
@@ -572,7 +670,8 @@ TEST_P(TrellisImageTest, HoldsTheWholeDiagramOrSaysWhy) {
     SaveFileAnswers answers(file);
     Click(Trellis()->save_image_button_);
   }
-  EXPECT_DOUBLE_EQ(Diagram().Zoom(), zoom) << "the view keeps its zoom";
+  EXPECT_DOUBLE_EQ(Diagram().Zoom().horizontal, zoom.horizontal) << "the view keeps its zoom";
+  EXPECT_DOUBLE_EQ(Diagram().Zoom().vertical, zoom.vertical);
   if (c.scaled || c.overview) {
     ASSERT_EQ(boxes_.requests().size(), 1u);
     EXPECT_EQ(boxes_.requests()[0].text, Trellis()->ImageNote(plan, svg));
@@ -612,6 +711,104 @@ INSTANTIATE_TEST_SUITE_P(
                       ImageCase{"tall_png", "1000000000000001", 4, ".png", true, true},
                       ImageCase{"tall_svg", "1000000000000001", 4, ".svg", true, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace viterbi
+
+namespace viterbi {
+namespace {
+
+// A PNG drawn band by band on its own thread holds the very pixels of one
+// picture of the whole diagram, nodes one by one or as an overview.
+struct BandCase {
+  const char* name;
+  const char* row;
+  std::size_t steps;
+  bool punctured;
+  double zoom;
+  bool overview;
+};
+
+class TrellisBandTest : public TrellisZoomTest, public ::testing::WithParamInterface<BandCase> {};
+
+TEST_P(TrellisBandTest, GivesTheSamePixelsAsOnePicture) {
+  const BandCase& c = GetParam();
+  OpenAt(c.row, c.steps, c.punctured);
+  Trellis()->show_symbols_->setChecked(true);
+  Click(Trellis()->end_button_);
+  TrellisDiagram diagram = Diagram();
+  diagram.SetZoom(c.zoom);
+  const QSize size = diagram.Size();
+  const std::uint64_t detail_nodes = c.overview ? 0 : std::numeric_limits<std::uint64_t>::max();
+  QImage whole(size, QImage::Format_RGB32);
+  {
+    QPainter painter(&whole);
+    diagram.Paint(painter, QRect(QPoint(0, 0), size), detail_nodes);
+  }
+  std::int64_t calls = 0;
+  std::int64_t last_done = -1;
+  std::int64_t last_total = -1;
+  const std::optional<QByteArray> png =
+      RenderTrellisPng(diagram, size, detail_nodes, [&](std::int64_t done, std::int64_t total) {
+        EXPECT_GE(done, last_done) << "progress never goes back";
+        ++calls;
+        last_done = done;
+        last_total = total;
+        return true;
+      });
+  ASSERT_TRUE(png.has_value());
+  EXPECT_GE(calls, 1);
+  EXPECT_EQ(last_done, last_total) << "the last call reports the end";
+  const QImage banded = QImage::fromData(*png, "PNG").convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(banded.size(), size);
+  for (int y = 0; y < size.height(); ++y) {
+    for (int x = 0; x < size.width(); ++x) {
+      ASSERT_EQ(banded.pixel(x, y), whole.pixel(x, y)) << "at (" << x << ", " << y << ")";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, TrellisBandTest,
+    ::testing::Values(BandCase{"nodes", "100111", 40, false, 1, false},
+                      BandCase{"punctured_nodes", "1011", 30, true, 1, false},
+                      BandCase{"nodes_reduced", "10000001", 200, false, 0.3, false},
+                      BandCase{"overview_tall", "1000000000000001", 4, false, 0.01, true},
+                      BandCase{"overview_long", "100000001", 3000, false, 0.1, true},
+                      BandCase{"text_grown", "1011", 12, false, 2.5, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// "Abbrechen" while a PNG is drawn writes nothing and says nothing.
+TEST_F(TrellisZoomTest, CancelledPngWritesNothing) {
+  OpenAt("10000001", 60);
+  Click(Trellis()->end_button_);
+  QTemporaryDir folder;
+  const QString file = folder.filePath(QStringLiteral("bild.png"));
+  {
+    testing::ProgressRecorder progress([](std::int64_t done, std::int64_t) { return done >= 1; });
+    SaveFileAnswers answers(file);
+    Click(Trellis()->save_image_button_);
+    ASSERT_EQ(progress.runs().size(), 1u);
+    EXPECT_TRUE(progress.runs()[0].cancelled);
+    EXPECT_TRUE(progress.runs()[0].closed);
+    EXPECT_LT(progress.runs()[0].last_done, progress.runs()[0].last_total);
+  }
+  EXPECT_FALSE(QFile::exists(file));
+  EXPECT_TRUE(boxes_.requests().empty());
+  EXPECT_TRUE(Trellis()->isVisible());
+
+  // Saved in full, over the run's progress to its end.
+  {
+    testing::ProgressRecorder progress;
+    SaveFileAnswers answers(file);
+    Click(Trellis()->save_image_button_);
+    ASSERT_EQ(progress.runs().size(), 1u);
+    EXPECT_FALSE(progress.runs()[0].cancelled);
+    EXPECT_EQ(progress.runs()[0].request.text, QStringLiteral("Bild wird gespeichert ..."));
+    EXPECT_EQ(progress.runs()[0].last_done, progress.runs()[0].last_total);
+  }
+  EXPECT_EQ(QImage(file).size(), Trellis()->PlanImage(false).size);
+}
 
 }  // namespace
 }  // namespace viterbi
