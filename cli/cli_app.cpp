@@ -83,6 +83,8 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
   AddCodesCommand(app, selected);
   AddBerCommand(app, selected);
   AddBerMergeCommand(app, selected);
+  AddExerciseCommand(app, selected);
+  AddCheckCommand(app, selected);
 
   try {
     app.parse(argc, argv);

@@ -28,6 +28,8 @@ void AddSpectrumCommand(CLI::App& app, CommandRun& selected);
 void AddCodesCommand(CLI::App& app, CommandRun& selected);
 void AddBerCommand(CLI::App& app, CommandRun& selected);
 void AddBerMergeCommand(CLI::App& app, CommandRun& selected);
+void AddExerciseCommand(CLI::App& app, CommandRun& selected);
+void AddCheckCommand(CLI::App& app, CommandRun& selected);
 
 // Options shared by the commands.
 void AddGeneratorOption(CLI::App& command, std::string& generator);

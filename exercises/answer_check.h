@@ -1,0 +1,33 @@
+#pragma once
+
+// Reading a student's answer leniently and comparing it with an exercise's,
+// part by part.
+//
+//   const CheckOutcome outcome = CheckAnswers(exercise, SplitAnswer("1011; 1,5; 3 2 2 3"));
+//   outcome.right;     // false
+//   outcome.messages;  // {"Pfadmetrik von Zustand 10 nach Schritt 3: 2 statt 3"}
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "exercises/exercise.h"
+
+namespace viterbi {
+
+struct CheckOutcome {
+  bool right = false;
+  // One German line for every wrong, missing or unreadable part or item,
+  // naming it: "Kodefolge: 21 Bits statt 24", "Abstand: 'x' ist keine Zahl."
+  std::vector<std::string> messages;
+};
+
+// The parts of an answer typed on one line: separated by ";".
+std::vector<std::string> SplitAnswer(std::string_view answer);
+
+// Compares `answers`, one text per part of `exercise` (missing ones count as
+// not given), with the exercise's parts. Never refuses: a malformed part is
+// one message naming it.
+CheckOutcome CheckAnswers(const Exercise& exercise, const std::vector<std::string>& answers);
+
+}  // namespace viterbi

@@ -1,0 +1,154 @@
+// viterbi-cli exercise and check: the task, the solution, the answer's check
+// and the refusals of the command line.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "exercises/exercise.h"
+#include "tests/cli/cli_cases.h"
+#include "tests/cli/cli_runner.h"
+
+namespace viterbi::cli {
+namespace {
+
+using testing::CaseName;
+using testing::CliResult;
+using testing::operator<<;
+using testing::RunViterbiCli;
+
+struct ExerciseCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::optional<std::string> input;
+  int status;
+  std::string out;
+  std::string err;
+};
+
+class ExerciseCommandTest : public ::testing::TestWithParam<ExerciseCase> {};
+
+TEST_P(ExerciseCommandTest, PrintsExpectedLinesAndStatus) {
+  const ExerciseCase& c = GetParam();
+  const CliResult result = RunViterbiCli(c.args, c.input);
+  EXPECT_EQ(result.out, c.out);
+  EXPECT_EQ(result.err, c.err);
+  EXPECT_EQ(result.status, c.status);
+}
+
+const std::string kEncodeTask =
+    "Kodieren, Stufe 1, Nr. 1\n\nKodieren Sie die Informationsfolge 10101 mit dem Code G = (001, "
+    "100, 110) (K = 3). Der Kodierer beginnt im Zustand 0 und hängt 2 Nullen (Tail) an.\n\n"
+    "Antwort: Kodefolge\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Exercises, ExerciseCommandTest,
+    ::testing::Values(
+        ExerciseCase{
+            "task", {"exercise", "--kind", "encode", "--seed", "1"}, {}, 0, kEncodeTask, ""},
+        ExerciseCase{"task_with_solution",
+                     {"exercise", "--kind", "encode", "--level", "1", "--seed", "1", "--solution"},
+                     {},
+                     0,
+                     kEncodeTask + "\nLösung:\nSchritt  Zustand  Eingabe  Ausgabe\n"
+                                   "      1       00        1      011\n"
+                                   "      2       10        0      001\n"
+                                   "      3       01        1      111\n"
+                                   "      4       10        0      001\n"
+                                   "      5       01        1      111\n"
+                                   "      6       10        0      001  (Tail)\n"
+                                   "      7       01        0      100  (Tail)\n"
+                                   "Kodefolge: 011 001 111 001 111 001 100\n\n"
+                                   "Antwort: 011001111001111001100\n",
+                     ""},
+        ExerciseCase{"right",
+                     {"check", "--kind", "encode", "--seed", "1", "011 001 111 001 111 001 100"},
+                     {},
+                     0,
+                     "Richtig.\n",
+                     ""},
+        ExerciseCase{"wrong",
+                     {"check", "--kind", "encode", "--seed", "1", "011 001 111 001 111 001 101"},
+                     {},
+                     1,
+                     "Kodefolge: falsch ab Bit 21 (1 statt 0)\n",
+                     ""},
+        ExerciseCase{"answer_from_standard_input",
+                     {"check", "--kind", "encode", "--seed", "1", "-"},
+                     "011,001,111,001,111,001,100\n",
+                     0,
+                     "Richtig.\n",
+                     ""},
+        ExerciseCase{"check_json",
+                     {"check", "--kind", "encode", "--seed", "1", "--json", "0110"},
+                     {},
+                     1,
+                     "{\"right\":false,\"mistakes\":[\"Kodefolge: 4 Bits statt 21\"]}\n",
+                     ""},
+        ExerciseCase{"unknown_kind",
+                     {"exercise", "--kind", "tables"},
+                     {},
+                     2,
+                     "",
+                     "viterbi-cli: --kind: 'tables' is not a kind: table, encode, decode, errors, "
+                     "text, properties (see 'viterbi-cli exercise --help')\n"},
+        ExerciseCase{"level_out_of_range",
+                     {"check", "--kind", "text", "--level", "0", "1"},
+                     {},
+                     2,
+                     "",
+                     "viterbi-cli: --level: '0' is not a level: 1, 2 or 3 (see 'viterbi-cli check "
+                     "--help')\n"},
+        ExerciseCase{"seed_out_of_range",
+                     {"exercise", "--kind", "text", "--seed", "4294967296"},
+                     {},
+                     2,
+                     "",
+                     "viterbi-cli: --seed: '4294967296' is not a seed from 0 to 4294967295 (see "
+                     "'viterbi-cli exercise --help')\n"},
+        ExerciseCase{"negative_seed",
+                     {"exercise", "--kind", "text", "--seed", "-1"},
+                     {},
+                     2,
+                     "",
+                     "viterbi-cli: --seed: '-1' is not a seed from 0 to 4294967295 (see "
+                     "'viterbi-cli exercise --help')\n"}),
+    CaseName);
+
+// The JSON document carries what the exercise itself holds, for a learning
+// platform; the expected answers and the solution only with --solution.
+TEST(ExerciseJsonTest, HoldsTheExercise) {
+  for (const bool solution : {false, true}) {
+    std::vector<std::string> args = {"exercise", "--kind", "decode", "--level",
+                                     "2",        "--seed", "7",      "--json"};
+    if (solution) {
+      args.push_back("--solution");
+    }
+    const CliResult result = RunViterbiCli(args, std::nullopt);
+    ASSERT_EQ(result.status, 0) << result.err;
+    const nlohmann::json document = nlohmann::json::parse(result.out);
+    const Exercise exercise = *MakeExercise({ExerciseKind::kDecode, 2, 7});
+    EXPECT_EQ(document["kind"], "decode");
+    EXPECT_EQ(document["level"], 2);
+    EXPECT_EQ(document["seed"], 7);
+    EXPECT_EQ(document["title"], exercise.title);
+    EXPECT_EQ(document["task"], exercise.task);
+    ASSERT_EQ(document["parts"].size(), exercise.parts.size());
+    for (std::size_t i = 0; i < exercise.parts.size(); ++i) {
+      EXPECT_EQ(document["parts"][i]["label"], exercise.parts[i].label);
+      EXPECT_EQ(document["parts"][i]["items"], exercise.parts[i].items.size());
+      EXPECT_EQ(document["parts"][i].contains("expected"), solution);
+      if (solution) {
+        EXPECT_EQ(document["parts"][i]["expected"], exercise.parts[i].Expected());
+      }
+    }
+    EXPECT_EQ(document.contains("solution"), solution);
+  }
+}
+
+}  // namespace
+}  // namespace viterbi::cli
