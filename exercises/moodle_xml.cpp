@@ -1,0 +1,157 @@
+#include "exercises/moodle_xml.h"
+
+#include <algorithm>
+
+namespace viterbi {
+
+namespace {
+
+// Text for an XML element or attribute.
+std::string XmlEscaped(std::string_view text) {
+  std::string escaped;
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      default:
+        escaped += c;
+    }
+  }
+  return escaped;
+}
+
+// Text for the HTML of a question: escaped, braces as entities (a cloze
+// question reads "{" as the start of a field), line breaks as <br> unless
+// the text stands in a <pre>.
+std::string HtmlText(std::string_view text, bool preformatted = false) {
+  std::string html;
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        html += "&amp;";
+        break;
+      case '<':
+        html += "&lt;";
+        break;
+      case '>':
+        html += "&gt;";
+        break;
+      case '{':
+        html += "&#123;";
+        break;
+      case '}':
+        html += "&#125;";
+        break;
+      case '\n':
+        html += preformatted ? "\n" : "<br>\n";
+        break;
+      default:
+        html += c;
+    }
+  }
+  return html;
+}
+
+// A CDATA section holding `text`; a "]]>" inside is split over two sections.
+std::string Cdata(std::string_view text) {
+  std::string section = "<![CDATA[";
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find("]]>", start)) != std::string_view::npos;) {
+    section += std::string(text.substr(start, end + 2 - start)) + "]]><![CDATA[";
+    start = end + 2;
+  }
+  return section + std::string(text.substr(start)) + "]]>";
+}
+
+std::string Field(const std::string& kind, const std::string& answer) {
+  return "{1:" + kind + ":=" + answer + "}";
+}
+
+std::string WithoutSpaces(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+  return text;
+}
+
+// The fields of one part, each after its label.
+std::string PartFields(const AnswerPart& part) {
+  std::string html;
+  const auto line = [&](const std::string& label, const std::string& field) {
+    html += "<p>" + HtmlText(label) + ": " + field + "</p>\n";
+  };
+  switch (part.type) {
+    case AnswerType::kBits:
+    case AnswerType::kText:
+      line(part.label, Field("SHORTANSWER", ClozeAnswer(WithoutSpaces(part.items.front()))));
+      break;
+    case AnswerType::kFraction:
+      line(part.label, Field("SHORTANSWER", ClozeAnswer(part.items.front())));
+      break;
+    case AnswerType::kNumbers:
+      for (std::size_t i = 0; i < part.items.size(); ++i) {
+        line(part.item_labels[i], Field("NUMERICAL", part.items[i] + ":0"));
+      }
+      break;
+    case AnswerType::kDistance: {
+      std::string value = part.items.front();
+      std::replace(value.begin(), value.end(), ',', '.');
+      line(part.label, Field("NUMERICAL", value + ":0"));
+      break;
+    }
+    case AnswerType::kHexBytes:
+      for (std::size_t i = 0; i < part.items.size(); ++i) {
+        line(part.item_labels[i], Field("SHORTANSWER", ClozeAnswer(part.items[i])));
+      }
+      break;
+    case AnswerType::kYesNo:
+      line(part.label,
+           part.items.front() == "ja" ? "{1:MULTICHOICE:=ja~nein}" : "{1:MULTICHOICE:ja~=nein}");
+      break;
+  }
+  return html;
+}
+
+}  // namespace
+
+std::string ClozeAnswer(std::string_view text) {
+  std::string escaped;
+  for (const char c : text) {
+    if (c == '}' || c == '#' || c == '~' || c == '/' || c == '"' || c == '\\') {
+      escaped += '\\';
+    }
+    escaped += c;
+  }
+  return escaped;
+}
+
+std::string MoodleXml(const std::vector<Exercise>& exercises, std::string_view category) {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n";
+  xml += "  <question type=\"category\">\n    <category><text>$course$/" + XmlEscaped(category) +
+         "</text></category>\n  </question>\n";
+  for (const Exercise& exercise : exercises) {
+    std::string question = "<p>" + HtmlText(exercise.task) + "</p>\n";
+    for (const AnswerPart& part : exercise.parts) {
+      question += PartFields(part);
+    }
+    const std::string feedback = "<pre>" + HtmlText(exercise.solution, true) + "</pre>";
+    xml += "  <question type=\"cloze\">\n";
+    xml += "    <name><text>" + XmlEscaped(exercise.title) + "</text></name>\n";
+    xml +=
+        "    <questiontext format=\"html\"><text>" + Cdata(question) + "</text></questiontext>\n";
+    xml += "    <generalfeedback format=\"html\"><text>" + Cdata(feedback) +
+           "</text></generalfeedback>\n";
+    xml += "    <penalty>0.3333333</penalty>\n    <hidden>0</hidden>\n  </question>\n";
+  }
+  return xml + "</quiz>\n";
+}
+
+}  // namespace viterbi

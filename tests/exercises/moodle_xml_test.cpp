@@ -1,0 +1,144 @@
+#include "exercises/moodle_xml.h"
+
+#include <QString>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "exercises/answer_check.h"
+
+namespace viterbi {
+namespace {
+
+struct Question {
+  std::string type;
+  std::string name;
+  std::string text;
+  std::string feedback;
+};
+
+// The questions of a Moodle XML file, read by Qt's XML reader; fails the test
+// when the file is not well-formed.
+std::vector<Question> ReadQuiz(const std::string& xml) {
+  std::vector<Question> questions;
+  QXmlStreamReader reader(QByteArray::fromStdString(xml));
+  std::string element;
+  while (!reader.atEnd()) {
+    reader.readNext();
+    if (reader.isStartElement()) {
+      const QString name = reader.name().toString();
+      if (name == QStringLiteral("question")) {
+        questions.push_back(
+            {reader.attributes().value(QStringLiteral("type")).toString().toStdString(),
+             {},
+             {},
+             {}});
+      } else if (name == QStringLiteral("name") || name == QStringLiteral("questiontext") ||
+                 name == QStringLiteral("generalfeedback")) {
+        element = name.toStdString();
+      } else if (name == QStringLiteral("text") && !questions.empty()) {
+        const std::string text = reader.readElementText().toStdString();
+        Question& question = questions.back();
+        (element == "name"           ? question.name
+         : element == "questiontext" ? question.text
+                                     : question.feedback) += text;
+      }
+    }
+  }
+  EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+  return questions;
+}
+
+// The right answers of a cloze text's fields, in order.
+std::vector<std::string> FieldAnswers(const std::string& text) {
+  std::vector<std::string> answers;
+  const std::regex field(R"(\{1:([A-Z]+):([^}]*)\})");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), field);
+       it != std::sregex_iterator(); ++it) {
+    std::string body = (*it)[2];
+    if ((*it)[1] == "MULTICHOICE") {
+      const std::size_t right = body.find('=');
+      body = body.substr(right + 1, body.find('~', right) - right - 1);
+    } else {
+      body = body.substr(1);  // after "="
+      if ((*it)[1] == "NUMERICAL") {
+        body = body.substr(0, body.find(':'));
+      }
+    }
+    // Unescaped as Moodle reads it: "\/" is "/".
+    std::string answer;
+    for (std::size_t i = 0; i < body.size(); ++i) {
+      if (body[i] == '\\' && i + 1 < body.size()) {
+        ++i;
+      }
+      answer += body[i];
+    }
+    answers.push_back(answer);
+  }
+  return answers;
+}
+
+TEST(MoodleXmlTest, HoldsEveryExerciseWithTheCheckersAnswers) {
+  std::vector<Exercise> exercises;
+  for (const ExerciseKind kind : kExerciseKinds) {
+    for (int level = kMinLevel; level <= kMaxLevel; ++level) {
+      exercises.push_back(*MakeExercise({kind, level, 11}));
+    }
+  }
+  const std::vector<Question> questions = ReadQuiz(MoodleXml(exercises, "VITERBI/Übungen"));
+  ASSERT_EQ(questions.size(), exercises.size() + 1);
+  EXPECT_EQ(questions[0].type, "category");
+  for (std::size_t i = 0; i < exercises.size(); ++i) {
+    const Exercise& exercise = exercises[i];
+    const Question& question = questions[i + 1];
+    SCOPED_TRACE(exercise.title);
+    EXPECT_EQ(question.type, "cloze");
+    EXPECT_EQ(question.name, exercise.title);
+    // One field per item; its answer, read back by the checker, is right.
+    std::vector<std::string> expected;
+    std::vector<std::string> answers;
+    const std::vector<std::string> fields = FieldAnswers(question.text);
+    std::size_t next = 0;
+    for (const AnswerPart& part : exercise.parts) {
+      std::string answer;
+      const bool per_item = part.type == AnswerType::kNumbers || part.type == AnswerType::kHexBytes;
+      for (std::size_t item = 0; item < (per_item ? part.items.size() : 1); ++item) {
+        ASSERT_LT(next, fields.size());
+        answer += fields[next++] + " ";
+      }
+      answers.push_back(answer);
+    }
+    EXPECT_EQ(next, fields.size());
+    const CheckOutcome outcome = CheckAnswers(exercise, answers);
+    EXPECT_TRUE(outcome.right) << (outcome.messages.empty() ? "" : outcome.messages.front());
+    EXPECT_NE(question.feedback.find("<pre>"), std::string::npos);
+  }
+}
+
+TEST(MoodleXmlTest, EscapesEverything) {
+  Exercise exercise;
+  exercise.title = "x & <y> \"z\"";
+  exercise.task = "a < b & c ]]> d {1:SHORTANSWER:=0}";
+  exercise.solution = "]]>]]> & <pre>";
+  AnswerPart part;
+  part.label = "Text <1>";
+  part.type = AnswerType::kText;
+  part.items = {"A}#~/\"\\B"};
+  part.item_labels = {part.label};
+  exercise.parts = {part};
+  const std::vector<Question> questions = ReadQuiz(MoodleXml({exercise}, "a & b"));
+  ASSERT_EQ(questions.size(), 2u);
+  EXPECT_EQ(questions[1].name, exercise.title);
+  EXPECT_NE(questions[1].text.find("a &lt; b &amp; c ]]&gt; d &#123;1:SHORTANSWER:=0&#125;"),
+            std::string::npos)
+      << "the task's text cannot start a field";
+  EXPECT_NE(questions[1].text.find("{1:SHORTANSWER:=A\\}\\#\\~\\/\\\"\\\\B}"), std::string::npos);
+  EXPECT_EQ(questions[1].feedback, "<pre>]]&gt;]]&gt; &amp; &lt;pre&gt;</pre>");
+}
+
+}  // namespace
+}  // namespace viterbi
