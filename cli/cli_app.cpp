@@ -85,6 +85,7 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
   AddBerMergeCommand(app, selected);
   AddExerciseCommand(app, selected);
   AddCheckCommand(app, selected);
+  AddSheetCommand(app, selected);
 
   try {
     app.parse(argc, argv);

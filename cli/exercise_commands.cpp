@@ -3,6 +3,9 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "cli/json_output.h"
 #include "exercises/answer_check.h"
 #include "exercises/exercise.h"
+#include "exercises/moodle_xml.h"
 
 namespace viterbi::cli {
 
@@ -65,6 +69,80 @@ void AddExerciseOptions(CLI::App& command, ExerciseOptions& options) {
       ->check(CLI::Validator(SeedValidator, "S"))
       ->capture_default_str();
   AddJsonFlag(command, options.json);
+}
+
+struct SheetOptions {
+  std::string kinds;
+  int level = 1;
+  int count = 10;
+  std::uint64_t seed = 0;
+  std::string moodle;
+};
+
+std::vector<std::string> SplitCommas(const std::string& text) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find(',', start);
+    parts.push_back(text.substr(start, end - start));
+    if (end == std::string::npos) {
+      return parts;
+    }
+    start = end + 1;
+  }
+}
+
+std::string KindsValidator(std::string& text) {
+  for (std::string& name : SplitCommas(text)) {
+    if (std::string error = KindValidator(name); !error.empty()) {
+      return error;
+    }
+  }
+  return {};
+}
+
+std::string CountValidator(std::string& text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 1 ||
+      value > kMaxSheetExercises) {
+    return "'" + text + "' is not a count from 1 to " + std::to_string(kMaxSheetExercises);
+  }
+  return {};
+}
+
+// Writes `content` to `path` whole or not at all: into a file beside it,
+// renamed over it once complete.
+void WriteWhole(const std::string& option, const std::string& path, const std::string& content) {
+  const std::string partial = path + ".part";
+  {
+    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+    file << content;
+    file.close();
+    if (!file) {
+      std::remove(partial.c_str());
+      throw RefusedInput(option + ": cannot write '" + path + "'");
+    }
+  }
+  std::error_code error;
+  std::filesystem::rename(partial, path, error);
+  if (error) {
+    std::remove(partial.c_str());
+    throw RefusedInput(option + ": cannot write '" + path + "': " + error.message());
+  }
+}
+
+int RunSheet(const SheetOptions& options, Session& session) {
+  std::vector<ExerciseKind> kinds;
+  for (const std::string& name : SplitCommas(options.kinds)) {
+    kinds.push_back(*KindFromName(name));
+  }
+  // The options' checks passed: the sheet is not refused.
+  const std::vector<Exercise> sheet = *MakeSheet(kinds, options.level, options.count, options.seed);
+  WriteWhole("--moodle", options.moodle,
+             MoodleXml(sheet, "VITERBI/Blatt " + std::to_string(options.seed)));
+  session.out << sheet.size() << " Übungen geschrieben: " << options.moodle << "\n";
+  return kExitSuccess;
 }
 
 Exercise MakeFor(const ExerciseOptions& options) {
@@ -173,6 +251,37 @@ void AddCheckCommand(CLI::App& app, CommandRun& selected) {
       "  $ viterbi-cli check --kind encode --seed 1 \"011 001 111 001 111 001 100\"\n"
       "  Richtig.");
   SelectOnParse(*command, options, selected, RunCheck);
+}
+
+void AddSheetCommand(CLI::App& app, CommandRun& selected) {
+  auto options = std::make_shared<SheetOptions>();
+  CLI::App* command =
+      app.add_subcommand("sheet", "Write a sheet of exercises for a Moodle question bank");
+  command->add_option("--kinds", options->kinds, "Kinds of exercise, in turn: " + KindNames())
+      ->type_name("LIST")
+      ->check(CLI::Validator(KindsValidator, "LIST"))
+      ->required();
+  command->add_option("--level", options->level, "Level: 1, 2 or 3")
+      ->check(CLI::Validator(LevelValidator, "1..3"))
+      ->capture_default_str();
+  command->add_option("--count", options->count, "Exercises on the sheet, 1 to 200")
+      ->check(CLI::Validator(CountValidator, "N"))
+      ->capture_default_str();
+  command->add_option("--seed", options->seed, "Number of the sheet, 0 to 4294967295")
+      ->check(CLI::Validator(SeedValidator, "S"))
+      ->capture_default_str();
+  command->add_option("--moodle", options->moodle, "Moodle XML file to write")
+      ->type_name("FILE")
+      ->required();
+  command->footer(
+      "The sheet's seed makes the sheet again: every exercise takes its own seed from\n"
+      "it, the kinds in turn. The Moodle XML file holds one cloze question per\n"
+      "exercise with fields Moodle grades itself and the worked solution as feedback;\n"
+      "it is written whole or not at all.\n\n"
+      "Example:\n"
+      "  $ viterbi-cli sheet --kinds encode,decode --count 10 --seed 2027 --moodle blatt.xml\n"
+      "  10 Übungen geschrieben: blatt.xml");
+  SelectOnParse(*command, options, selected, RunSheet);
 }
 
 }  // namespace viterbi::cli

@@ -550,4 +550,27 @@ Checked<Exercise> MakeExercise(const ExerciseId& id) {
   return exercise;
 }
 
+Checked<std::vector<Exercise>> MakeSheet(const std::vector<ExerciseKind>& kinds, int level,
+                                         int count, std::uint64_t seed) {
+  using Sheet = Checked<std::vector<Exercise>>;
+  if (kinds.empty()) {
+    return Sheet::Refused("Bitte mindestens eine Art von Übung wählen.");
+  }
+  if (count < 1 || count > kMaxSheetExercises) {
+    return Sheet::Refused("Bitte 1 bis " + std::to_string(kMaxSheetExercises) +
+                          " Übungen je Blatt wählen.");
+  }
+  if (std::string refusal = ExerciseIdRefusal({kinds.front(), level, seed}); !refusal.empty()) {
+    return Sheet::Refused(std::move(refusal));
+  }
+  // The sheet's own stream, apart from the exercises' (kind -1).
+  ExerciseRandom random(-1, level, seed);
+  std::vector<Exercise> sheet;
+  for (int i = 0; i < count; ++i) {
+    const ExerciseKind kind = kinds[static_cast<std::size_t>(i) % kinds.size()];
+    sheet.push_back(*MakeExercise({kind, level, random.Below(kMaxSeed + 1)}));
+  }
+  return sheet;
+}
+
 }  // namespace viterbi

@@ -98,4 +98,13 @@ struct Exercise {
 // solvable within the decoder's and the text code's limits.
 Checked<Exercise> MakeExercise(const ExerciseId& id);
 
+inline constexpr int kMaxSheetExercises = 200;
+
+// A sheet of `count` exercises of `level` from one `seed`: the kinds in turn,
+// each exercise with a seed drawn from the sheet's, so that the sheet's seed
+// alone makes the sheet again. Refused: no kind, a count outside
+// 1 .. kMaxSheetExercises, and ExerciseIdRefusal of the level and seed.
+Checked<std::vector<Exercise>> MakeSheet(const std::vector<ExerciseKind>& kinds, int level,
+                                         int count, std::uint64_t seed);
+
 }  // namespace viterbi

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "exercises/exercise.h"
+#include "exercises/moodle_xml.h"
 #include "tests/cli/cli_cases.h"
 #include "tests/cli/cli_runner.h"
 
@@ -110,6 +112,33 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      "viterbi-cli: --seed: '4294967296' is not a seed from 0 to 4294967295 (see "
                      "'viterbi-cli exercise --help')\n"},
+        ExerciseCase{"sheet_count_zero",
+                     {"sheet", "--kinds", "encode", "--count", "0", "--moodle", "x.xml"},
+                     {},
+                     2,
+                     "",
+                     "viterbi-cli: --count: '0' is not a count from 1 to 200 (see 'viterbi-cli "
+                     "sheet --help')\n"},
+        ExerciseCase{"sheet_count_too_large",
+                     {"sheet", "--kinds", "encode", "--count", "201", "--moodle", "x.xml"},
+                     {},
+                     2,
+                     "",
+                     "viterbi-cli: --count: '201' is not a count from 1 to 200 (see 'viterbi-cli "
+                     "sheet --help')\n"},
+        ExerciseCase{"sheet_unknown_kind",
+                     {"sheet", "--kinds", "encode,,decode", "--moodle", "x.xml"},
+                     {},
+                     2,
+                     "",
+                     "viterbi-cli: --kinds: '' is not a kind: table, encode, decode, errors, text, "
+                     "properties (see 'viterbi-cli sheet --help')\n"},
+        ExerciseCase{"sheet_unwritable",
+                     {"sheet", "--kinds", "encode", "--moodle", "/nonexistent-folder/blatt.xml"},
+                     {},
+                     1,
+                     "",
+                     "viterbi-cli: --moodle: cannot write '/nonexistent-folder/blatt.xml'\n"},
         ExerciseCase{"negative_seed",
                      {"exercise", "--kind", "text", "--seed", "-1"},
                      {},
@@ -148,6 +177,21 @@ TEST(ExerciseJsonTest, HoldsTheExercise) {
     }
     EXPECT_EQ(document.contains("solution"), solution);
   }
+}
+
+// The Moodle file of a sheet: the sheet's exercises, written whole.
+TEST(SheetCommandTest, WritesTheSheetsMoodleFile) {
+  const std::string path = testing::TempPath(".xml");
+  const CliResult result = RunViterbiCli({"sheet", "--kinds", "table,text", "--level", "3",
+                                          "--count", "4", "--seed", "2027", "--moodle", path},
+                                         std::nullopt);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "4 Übungen geschrieben: " + path + "\n");
+  const std::vector<Exercise> sheet =
+      *MakeSheet({ExerciseKind::kTable, ExerciseKind::kText}, 3, 4, 2027);
+  EXPECT_EQ(testing::ReadFile(path), MoodleXml(sheet, "VITERBI/Blatt 2027"));
+  EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+  std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -203,3 +203,54 @@ TEST(ExerciseTest, TextExercisesStayWithinTheTextCode) {
 
 }  // namespace
 }  // namespace viterbi
+
+namespace viterbi {
+namespace {
+
+TEST(SheetTest, TakesTheKindsInTurnFromOneSeed) {
+  const std::vector<ExerciseKind> kinds = {ExerciseKind::kEncode, ExerciseKind::kDecode};
+  const Checked<std::vector<Exercise>> sheet = MakeSheet(kinds, 2, 5, 2027);
+  ASSERT_TRUE(sheet);
+  ASSERT_EQ(sheet->size(), 5u);
+  std::set<std::uint64_t> seeds;
+  for (std::size_t i = 0; i < sheet->size(); ++i) {
+    const Exercise& exercise = (*sheet)[i];
+    EXPECT_EQ(exercise.id.kind, kinds[i % 2]);
+    EXPECT_EQ(exercise.id.level, 2);
+    EXPECT_EQ(exercise.task, MakeExercise(exercise.id)->task) << "each one made again by its id";
+    seeds.insert(exercise.id.seed);
+  }
+  EXPECT_EQ(seeds.size(), 5u);
+  // The sheet's seed makes the sheet again; another seed another sheet.
+  const Checked<std::vector<Exercise>> again = MakeSheet(kinds, 2, 5, 2027);
+  const Checked<std::vector<Exercise>> other = MakeSheet(kinds, 2, 5, 2028);
+  for (std::size_t i = 0; i < sheet->size(); ++i) {
+    EXPECT_EQ((*again)[i].id, (*sheet)[i].id);
+    EXPECT_NE((*other)[i].id.seed, (*sheet)[i].id.seed);
+  }
+}
+
+TEST(SheetTest, RefusesEmptyOrOversizedSheets) {
+  struct Case {
+    std::vector<ExerciseKind> kinds;
+    int level;
+    int count;
+    std::uint64_t seed;
+    const char* message;
+  };
+  const std::vector<ExerciseKind> one = {ExerciseKind::kText};
+  for (const Case& c : {Case{{}, 1, 10, 0, "Bitte mindestens eine Art von Übung wählen."},
+                        Case{one, 1, 0, 0, "Bitte 1 bis 200 Übungen je Blatt wählen."},
+                        Case{one, 1, 201, 0, "Bitte 1 bis 200 Übungen je Blatt wählen."},
+                        Case{one, 4, 10, 0, "Bitte eine Stufe von 1 bis 3 wählen."},
+                        Case{one, 1, 10, kMaxSeed + 1,
+                             "Bitte eine Nummer der Übung von 0 bis 4294967295 wählen."}}) {
+    const Checked<std::vector<Exercise>> sheet = MakeSheet(c.kinds, c.level, c.count, c.seed);
+    ASSERT_FALSE(sheet);
+    EXPECT_EQ(sheet.refusal(), c.message);
+  }
+  EXPECT_EQ(MakeSheet(one, 3, kMaxSheetExercises, kMaxSeed)->size(), 200u);
+}
+
+}  // namespace
+}  // namespace viterbi

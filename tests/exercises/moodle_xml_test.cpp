@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -53,31 +52,32 @@ std::vector<Question> ReadQuiz(const std::string& xml) {
   return questions;
 }
 
-// The right answers of a cloze text's fields, in order.
+// The right answers of a cloze text's fields, in order, unescaped as Moodle
+// reads them ("\/" is "/").
 std::vector<std::string> FieldAnswers(const std::string& text) {
   std::vector<std::string> answers;
-  const std::regex field(R"(\{1:([A-Z]+):([^}]*)\})");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), field);
-       it != std::sregex_iterator(); ++it) {
-    std::string body = (*it)[2];
-    if ((*it)[1] == "MULTICHOICE") {
+  for (std::size_t at = text.find("{1:"); at != std::string::npos; at = text.find("{1:", at)) {
+    const std::size_t colon = text.find(':', at + 3);
+    const std::string type = text.substr(at + 3, colon - at - 3);
+    std::string body;
+    std::size_t i = colon + 1;
+    for (; i < text.size() && text[i] != '}'; ++i) {
+      if (text[i] == '\\') {
+        ++i;
+      }
+      body += text[i];
+    }
+    at = i;
+    if (type == "MULTICHOICE") {
       const std::size_t right = body.find('=');
       body = body.substr(right + 1, body.find('~', right) - right - 1);
     } else {
       body = body.substr(1);  // after "="
-      if ((*it)[1] == "NUMERICAL") {
+      if (type == "NUMERICAL") {
         body = body.substr(0, body.find(':'));
       }
     }
-    // Unescaped as Moodle reads it: "\/" is "/".
-    std::string answer;
-    for (std::size_t i = 0; i < body.size(); ++i) {
-      if (body[i] == '\\' && i + 1 < body.size()) {
-        ++i;
-      }
-      answer += body[i];
-    }
-    answers.push_back(answer);
+    answers.push_back(body);
   }
   return answers;
 }
