@@ -47,14 +47,22 @@ std::string LevelValidator(std::string& text) {
                                                    : "'" + text + "' is not a level: 1, 2 or 3";
 }
 
-std::string SeedValidator(std::string& text) {
+// Empty when `text` is a whole number in low .. high, else the message
+// "'<text>' is not a <noun> from <low> to <high>".
+std::string RangeError(const std::string& text, std::uint64_t low, std::uint64_t high,
+                       const char* noun) {
   std::uint64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
-      value > kMaxSeed) {
-    return "'" + text + "' is not a seed from 0 to " + std::to_string(kMaxSeed);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < low ||
+      value > high) {
+    return "'" + text + "' is not a " + noun + " from " + std::to_string(low) + " to " +
+           std::to_string(high);
   }
   return {};
+}
+
+std::string SeedValidator(std::string& text) {
+  return RangeError(text, 0, kMaxSeed, "seed");
 }
 
 void AddExerciseOptions(CLI::App& command, ExerciseOptions& options) {
@@ -102,13 +110,7 @@ std::string KindsValidator(std::string& text) {
 }
 
 std::string CountValidator(std::string& text) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 1 ||
-      value > kMaxSheetExercises) {
-    return "'" + text + "' is not a count from 1 to " + std::to_string(kMaxSheetExercises);
-  }
-  return {};
+  return RangeError(text, 1, kMaxSheetExercises, "count");
 }
 
 // Writes `content` to `path` whole or not at all: into a file beside it,
