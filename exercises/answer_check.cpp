@@ -1,5 +1,6 @@
 #include "exercises/answer_check.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <numeric>
 #include <optional>
@@ -325,6 +326,48 @@ CheckOutcome CheckAnswers(const Exercise& exercise, const std::vector<std::strin
   }
   outcome.right = outcome.messages.empty();
   return outcome;
+}
+
+std::optional<std::size_t> FirstWrongStep(const Exercise& exercise,
+                                          const std::vector<std::string>& answers) {
+  if (exercise.id.kind != ExerciseKind::kDecode || exercise.parts.size() != 3) {
+    return std::nullopt;
+  }
+  const auto given = [&answers](std::size_t part) {
+    return part < answers.size() && !Trimmed(answers[part]).empty();
+  };
+  const auto wrong = [&](std::size_t part) {
+    std::vector<std::string> messages;
+    PartChecker(exercise.parts[part], messages).Check(answers[part]);
+    return !messages.empty();
+  };
+  const std::string& information = exercise.parts[0].items.front();
+  const std::size_t steps = information.size() + exercise.code.generator.row1.size() - 1;
+  std::optional<std::size_t> first;
+  const auto consider = [&first](std::size_t step) {
+    first = first ? std::min(*first, step) : step;
+  };
+  if (given(0) && wrong(0)) {
+    // The first bit that differs, is not a bit, is missing or is one too many.
+    std::size_t i = 0;
+    for (const char c : answers[0]) {
+      if (IsSeparator(c)) {
+        continue;
+      }
+      if (i == information.size() || c != information[i]) {
+        break;
+      }
+      ++i;
+    }
+    consider(std::min(i + 1, steps));
+  }
+  if (given(2) && wrong(2)) {
+    consider(exercise.step);
+  }
+  if (given(1) && wrong(1)) {
+    consider(steps);
+  }
+  return first;
 }
 
 }  // namespace viterbi

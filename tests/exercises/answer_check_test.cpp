@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -108,6 +109,59 @@ TEST(SplitAnswerTest, KeepsEmptyParts) {
   EXPECT_EQ(SplitAnswer("a;;b"), (std::vector<std::string>{"a", "", "b"}));
   EXPECT_EQ(SplitAnswer(""), (std::vector<std::string>{""}));
   EXPECT_EQ(SplitAnswer("1 0\n1"), (std::vector<std::string>{"1 0\n1"}));
+}
+
+
+// A decoding exercise by hand: K = 3, four information bits (six steps), the
+// metrics asked after step 3.
+Exercise Decoding() {
+  Exercise exercise;
+  exercise.id = {ExerciseKind::kDecode, 1, 0};
+  exercise.code = CodeRows{{"111", "101", "011"}};
+  exercise.step = 3;
+  exercise.parts = {Part("Informationsfolge", AnswerType::kBits, {"1011"}),
+                    Part("Abstand", AnswerType::kDistance, {"1"}),
+                    Part("Pfadmetriken nach Schritt 3", AnswerType::kNumbers, {"3", "2", "4", "1"})};
+  return exercise;
+}
+
+struct StepCase {
+  const char* name;
+  std::string answer;
+  std::optional<std::size_t> step;
+};
+
+std::ostream& operator<<(std::ostream& out, const StepCase& c) {
+  return out << c.name;
+}
+
+class FirstWrongStepTest : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(FirstWrongStepTest, IsTheEarliestStepOfAWrongPart) {
+  const StepCase& c = GetParam();
+  EXPECT_EQ(FirstWrongStep(Decoding(), SplitAnswer(c.answer)), c.step);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, FirstWrongStepTest,
+    ::testing::Values(StepCase{"right", "1 0 1 1; 1; 3 2 4 1", std::nullopt},
+                      StepCase{"nothing_given", " ; ;", std::nullopt},
+                      StepCase{"wrong_bit", "1111; 1; 3 2 4 1", 2},
+                      StepCase{"wrong_last_bit", "1010; 1; 3 2 4 1", 4},
+                      StepCase{"bit_missing", "101; 1; 3 2 4 1", 4},
+                      StepCase{"bit_too_many", "10110; 1; 3 2 4 1", 5},
+                      StepCase{"not_a_bit", "1x11", 2},
+                      StepCase{"wrong_metrics", "1011; 1; 3 2 4 2", 3},
+                      StepCase{"unreadable_metrics", "; ; 3 zwei", 3},
+                      StepCase{"wrong_distance", "1011; 2; 3 2 4 1", 6},
+                      StepCase{"earliest_counts", "1010; 2; 3 2 4 2", 3},
+                      StepCase{"only_distance_given", ";1,5", 6}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FirstWrongStepTest, IsNothingForOtherKinds) {
+  Exercise exercise = Decoding();
+  exercise.id.kind = ExerciseKind::kEncode;
+  EXPECT_EQ(FirstWrongStep(exercise, {"0000"}), std::nullopt);
 }
 
 }  // namespace
