@@ -551,7 +551,7 @@ Checked<Exercise> MakeExercise(const ExerciseId& id) {
 }
 
 Checked<std::vector<Exercise>> MakeSheet(const std::vector<ExerciseKind>& kinds, int level,
-                                         int count, std::uint64_t seed) {
+                                         std::int64_t count, std::uint64_t seed) {
   using Sheet = Checked<std::vector<Exercise>>;
   if (kinds.empty()) {
     return Sheet::Refused("Bitte mindestens eine Art von Übung wählen.");
@@ -559,6 +559,10 @@ Checked<std::vector<Exercise>> MakeSheet(const std::vector<ExerciseKind>& kinds,
   if (count < 1 || count > kMaxSheetExercises) {
     return Sheet::Refused("Bitte 1 bis " + std::to_string(kMaxSheetExercises) +
                           " Übungen je Blatt wählen.");
+  }
+  if (seed > kMaxSeed) {
+    return Sheet::Refused("Bitte eine Nummer des Blatts von 0 bis " + std::to_string(kMaxSeed) +
+                          " wählen.");
   }
   if (std::string refusal = ExerciseIdRefusal({kinds.front(), level, seed}); !refusal.empty()) {
     return Sheet::Refused(std::move(refusal));

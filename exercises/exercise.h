@@ -102,9 +102,10 @@ inline constexpr int kMaxSheetExercises = 200;
 
 // A sheet of `count` exercises of `level` from one `seed`: the kinds in turn,
 // each exercise with a seed drawn from the sheet's, so that the sheet's seed
-// alone makes the sheet again. Refused: no kind, a count outside
-// 1 .. kMaxSheetExercises, and ExerciseIdRefusal of the level and seed.
+// alone makes the sheet again. Refused, in this order: no kind, a count
+// outside 1 .. kMaxSheetExercises, a seed beyond kMaxSeed, a level outside
+// 1 .. 3 (German messages).
 Checked<std::vector<Exercise>> MakeSheet(const std::vector<ExerciseKind>& kinds, int level,
-                                         int count, std::uint64_t seed);
+                                         std::int64_t count, std::uint64_t seed);
 
 }  // namespace viterbi

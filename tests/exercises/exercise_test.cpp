@@ -244,7 +244,7 @@ TEST(SheetTest, RefusesEmptyOrOversizedSheets) {
                         Case{one, 1, 201, 0, "Bitte 1 bis 200 Übungen je Blatt wählen."},
                         Case{one, 4, 10, 0, "Bitte eine Stufe von 1 bis 3 wählen."},
                         Case{one, 1, 10, kMaxSeed + 1,
-                             "Bitte eine Nummer der Übung von 0 bis 4294967295 wählen."}}) {
+                             "Bitte eine Nummer des Blatts von 0 bis 4294967295 wählen."}}) {
     const Checked<std::vector<Exercise>> sheet = MakeSheet(c.kinds, c.level, c.count, c.seed);
     ASSERT_FALSE(sheet);
     EXPECT_EQ(sheet.refusal(), c.message);
