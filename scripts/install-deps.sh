@@ -13,7 +13,7 @@ packages=(
   libcli11-dev nlohmann-json3-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev
   fontconfig fonts-dejavu-core fonts-liberation2 qt6-translations-l10n
-  desktop-file-utils appstream dpkg-dev
+  desktop-file-utils appstream dpkg-dev poppler-utils
 )
 
 if [ "${1:-}" = --list ]; then
