@@ -19,5 +19,6 @@ inline constexpr char kTrellis[] = "trellis";
 inline constexpr char kTrialChart[] = "diagramm";
 inline constexpr char kCodeProperties[] = "code-eigenschaften";
 inline constexpr char kBitErrorRate[] = "bitfehlerrate";
+inline constexpr char kExercises[] = "uebungen";
 
 }  // namespace viterbi::help

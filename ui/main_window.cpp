@@ -14,6 +14,7 @@
 #include "engine/text_code.h"
 #include "ui/ber_window.h"
 #include "ui/code_properties_window.h"
+#include "ui/exercise_window.h"
 #include "ui/code_text.h"
 #include "ui/help_sections.h"
 #include "ui/platform/application.h"
@@ -179,6 +180,7 @@ MainWindow::MainWindow()
       NewButton(this, QRect(kSequenceLeft, 480, 140, 25), QStringLiteral("Code-Eigenschaften ..."));
   bit_error_rate_button_ =
       NewButton(this, QRect(172, 480, 140, 25), QStringLiteral("Bitfehlerrate ..."));
+  exercises_button_ = NewButton(this, QRect(320, 480, 140, 25), QStringLiteral("Übungen ..."));
   help_button_ = NewButton(this, QRect(520, 480, 73, 25), QStringLiteral("Hilfe ..."));
 
   SetVisible({periodic_errors_button_, received_mode_, received_sequence_, error_pattern_mode_,
@@ -218,6 +220,7 @@ MainWindow::MainWindow()
                          trellis_button_,
                          code_properties_button_,
                          bit_error_rate_button_,
+                         exercises_button_,
                          help_button_});
   about_button_->setFocus();  // the first control in tab order has the focus at start
   platform::SetHelpSection(this, QString::fromLatin1(help::kMainWindow));
@@ -237,6 +240,7 @@ MainWindow::MainWindow()
                  &MainWindow::ShowCodeProperties);
   ConnectHandler(bit_error_rate_button_, &QPushButton::clicked, this,
                  &MainWindow::ShowBitErrorRate);
+  ConnectHandler(exercises_button_, &QPushButton::clicked, this, &MainWindow::ShowExercises);
   ConnectHandler(help_button_, &QPushButton::clicked, this, &MainWindow::ShowHelp);
   ConnectHandler(inject_errors_, &QCheckBox::toggled, this, &MainWindow::InjectErrorsToggled);
   ConnectHandler(puncturing_, &QCheckBox::toggled, this, &MainWindow::PuncturingToggled);
@@ -346,6 +350,13 @@ void MainWindow::ShowBitErrorRate() {
     return;
   }
   platform::ShowOver(this, ber_window_);
+}
+
+void MainWindow::ShowExercises() {
+  if (exercise_window_ == nullptr) {
+    exercise_window_ = &platform::Application::Instance().CreateForm<ExerciseWindow>(this);
+  }
+  platform::ShowOver(this, exercise_window_);
 }
 
 void MainWindow::ShowHelp() {

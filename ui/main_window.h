@@ -19,6 +19,7 @@ class LinePanel;
 
 class BerWindow;
 class CodePropertiesWindow;
+class ExerciseWindow;
 class TrellisWindow;
 
 // The main window: generator matrix G and puncturing matrix P, the
@@ -73,6 +74,9 @@ class MainWindow : public platform::Form {
   // "Bitfehlerrate ...": the bit error rate over Eb/N0 of the current code in
   // its window; disables this window while it is shown.
   void ShowBitErrorRate();
+  // "Übungen ...": the exercise window; disables this window while it is
+  // shown.
+  void ShowExercises();
   // "Informationsfolge -> Quelltext": source text := BitsToText(information).
   void InformationToText();
   // "Kodieren": encodes the information sequence (punctured when
@@ -105,6 +109,8 @@ class MainWindow : public platform::Form {
   CodePropertiesWindow* code_properties_window() const { return code_properties_window_; }
   // The bit-error-rate window, nullptr before the first "Bitfehlerrate ...".
   BerWindow* ber_window() const { return ber_window_; }
+  // The exercise window, nullptr before the first "Übungen ...".
+  ExerciseWindow* exercise_window() const { return exercise_window_; }
 
   // The distance label's text before the number.
   static const QString kDistancePrefix;
@@ -133,6 +139,7 @@ class MainWindow : public platform::Form {
   QPushButton* trellis_button_;
   QPushButton* code_properties_button_;
   QPushButton* bit_error_rate_button_;  // "Bitfehlerrate ..."
+  QPushButton* exercises_button_;       // "Übungen ..."
   QPushButton* help_button_;            // "Hilfe ...", last in tab order
 
   platform::Label* puncturing_label_;  // "P ="
@@ -148,6 +155,7 @@ class MainWindow : public platform::Form {
   TrellisWindow* trellis_window_ = nullptr;
   CodePropertiesWindow* code_properties_window_ = nullptr;
   BerWindow* ber_window_ = nullptr;
+  ExerciseWindow* exercise_window_ = nullptr;
 };
 
 }  // namespace viterbi

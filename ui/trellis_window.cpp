@@ -176,6 +176,13 @@ void TrellisWindow::SetStep(std::size_t step) {
   view_->viewport()->update();
 }
 
+void TrellisWindow::GoToStep(std::size_t step) {
+  if (!diagram_.MetricsShown()) {
+    SetZoom(1, QPointF(view_->viewport()->rect().center()));
+  }
+  SetStep(step);
+}
+
 void TrellisWindow::StepBack() {
   if (diagram_.Step() > 0) {
     SetStep(diagram_.Step() - 1);

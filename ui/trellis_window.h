@@ -45,6 +45,9 @@ class TrellisWindow : public platform::OwnedForm {
   // and returns false.
   bool ShowDecoding(const BitString& received, const CodeRows& code);
 
+  // Draws the steps up to `step` (at most the last) as the slider would, at
+  // zoom 1 when the metrics do not fit at the current zoom.
+  void GoToStep(std::size_t step);
   // "Schritt zurück", "Schritt vor", "Ende", the slider.
   void StepBack();
   void StepForward();

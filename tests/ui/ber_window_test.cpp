@@ -57,8 +57,7 @@ class BerWindowTest : public testing::WindowsTest {
 };
 
 TEST_F(BerWindowTest, OpensOverTheMainWindowWithItsCode) {
-  const QWidget* before_help = Main()->help_button_->previousInFocusChain();
-  EXPECT_EQ(before_help, Main()->bit_error_rate_button_) << "last but the help in tab order";
+  EXPECT_EQ(Main()->bit_error_rate_button_->nextInFocusChain(), Main()->exercises_button_);
   EXPECT_EQ(Main()->bit_error_rate_button_->geometry(), QRect(172, 480, 140, 25));
   Main()->puncturing_->setChecked(true);
   Main()->puncturing_rows_[0]->setText(QStringLiteral("11"));
@@ -238,19 +237,6 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"no_decision", "decisions", "", messages::kBerNoDecision}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Answers the save dialog with a file of a temporary folder.
-class SaveFileAnswer {
- public:
-  explicit SaveFileAnswer(QString file_name)
-      : previous_(platform::SetSaveFilePresenter([file_name](const platform::SaveFileRequest&) {
-          return platform::SaveFileAnswer{file_name, {}};
-        })) {}
-  ~SaveFileAnswer() { platform::SetSaveFilePresenter(std::move(previous_)); }
-
- private:
-  platform::SaveFilePresenter previous_;
-};
-
 TEST_F(BerWindowTest, SavesCsvAndTheWholeChart) {
   Open();
   SetSmallRun();
@@ -258,7 +244,7 @@ TEST_F(BerWindowTest, SavesCsvAndTheWholeChart) {
   QTemporaryDir folder;
   const QString csv = folder.filePath(QStringLiteral("kurve"));
   {
-    SaveFileAnswer answer(csv);
+    testing::SaveFileAnswers answer(csv);
     Click(Ber()->save_csv_button_);
   }
   QFile csv_file(csv + QStringLiteral(".csv"));
@@ -269,13 +255,13 @@ TEST_F(BerWindowTest, SavesCsvAndTheWholeChart) {
 
   const QString png = folder.filePath(QStringLiteral("kurve.png"));
   {
-    SaveFileAnswer answer(png);
+    testing::SaveFileAnswers answer(png);
     Click(Ber()->save_image_button_);
   }
   EXPECT_EQ(QImage(png).size(), Ber()->chart_view_->size()) << "the whole chart";
   const QString svg = folder.filePath(QStringLiteral("kurve.svg"));
   {
-    SaveFileAnswer answer(svg);
+    testing::SaveFileAnswers answer(svg);
     Click(Ber()->save_image_button_);
   }
   QFile svg_file(svg);

@@ -16,6 +16,8 @@
 
 #include "ui/ber_window.h"
 #include "ui/code_properties_window.h"
+#include "ui/exercise_sheet_window.h"
+#include "ui/exercise_window.h"
 #include "ui/help_sections.h"
 #include "ui/platform/display_scale.h"
 #include "ui/platform/edit.h"
@@ -192,6 +194,19 @@ const F1Case kF1Cases[] = {
        return static_cast<QWidget*>(Main()->ber_window());
      },
      help::kBitErrorRate},
+    {"exercises",
+     [] {
+       Click(Main()->exercises_button_);
+       return static_cast<QWidget*>(Main()->exercise_window());
+     },
+     help::kExercises},
+    {"exercise_sheet",
+     [] {
+       Click(Main()->exercises_button_);
+       Click(Main()->exercise_window()->sheet_button_);
+       return static_cast<QWidget*>(Main()->exercise_window()->sheet_window());
+     },
+     help::kExercises},
     {"help_window",
      [] {
        Click(Main()->help_button_);
@@ -229,7 +244,8 @@ TEST_F(HelpWindowTest, EverySectionAndLinkTargetExists) {
   const Anchors anchors = AnchorsOf(*Help()->browser_->document());
   for (const char* section :
        {help::kContents, help::kMainWindow, help::kPeriodicErrors, help::kFreeDistance,
-        help::kTrellis, help::kTrialChart, help::kCodeProperties, help::kBitErrorRate}) {
+        help::kTrellis, help::kTrialChart, help::kCodeProperties, help::kBitErrorRate,
+        help::kExercises}) {
     EXPECT_EQ(anchors.names.count(QString::fromLatin1(section)), 1u) << section;
   }
   EXPECT_GT(anchors.link_targets.size(), 20u);

@@ -161,7 +161,8 @@ TEST_F(MainWindowTest, TabOrder) {
       Main()->error_pattern_,         Main()->received_mode_,       Main()->error_pattern_mode_,
       Main()->free_distance_button_,  Main()->puncturing_,          Main()->puncturing_rows_[0],
       Main()->puncturing_rows_[1],    Main()->puncturing_rows_[2],  Main()->trellis_button_,
-      Main()->code_properties_button_};
+      Main()->code_properties_button_, Main()->bit_error_rate_button_, Main()->exercises_button_,
+      Main()->help_button_};
   std::vector<QWidget*> chain;
   QWidget* widget = Main()->about_button_;
   do {

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFont>
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
@@ -21,6 +22,8 @@
 
 #include "ui/ber_window.h"
 #include "ui/code_properties_window.h"
+#include "ui/exercise_sheet_window.h"
+#include "ui/exercise_window.h"
 #include "ui/free_distance_window.h"
 #include "ui/help_sections.h"
 #include "ui/help_window.h"
@@ -194,6 +197,27 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();  // the chart lays its legend out from the event loop
     ok = Save(ber, folder, QStringLiteral("bit-error-rate.png")) && ok;
     ber->CloseWindow();
+  }
+  // A decoding exercise with one wrong path metric, checked; then the sheet window.
+  main_window->ShowExercises();
+  if (viterbi::ExerciseWindow* exercises = main_window->exercise_window()) {
+    exercises->ShowExercise({viterbi::ExerciseKind::kDecode, 2, 7});
+    const std::vector<viterbi::AnswerPart>& parts = exercises->Shown().parts;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      std::string answer = parts[i].Expected();
+      if (i == 2) {
+        answer.back() = answer.back() == '9' ? '8' : static_cast<char>(answer.back() + 1);
+      }
+      exercises->answers_[i]->setText(QString::fromStdString(answer));
+    }
+    exercises->CheckAnswer();
+    ok = Save(exercises, folder, QStringLiteral("exercises.png")) && ok;
+    exercises->OpenSheet();
+    if (viterbi::ExerciseSheetWindow* sheet = exercises->sheet_window()) {
+      ok = Save(sheet, folder, QStringLiteral("exercise-sheet.png")) && ok;
+      sheet->CloseWindow();
+    }
+    exercises->CloseWindow();
   }
   // The help as "Hilfe ..." opens it, at the main window's section.
   viterbi::platform::OpenHelp(QString::fromLatin1(viterbi::help::kMainWindow));

@@ -40,6 +40,7 @@ using testing::Main;
 using testing::Trellis;
 
 using testing::Click;
+using testing::SaveFileAnswers;
 
 const QColor kRed(0xD0, 0x10, 0x10);
 
@@ -58,24 +59,6 @@ int RedPixels(const QImage& image) {
 int RedPixels() {
   return RedPixels(Trellis()->view_->viewport()->grab().toImage());
 }
-
-// Answers the save dialog with a file of a temporary folder, or cancels.
-class SaveFileAnswers {
- public:
-  explicit SaveFileAnswers(QString file_name, QString filter = {})
-      : previous_(platform::SetSaveFilePresenter(
-            [this, file_name, filter](const platform::SaveFileRequest& request) {
-              requests_.push_back(request);
-              return platform::SaveFileAnswer{file_name, filter};
-            })) {}
-  ~SaveFileAnswers() { platform::SetSaveFilePresenter(std::move(previous_)); }
-
-  const std::vector<platform::SaveFileRequest>& requests() const { return requests_; }
-
- private:
-  std::vector<platform::SaveFileRequest> requests_;
-  platform::SaveFilePresenter previous_;
-};
 
 class TrellisWindowTest : public testing::WindowsTest {
  protected:

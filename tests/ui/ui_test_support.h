@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/platform/file_dialog.h"
 #include "ui/platform/message_box.h"
 
 // Lets GoogleTest print Qt strings in failure messages.
@@ -50,5 +51,24 @@ class MessageBoxRecorder {
 inline void Click(QAbstractButton* button) {
   QTest::mouseClick(button, Qt::LeftButton);
 }
+
+// Answers every save dialog during its lifetime with `file_name` (an empty
+// one cancels) and `filter`, and records the requests.
+class SaveFileAnswers {
+ public:
+  explicit SaveFileAnswers(QString file_name, QString filter = {})
+      : previous_(platform::SetSaveFilePresenter(
+            [this, file_name, filter](const platform::SaveFileRequest& request) {
+              requests_.push_back(request);
+              return platform::SaveFileAnswer{file_name, filter};
+            })) {}
+  ~SaveFileAnswers() { platform::SetSaveFilePresenter(std::move(previous_)); }
+
+  const std::vector<platform::SaveFileRequest>& requests() const { return requests_; }
+
+ private:
+  std::vector<platform::SaveFileRequest> requests_;
+  platform::SaveFilePresenter previous_;
+};
 
 }  // namespace viterbi::testing

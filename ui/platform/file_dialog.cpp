@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <memory>
 #include <utility>
 
 #include "ui/platform/application.h"
@@ -60,15 +61,30 @@ void SaveCsvAs(QWidget* parent, const QString& suggested_name, const std::string
   if (QFileInfo(file_name).suffix().isEmpty()) {
     file_name += QStringLiteral(".csv");
   }
-  QSaveFile file(file_name);
-  const auto size = static_cast<qint64>(contents.size());
-  const bool written = file.open(QIODevice::WriteOnly) &&
-                       file.write(contents.data(), size) == size && file.commit();
-  if (!written) {
+  if (!WriteFilesWhole({{file_name, QByteArray::fromStdString(contents)}}).isEmpty()) {
     MessageBox(QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.")
                    .arg(QDir::toNativeSeparators(file_name)),
                Application::Instance().Title(), kMbOk | kMbIconError);
   }
+}
+
+QString WriteFilesWhole(const std::vector<FileContents>& files) {
+  // Unfinished save files are removed when they go.
+  std::vector<std::unique_ptr<QSaveFile>> written;
+  for (const FileContents& file : files) {
+    auto out = std::make_unique<QSaveFile>(file.file_name);
+    if (!out->open(QIODevice::WriteOnly) ||
+        out->write(file.contents) != static_cast<qint64>(file.contents.size())) {
+      return file.file_name;
+    }
+    written.push_back(std::move(out));
+  }
+  for (const std::unique_ptr<QSaveFile>& out : written) {
+    if (!out->commit()) {
+      return out->fileName();
+    }
+  }
+  return {};
 }
 
 }  // namespace viterbi::platform

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -47,5 +49,17 @@ QString AskImageFileName(QWidget* parent, const QString& suggested_name);
 // written gets one message box: "Die Datei "<name>" konnte nicht geschrieben
 // werden." Nothing happens when cancelled.
 void SaveCsvAs(QWidget* parent, const QString& suggested_name, const std::string& contents);
+
+// One of several files written together.
+struct FileContents {
+  QString file_name;
+  QByteArray contents;
+};
+
+// Writes every file whole or none of them: each goes into a temporary file
+// beside it, and only when all are written are they put in place, so a file
+// that was there stays as it was when writing fails. Returns the name of the
+// first file that could not be written, empty when all were.
+QString WriteFilesWhole(const std::vector<FileContents>& files);
 
 }  // namespace viterbi::platform

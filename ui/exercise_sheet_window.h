@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+#include "exercises/exercise.h"
+#include "ui/platform/form.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace viterbi {
+
+namespace platform {
+class Label;
+}  // namespace platform
+
+// The window "Übungsblatt": a sheet of exercises for a lecturer, made from
+// the kinds checked (in turn), a level, a count and the sheet's number (its
+// seed), written as an exercise sheet and a solution sheet (PDF) and as Moodle
+// XML. "Speichern ..." asks for one file name and writes, beside it, the
+// sheet ("blatt.pdf"), its solutions ("blatt-loesungen.pdf") and the Moodle
+// file ("blatt.xml"), all of them or none. It works in place of its `owner`
+// (the exercise window), which it enables again on "Close".
+class ExerciseSheetWindow : public platform::OwnedForm {
+  Q_OBJECT
+
+ public:
+  explicit ExerciseSheetWindow(QWidget* owner);
+
+  // Centres the window.
+  void FormCreate() override;
+
+  // Chooses `level`, as the exercise window opens the sheet at its own.
+  void SetLevel(int level);
+
+  // "Speichern ...": reads and checks the fields (one message for the first
+  // problem: a field that is not a number, no kind, a count outside 1 .. 200,
+  // a number beyond 4294967295, no file chosen to write), asks for the file
+  // name and writes the files. A file that cannot be written gets one message
+  // and none of the files is written.
+  void Save();
+
+  // The files Save writes for the name the user chose: the name without its
+  // suffix, then ".pdf", "-loesungen.pdf" and ".xml", for the outputs checked.
+  struct SheetFiles {
+    QString tasks;      // empty when not written
+    QString solutions;  // empty when not written
+    QString moodle;     // empty when not written
+  };
+  SheetFiles FilesFor(const QString& chosen_name) const;
+
+  std::array<QCheckBox*, kExerciseKinds.size()> kinds_;  // in the kinds' order
+  QComboBox* level_;
+  QLineEdit* count_;
+  QLineEdit* seed_;               // the sheet's number
+  QCheckBox* write_tasks_;        // "Aufgabenblatt (PDF)"
+  QCheckBox* write_solutions_;    // "Lösungsblatt (PDF)"
+  QCheckBox* write_moodle_;       // "Moodle-XML"
+  QPushButton* save_button_;      // "Speichern ..."
+  platform::Label* saved_label_;  // the files written last
+  QPushButton* close_button_;
+};
+
+}  // namespace viterbi
