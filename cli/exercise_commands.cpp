@@ -1,12 +1,14 @@
 // Exercises: exercise (the task, and with --solution the worked solution) and
 // check (a student's answer against it).
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,14 @@
 #include "exercises/answer_check.h"
 #include "exercises/exercise.h"
 #include "exercises/moodle_xml.h"
+
+#ifdef VITERBI_SHEET_PDF
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include "sheets/exercise_sheet_pdf.h"
+#endif
 
 namespace viterbi::cli {
 
@@ -84,6 +94,8 @@ struct SheetOptions {
   int level = 1;
   int count = 10;
   std::uint64_t seed = 0;
+  std::string pdf;
+  std::string solutions;
   std::string moodle;
 };
 
@@ -113,25 +125,147 @@ std::string CountValidator(std::string& text) {
   return RangeError(text, 1, kMaxSheetExercises, "count");
 }
 
-// Writes `content` to `path` whole or not at all: into a file beside it,
-// renamed over it once complete.
-void WriteWhole(const std::string& option, const std::string& path, const std::string& content) {
-  const std::string partial = path + ".part";
-  {
-    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-    file << content;
-    file.close();
-    if (!file) {
-      std::remove(partial.c_str());
-      throw RefusedInput(option + ": cannot write '" + path + "'");
+// A usage error unless the sheet goes to at least one file, each to its own.
+void CheckSheetFiles(const SheetOptions& options) {
+  std::vector<std::pair<const char*, std::filesystem::path>> named;
+  for (const auto& [option, path] :
+       {std::pair{"--pdf", &options.pdf}, std::pair{"--solutions", &options.solutions},
+        std::pair{"--moodle", &options.moodle}}) {
+    if (path->empty()) {
+      continue;
+    }
+    const std::filesystem::path normal = std::filesystem::absolute(*path).lexically_normal();
+    for (const auto& [other_option, other] : named) {
+      if (other == normal) {
+        throw CLI::ValidationError(option, "'" + *path + "' is also the file of " + other_option);
+      }
+    }
+    named.emplace_back(option, normal);
+  }
+  if (named.empty()) {
+    throw CLI::RequiredError("a file to write is required: --pdf, --solutions or --moodle",
+                             CLI::ExitCodes::RequiredError);
+  }
+}
+
+// One file the sheet command writes: the option that names it, its path and
+// its whole content.
+struct SheetFile {
+  std::string option;
+  std::string path;
+  std::string content;
+};
+
+// Writes every file whole or none of them: each into a file beside it, and
+// only when all of those are complete, each renamed over its target. On a
+// failure no partial file stays and the targets keep what they held (but for
+// a rename failing after others, which leaves those files complete).
+void WriteAllWhole(const std::vector<SheetFile>& files) {
+  std::vector<std::string> partials;
+  const auto remove_partials = [&partials](std::size_t from) {
+    for (std::size_t i = from; i < partials.size(); ++i) {
+      std::remove(partials[i].c_str());
+    }
+  };
+  for (const SheetFile& file : files) {
+    // A folder takes no rename over it: refused before any file is replaced.
+    if (std::filesystem::is_directory(file.path)) {
+      remove_partials(0);
+      throw RefusedInput(file.option + ": cannot write '" + file.path + "': it is a folder");
+    }
+    partials.push_back(file.path + ".part");
+    std::ofstream stream(partials.back(), std::ios::binary | std::ios::trunc);
+    stream << file.content;
+    stream.close();
+    if (!stream) {
+      remove_partials(0);
+      throw RefusedInput(file.option + ": cannot write '" + file.path + "'");
     }
   }
-  std::error_code error;
-  std::filesystem::rename(partial, path, error);
-  if (error) {
-    std::remove(partial.c_str());
-    throw RefusedInput(option + ": cannot write '" + path + "': " + error.message());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    std::error_code error;
+    std::filesystem::rename(partials[i], files[i].path, error);
+    if (error) {
+      remove_partials(i);
+      throw RefusedInput(files[i].option + ": cannot write '" + files[i].path +
+                         "': " + error.message());
+    }
   }
+}
+
+#ifdef VITERBI_SHEET_PDF
+// Qt lays a PDF's text out with the fonts of a GUI application. When none
+// runs, one runs while this object lives, on the offscreen platform, so that
+// no display is needed. Qt's warnings (no XDG_RUNTIME_DIR and the like) say
+// nothing about the sheet and stay off standard error meanwhile.
+class PdfApplication {
+ public:
+  PdfApplication() {
+    if (QCoreApplication::instance() == nullptr) {
+      previous_handler_ = qInstallMessageHandler(DropWarnings);  // Qt's own when none was set
+      application_.emplace(argc_, argv_.data());
+    }
+  }
+  ~PdfApplication() {
+    if (application_) {
+      application_.reset();
+      qInstallMessageHandler(previous_handler_);
+    }
+  }
+  PdfApplication(const PdfApplication&) = delete;
+  PdfApplication& operator=(const PdfApplication&) = delete;
+
+ private:
+  static void DropWarnings(QtMsgType type, const QMessageLogContext& context,
+                           const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) {
+      previous_handler_(type, context, message);
+    }
+  }
+
+  // Qt keeps argc and argv for the application's life and takes out the
+  // arguments it has read.
+  char program_[12] = "viterbi-cli";
+  char platform_option_[10] = "-platform";
+  char platform_[10] = "offscreen";
+  std::array<char*, 4> argv_{program_, platform_option_, platform_, nullptr};
+  int argc_ = 3;
+  static inline QtMessageHandler previous_handler_ = nullptr;
+  std::optional<QGuiApplication> application_;
+};
+
+std::string SheetPdf(const std::vector<Exercise>& sheet, const SheetOptions& options,
+                     SheetPart part) {
+  const QByteArray pdf = ExerciseSheetPdf(sheet, options.level, options.seed, part);
+  return std::string(pdf.constData(), static_cast<std::size_t>(pdf.size()));
+}
+#endif
+
+std::vector<SheetFile> SheetFiles(const std::vector<Exercise>& sheet, const SheetOptions& options) {
+  std::vector<SheetFile> files;
+#ifdef VITERBI_SHEET_PDF
+  std::optional<PdfApplication> application;
+  if (!options.pdf.empty() || !options.solutions.empty()) {
+    application.emplace();
+  }
+  if (!options.pdf.empty()) {
+    files.push_back({"--pdf", options.pdf, SheetPdf(sheet, options, SheetPart::kTasks)});
+  }
+  if (!options.solutions.empty()) {
+    files.push_back(
+        {"--solutions", options.solutions, SheetPdf(sheet, options, SheetPart::kSolutions)});
+  }
+#else
+  if (!options.pdf.empty() || !options.solutions.empty()) {
+    throw RefusedInput(std::string(options.pdf.empty() ? "--solutions" : "--pdf") +
+                       ": PDF sheets need the build with Qt");
+  }
+#endif
+  if (!options.moodle.empty()) {
+    files.push_back({"--moodle", options.moodle,
+                     MoodleXml(sheet, "VITERBI/Blatt " + std::to_string(options.seed))});
+  }
+  return files;
 }
 
 int RunSheet(const SheetOptions& options, Session& session) {
@@ -141,9 +275,13 @@ int RunSheet(const SheetOptions& options, Session& session) {
   }
   // The options' checks passed: the sheet is not refused.
   const std::vector<Exercise> sheet = *MakeSheet(kinds, options.level, options.count, options.seed);
-  WriteWhole("--moodle", options.moodle,
-             MoodleXml(sheet, "VITERBI/Blatt " + std::to_string(options.seed)));
-  session.out << sheet.size() << " Übungen geschrieben: " << options.moodle << "\n";
+  const std::vector<SheetFile> files = SheetFiles(sheet, options);
+  WriteAllWhole(files);
+  std::string paths;
+  for (const SheetFile& file : files) {
+    paths += (paths.empty() ? "" : ", ") + file.path;
+  }
+  session.out << sheet.size() << " Übungen geschrieben: " << paths << "\n";
   return kExitSuccess;
 }
 
@@ -258,7 +396,7 @@ void AddCheckCommand(CLI::App& app, CommandRun& selected) {
 void AddSheetCommand(CLI::App& app, CommandRun& selected) {
   auto options = std::make_shared<SheetOptions>();
   CLI::App* command =
-      app.add_subcommand("sheet", "Write a sheet of exercises for a Moodle question bank");
+      app.add_subcommand("sheet", "Write a sheet of exercises: PDF to print, Moodle XML");
   command->add_option("--kinds", options->kinds, "Kinds of exercise, in turn: " + KindNames())
       ->type_name("LIST")
       ->check(CLI::Validator(KindsValidator, "LIST"))
@@ -272,17 +410,26 @@ void AddSheetCommand(CLI::App& app, CommandRun& selected) {
   command->add_option("--seed", options->seed, "Number of the sheet, 0 to 4294967295")
       ->check(CLI::Validator(SeedValidator, "S"))
       ->capture_default_str();
-  command->add_option("--moodle", options->moodle, "Moodle XML file to write")
-      ->type_name("FILE")
-      ->required();
+  command->add_option("--pdf", options->pdf, "PDF file of the tasks to write (A4, German)")
+      ->type_name("FILE");
+  command
+      ->add_option("--solutions", options->solutions,
+                   "PDF file of the tasks with worked solutions and answers to write")
+      ->type_name("FILE");
+  command->add_option("--moodle", options->moodle, "Moodle XML file to write")->type_name("FILE");
   command->footer(
-      "The sheet's seed makes the sheet again: every exercise takes its own seed from\n"
-      "it, the kinds in turn. The Moodle XML file holds one cloze question per\n"
-      "exercise with fields Moodle grades itself and the worked solution as feedback;\n"
-      "it is written whole or not at all.\n\n"
+      "At least one of --pdf, --solutions and --moodle. The sheet's seed makes the sheet\n"
+      "again: every exercise takes its own seed from it, the kinds in turn. The PDF files\n"
+      "(A4) hold the tasks with a line for each answer, or the tasks with the worked\n"
+      "solutions and the answers; their heading names level, seed and count. The Moodle\n"
+      "XML file holds one cloze question per exercise with fields Moodle grades itself\n"
+      "and the worked solution as feedback. The files are written all or none, each\n"
+      "whole.\n\n"
       "Example:\n"
-      "  $ viterbi-cli sheet --kinds encode,decode --count 10 --seed 2027 --moodle blatt.xml\n"
-      "  10 Übungen geschrieben: blatt.xml");
+      "  $ viterbi-cli sheet --kinds encode,decode --count 10 --seed 2027 \\\n"
+      "      --pdf blatt.pdf --solutions loesung.pdf --moodle blatt.xml\n"
+      "  10 Übungen geschrieben: blatt.pdf, loesung.pdf, blatt.xml");
+  command->parse_complete_callback([options] { CheckSheetFiles(*options); });
   SelectOnParse(*command, options, selected, RunSheet);
 }
 

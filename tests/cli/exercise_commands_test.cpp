@@ -139,6 +139,22 @@ INSTANTIATE_TEST_SUITE_P(
                      1,
                      "",
                      "viterbi-cli: --moodle: cannot write '/nonexistent-folder/blatt.xml'\n"},
+        // The sheet needs a file to go to, and each file once.
+        ExerciseCase{"sheet_without_file",
+                     {"sheet", "--kinds", "encode"},
+                     {},
+                     2,
+                     "",
+                     "viterbi-cli: a file to write is required: --pdf, --solutions or --moodle "
+                     "(see 'viterbi-cli sheet --help')\n"},
+        ExerciseCase{"sheet_same_file_twice",
+                     {"sheet", "--kinds", "encode", "--pdf", "blatt.pdf", "--moodle", "x.xml",
+                      "--solutions", "./blatt.pdf"},
+                     {},
+                     2,
+                     "",
+                     "viterbi-cli: --solutions: './blatt.pdf' is also the file of --pdf (see "
+                     "'viterbi-cli sheet --help')\n"},
         ExerciseCase{"negative_seed",
                      {"exercise", "--kind", "text", "--seed", "-1"},
                      {},
@@ -193,6 +209,21 @@ TEST(SheetCommandTest, WritesTheSheetsMoodleFile) {
   EXPECT_FALSE(std::filesystem::exists(path + ".part"));
   std::filesystem::remove(path);
 }
+
+#ifndef VITERBI_SHEET_PDF
+// Without Qt there are no PDF sheets; nothing is written.
+TEST(SheetCommandTest, RefusesPdfWithoutQt) {
+  const std::string xml = testing::TempPath(".xml");
+  for (const char* option : {"--pdf", "--solutions"}) {
+    const CliResult result = RunViterbiCli(
+        {"sheet", "--kinds", "text", option, testing::TempPath(".pdf"), "--moodle", xml});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              "viterbi-cli: " + std::string(option) + ": PDF sheets need the build with Qt\n");
+    EXPECT_FALSE(std::filesystem::exists(xml));
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace viterbi::cli
