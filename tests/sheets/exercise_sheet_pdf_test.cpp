@@ -62,17 +62,26 @@ std::string Heading(std::size_t index, const Exercise& exercise) {
   return "Aufgabe " + std::to_string(index + 1) + ": " + exercise.title;
 }
 
-TEST(ExerciseSheetPdfTest, TaskSheetHoldsEveryTaskAndAnswerLineButNoSolution) {
-  const ReadBack& sheet = LongSheetPdf(SheetPart::kTasks);
+// The sheet's heading and line, and every exercise's heading and task: both
+// parts hold them.
+void ExpectEveryTask(const ReadBack& sheet, const std::string& heading) {
   const std::string text = Squeezed(sheet.text);
   const std::vector<std::string> lines = SqueezedLines(sheet.text);
-  EXPECT_TRUE(HasLine(lines, "Übungsblatt Kanalkodierung"));
+  EXPECT_TRUE(HasLine(lines, heading));
   EXPECT_TRUE(HasLine(lines, "Stufe 3 · Startwert 2027 · 18 Aufgaben"));
   for (std::size_t i = 0; i < LongSheet().size(); ++i) {
     const Exercise& exercise = LongSheet()[i];
+    EXPECT_TRUE(HasLine(lines, Heading(i, exercise))) << exercise.title;
+    EXPECT_NE(text.find(Squeezed(exercise.task)), std::string::npos) << exercise.title;
+  }
+}
+
+TEST(ExerciseSheetPdfTest, TaskSheetHoldsEveryTaskAndAnswerLineButNoSolution) {
+  const ReadBack& sheet = LongSheetPdf(SheetPart::kTasks);
+  ExpectEveryTask(sheet, "Übungsblatt Kanalkodierung");
+  const std::vector<std::string> lines = SqueezedLines(sheet.text);
+  for (const Exercise& exercise : LongSheet()) {
     SCOPED_TRACE(exercise.title);
-    EXPECT_TRUE(HasLine(lines, Heading(i, exercise)));
-    EXPECT_NE(text.find(Squeezed(exercise.task)), std::string::npos);
     for (const AnswerPart& part : exercise.parts) {
       EXPECT_TRUE(HasLine(lines, part.label + ":")) << part.label;
     }
@@ -80,6 +89,7 @@ TEST(ExerciseSheetPdfTest, TaskSheetHoldsEveryTaskAndAnswerLineButNoSolution) {
       EXPECT_TRUE(line.size() < 10 || !HasLine(lines, line)) << line;
     }
   }
+  const std::string text = Squeezed(sheet.text);
   EXPECT_EQ(text.find("Lösung"), std::string::npos);
   EXPECT_EQ(text.find("Antwort"), std::string::npos);
 }
@@ -88,15 +98,10 @@ TEST(ExerciseSheetPdfTest, TaskSheetHoldsEveryTaskAndAnswerLineButNoSolution) {
 // not wrapped.
 TEST(ExerciseSheetPdfTest, SolutionSheetHoldsWorkedSolutionsAndAnswers) {
   const ReadBack& sheet = LongSheetPdf(SheetPart::kSolutions);
-  const std::string text = Squeezed(sheet.text);
+  ExpectEveryTask(sheet, "Lösungen zum Übungsblatt");
   const std::vector<std::string> lines = SqueezedLines(sheet.text);
-  EXPECT_TRUE(HasLine(lines, "Lösungen zum Übungsblatt"));
-  EXPECT_TRUE(HasLine(lines, "Stufe 3 · Startwert 2027 · 18 Aufgaben"));
-  for (std::size_t i = 0; i < LongSheet().size(); ++i) {
-    const Exercise& exercise = LongSheet()[i];
+  for (const Exercise& exercise : LongSheet()) {
     SCOPED_TRACE(exercise.title);
-    EXPECT_TRUE(HasLine(lines, Heading(i, exercise)));
-    EXPECT_NE(text.find(Squeezed(exercise.task)), std::string::npos);
     for (const std::string& line : SqueezedLines(exercise.solution)) {
       EXPECT_TRUE(HasLine(lines, line)) << line;
     }
