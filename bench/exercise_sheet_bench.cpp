@@ -35,7 +35,7 @@ void BM_WholeSheet(benchmark::State& state) {
         viterbi::ExerciseSheetPdf(sheet, kLevel, kSeed, viterbi::SheetPart::kTasks).size());
     bytes += static_cast<std::size_t>(
         viterbi::ExerciseSheetPdf(sheet, kLevel, kSeed, viterbi::SheetPart::kSolutions).size());
-    bytes += viterbi::MoodleXml(sheet, "VITERBI/Blatt 2027").size();
+    bytes += viterbi::MoodleXml(sheet, viterbi::SheetCategory(2027)).size();
   }
   benchmark::DoNotOptimize(bytes);
 }
@@ -58,7 +58,7 @@ void BM_Pdf(benchmark::State& state) {
 void BM_MoodleXml(benchmark::State& state) {
   const std::vector<viterbi::Exercise> sheet = MakeBenchSheet();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(viterbi::MoodleXml(sheet, "VITERBI/Blatt 2027"));
+    benchmark::DoNotOptimize(viterbi::MoodleXml(sheet, viterbi::SheetCategory(2027)));
   }
 }
 

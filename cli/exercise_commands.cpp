@@ -263,7 +263,7 @@ std::vector<SheetFile> SheetFiles(const std::vector<Exercise>& sheet, const Shee
 #endif
   if (!options.moodle.empty()) {
     files.push_back({"--moodle", options.moodle,
-                     MoodleXml(sheet, "VITERBI/Blatt " + std::to_string(options.seed))});
+                     MoodleXml(sheet, SheetCategory(options.seed))});
   }
   return files;
 }

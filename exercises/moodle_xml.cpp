@@ -154,4 +154,8 @@ std::string MoodleXml(const std::vector<Exercise>& exercises, std::string_view c
   return xml + "</quiz>\n";
 }
 
+std::string SheetCategory(std::uint64_t seed) {
+  return "VITERBI/Blatt " + std::to_string(seed);
+}
+
 }  // namespace viterbi

@@ -4,6 +4,7 @@
 // exercise, with fields Moodle grades itself and the worked solution as the
 // general feedback.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,9 @@ namespace viterbi {
 // distance one numerical field per item (exact), bytes one short answer per
 // byte, yes/no a choice of "ja" and "nein".
 std::string MoodleXml(const std::vector<Exercise>& exercises, std::string_view category);
+
+// The question bank's category of a sheet: "VITERBI/Blatt 2027".
+std::string SheetCategory(std::uint64_t seed);
 
 // `text` with the characters a cloze answer gives a meaning to (} # ~ / " \)
 // escaped by a backslash.

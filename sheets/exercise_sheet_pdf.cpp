@@ -204,7 +204,7 @@ QByteArray ExerciseSheetPdf(const std::vector<Exercise>& exercises, int level, s
   const bool solutions = part == SheetPart::kSolutions;
   const QString heading = solutions ? QStringLiteral("Lösungen zum Übungsblatt")
                                     : QStringLiteral("Übungsblatt Kanalkodierung");
-  const QString seed_text = QStringLiteral("Startwert %1").arg(seed);
+  const QString seed_text = QStringLiteral("Blatt Nr. %1").arg(seed);
 
   QByteArray pdf;
   QBuffer buffer(&pdf);

@@ -146,7 +146,7 @@ void ExerciseSheetWindow::Save() {
   }
   if (!names.moodle.isEmpty()) {
     files.push_back({names.moodle, QByteArray::fromStdString(MoodleXml(
-                                       *sheet, "VITERBI/Blatt " + std::to_string(seed)))});
+                                       *sheet, SheetCategory(seed)))});
   }
   if (const QString failed = platform::WriteFilesWhole(files); !failed.isEmpty()) {
     platform::MessageBox(QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.")

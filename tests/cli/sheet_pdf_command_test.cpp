@@ -60,10 +60,10 @@ TEST_F(SheetFolderTest, WritesTasksSolutionsAndMoodleFile) {
       *MakeSheet({ExerciseKind::kDecode, ExerciseKind::kErrors}, 2, 3, 2027);
   const std::string tasks = Squeezed(PdfText(In("blatt.pdf")));
   const std::string solutions = Squeezed(PdfText(In("loesung.pdf")));
-  EXPECT_NE(tasks.find("Übungsblatt Kanalkodierung Stufe 2 · Startwert 2027 · 3 Aufgaben"),
+  EXPECT_NE(tasks.find("Übungsblatt Kanalkodierung Stufe 2 · Blatt Nr. 2027 · 3 Aufgaben"),
             std::string::npos)
       << tasks;
-  EXPECT_NE(solutions.find("Lösungen zum Übungsblatt Stufe 2 · Startwert 2027 · 3 Aufgaben"),
+  EXPECT_NE(solutions.find("Lösungen zum Übungsblatt Stufe 2 · Blatt Nr. 2027 · 3 Aufgaben"),
             std::string::npos)
       << solutions;
   for (const Exercise& exercise : sheet) {

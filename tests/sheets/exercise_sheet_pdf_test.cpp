@@ -68,7 +68,7 @@ void ExpectEveryTask(const ReadBack& sheet, const std::string& heading) {
   const std::string text = Squeezed(sheet.text);
   const std::vector<std::string> lines = SqueezedLines(sheet.text);
   EXPECT_TRUE(HasLine(lines, heading));
-  EXPECT_TRUE(HasLine(lines, "Stufe 3 · Startwert 2027 · 18 Aufgaben"));
+  EXPECT_TRUE(HasLine(lines, "Stufe 3 · Blatt Nr. 2027 · 18 Aufgaben"));
   for (std::size_t i = 0; i < LongSheet().size(); ++i) {
     const Exercise& exercise = LongSheet()[i];
     EXPECT_TRUE(HasLine(lines, Heading(i, exercise))) << exercise.title;
@@ -132,7 +132,7 @@ TEST_P(SheetPagesTest, EveryPageIsNumberedAndKeepsItsExercisesWhole) {
       << sheet.info;
   const std::string prefix = GetParam() == SheetPart::kSolutions ? "Lösungen · " : "";
   for (std::size_t p = 0; p < pages.size(); ++p) {
-    EXPECT_NE(pages[p].find(prefix + "Startwert 2027 · Seite " + std::to_string(p + 1) + " von " +
+    EXPECT_NE(pages[p].find(prefix + "Blatt Nr. 2027 · Seite " + std::to_string(p + 1) + " von " +
                             std::to_string(pages.size())),
               std::string::npos)
         << "page " << p + 1;
@@ -178,12 +178,12 @@ TEST(ExerciseSheetPdfTest, MarkupInAnExerciseIsPrintedAsText) {
   for (const SheetPart part : {SheetPart::kTasks, SheetPart::kSolutions}) {
     const ReadBack sheet = Read(ExerciseSheetPdf({exercise}, 1, 0, part));
     const std::vector<std::string> lines = SqueezedLines(sheet.text);
-    EXPECT_TRUE(HasLine(lines, "Stufe 1 · Startwert 0 · 1 Aufgabe"));
+    EXPECT_TRUE(HasLine(lines, "Stufe 1 · Blatt Nr. 0 · 1 Aufgabe"));
     EXPECT_TRUE(HasLine(lines, "Aufgabe 1: Probe <b>fett</b> &amp;"));
     EXPECT_TRUE(HasLine(lines, "Zeile <i>eins</i> & \"zwei\""));
     EXPECT_TRUE(HasLine(lines, "Spalte <td> &lt;"));
     EXPECT_TRUE(HasLine(lines, "Zeile <br> drei"));
-    EXPECT_NE(Squeezed(sheet.text).find("Startwert 0 · Seite 1 von 1"), std::string::npos);
+    EXPECT_NE(Squeezed(sheet.text).find("Blatt Nr. 0 · Seite 1 von 1"), std::string::npos);
     if (part == SheetPart::kSolutions) {
       EXPECT_TRUE(HasLine(lines, "x < y && y > z"));
       EXPECT_TRUE(HasLine(lines, "<pre>ende</pre>"));
