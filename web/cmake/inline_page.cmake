@@ -1,0 +1,23 @@
+# Writes one self-contained HTML file: the template with its styles, the engine
+# script and the page scripts put in place of their markers.
+#   cmake -DSOURCE_DIR=... -DENGINE=... -DOUTPUT=... -P inline_page.cmake
+cmake_minimum_required(VERSION 3.25)
+file(READ "${SOURCE_DIR}/viterbi.html.in" page)
+file(READ "${SOURCE_DIR}/viterbi.css" styles)
+file(READ "${ENGINE}" engine)
+set(scripts "")
+foreach(part app kanalkodierung trellis code_eigenschaften)
+  file(READ "${SOURCE_DIR}/${part}.js" text)
+  string(APPEND scripts "${text}\n")
+endforeach()
+foreach(name engine scripts)
+  string(FIND "${${name}}" "</script" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "${name} holds \"</script\", which would end its inline script")
+  endif()
+endforeach()
+# The markers appear nowhere in the inlined texts.
+string(REPLACE "/*@SCRIPTS@*/" "${scripts}" page "${page}")
+string(REPLACE "/*@ENGINE@*/" "${engine}" page "${page}")
+string(REPLACE "/*@STYLES@*/" "${styles}" page "${page}")
+file(WRITE "${OUTPUT}" "${page}")
