@@ -14,7 +14,13 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev
   fontconfig fonts-dejavu-core fonts-liberation2 qt6-translations-l10n
   desktop-file-utils appstream dpkg-dev poppler-utils
+  emscripten chromium python3
 )
+# npm for the browser edition's test tools. Debian's package conflicts with a nodejs
+# that brings its own npm (as NodeSource's does): then that one serves.
+if ! command -v npm >/dev/null; then
+  packages+=(npm)
+fi
 
 if [ "${1:-}" = --list ]; then
   printf '%s\n' "${packages[@]}"

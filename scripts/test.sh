@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once in an optimised build with warnings as
-# errors, once under AddressSanitizer and UndefinedBehaviorSanitizer, and a few seconds
-# of every fuzzing target. After each configure step it checks that a fresh machine
-# would have every package the build found.
+# errors, once under AddressSanitizer and UndefinedBehaviorSanitizer, the browser edition
+# under node and in headless chromium, and a few seconds of every fuzzing target. After
+# each configure step it checks that a fresh machine would have every package the build
+# found.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -14,6 +15,12 @@ scripts/configure.sh build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVITERBI_W
 scripts/check-packages.sh build/release
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
+
+# The browser edition: built with em++, its bindings checked under node against viterbi-cli,
+# its pages driven in headless chromium (screenshots in build/web/screenshots).
+scripts/build-web.sh
+npm ci --prefix web --no-audit --no-fund
+VITERBI_CLI=build/release/cli/viterbi-cli node --test web/tests/
 
 scripts/configure.sh build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVITERBI_WERROR=ON \
   -DVITERBI_SANITIZE=ON -DVITERBI_BUILD_BENCH=OFF

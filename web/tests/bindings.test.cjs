@@ -1,0 +1,190 @@
+// The bindings under node: the engine's results and refusals as the pages get them.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const {loadEngine, codeRows, kDefaultG, kDefaultReceived} = require('./load_engine.cjs');
+
+const G = codeRows(kDefaultG);
+const P = codeRows(kDefaultG, '11,10,01');
+
+test('the default received sequence decodes to 35 bits at distance 18', async () => {
+  const v = await loadEngine();
+  const decoded = v.decode(kDefaultReceived, G);
+  assert.deepEqual(decoded, {ok: true, information: '10010101011100101110011100111011100',
+                             distance: '18', halfBitErrors: 36, halfUnits: false, metric: 18});
+});
+
+test('encoding then decoding gives the information back', async () => {
+  const v = await loadEngine();
+  const cases = [
+    {name: 'plain', code: G, info: '1011001110'},
+    // Every position P deleted is an erasure: half a bit error each.
+    {name: 'punctured', code: P, info: '10110', distance: '5'},
+    {name: 'K = 2', code: codeRows('11,10,01'), info: '1101'},
+    {name: 'K = 16', code: codeRows('1000000000000001,1100000000000011,1111111111111111'),
+     info: '101'},
+    {name: 'empty information', code: G, info: ''},
+  ];
+  for (const c of cases) {
+    const sent = v.encode(c.info, c.code);
+    assert.equal(sent.ok, true, c.name);
+    const decoded = v.decode(sent.code, c.code);
+    assert.equal(decoded.ok, true, c.name);
+    assert.equal(decoded.information, c.info, c.name);
+    assert.equal(decoded.distance, c.distance ?? '0', c.name);
+  }
+  assert.equal(v.encode('1011', codeRows('111,101,011')).code, '110101001011010111');
+});
+
+test('erasures count half a bit error, written with a decimal comma', async () => {
+  const v = await loadEngine();
+  // The 10 positions P deleted cost 5; a flipped bit 1 more, an erased one 0,5.
+  const sent = v.encode('10110', P).code;
+  const flipped = (sent[0] === '0' ? '1' : '0') + sent.slice(1);
+  const erased = '2' + sent.slice(1);
+  assert.equal(v.decode(flipped, P).distance, '6');
+  const decoded = v.decode(erased, P);
+  assert.equal(decoded.information, '10110');
+  assert.equal(decoded.distance, '5,5');
+  assert.equal(decoded.halfUnits, true);
+  assert.equal(decoded.halfBitErrors, 11);
+});
+
+test('refusals are German messages and nothing else', async () => {
+  const v = await loadEngine();
+  const longK16 = '0'.repeat(3 * 70000);
+  const cases = [
+    {call: 'decode', input: '000', code: codeRows('100111,10101,111101'),
+     message: 'Bitte Matrix G auf gleiche Zeilenlängen überprüfen.'},
+    {call: 'decode', input: '000', code: codeRows('1,1,1'),
+     message: 'Bitte Matrix G mit 2 bis 16 Spalten eingeben.'},
+    {call: 'encode', input: '1', code: codeRows('1'.repeat(17) + ',' + '1'.repeat(17) + ',' +
+                                                 '1'.repeat(17)),
+     message: 'Bitte Matrix G mit 2 bis 16 Spalten eingeben.'},
+    {call: 'decode', input: '000', code: codeRows('10x111,101011,111101'),
+     message: "Bitte Matrix G überprüfen: Zeile 1 enthält an Stelle 3 das Zeichen 'x'; " +
+              'erlaubt sind nur 0 und 1.'},
+    {call: 'decode', input: '000', code: codeRows(kDefaultG, ',1,1'),
+     message: 'Bitte Matrix P überprüfen: Zeile 1 darf nicht leer sein, die Zeilen 2 und 3 ' +
+              'nicht kürzer als Zeile 1.'},
+    {call: 'decode', input: '000', code: codeRows(kDefaultG, '00,00,00'),
+     message: 'Bitte Matrix P überprüfen: sie muss mindestens eine 1 enthalten.'},
+    {call: 'encode', input: '1', code: codeRows(kDefaultG, '00,00,00'),
+     message: 'Bitte Matrix P überprüfen: sie muss mindestens eine 1 enthalten.'},
+    {call: 'encode', input: '10 1', code: G,
+     message: 'Bitte Informationsfolge auf Zeichen ungleich 0 und 1 überprüfen.'},
+    {call: 'decode', input: '0102', code: G,
+     message: "Bitte Empfangsfolge überprüfen: sie enthält an Stelle 4 das Zeichen '2'; " +
+              'erlaubt sind nur 0 und 1.'},
+    {call: 'decode', input: '01ä', code: P,
+     message: "Bitte Empfangsfolge überprüfen: sie enthält an Stelle 3 das Zeichen 'ä'; " +
+              'erlaubt sind nur 0, 1 und 2 (Auslöschung).'},
+    {call: 'decode', input: '0\u0001', code: G,
+     message: 'Bitte Empfangsfolge überprüfen: sie enthält an Stelle 2 das Steuerzeichen ' +
+              'U+0001; erlaubt sind nur 0 und 1.'},
+    {call: 'decode', input: longK16,
+     code: codeRows('1000000000000001,1100000000000011,1111111111111111'),
+     message: 'Die Empfangsfolge ist zu lang zum Dekodieren: mit K = 16 sind höchstens 65456 ' +
+              'Trellisschritte möglich, sie braucht 70000.'},
+    {call: 'traceDecoding', input: '000'.repeat(1025),
+     code: codeRows('1000000000000001,1100000000000011,1111111111111111'),
+     message: 'Die Empfangsfolge ist zu lang für das Trellis-Diagramm: mit K = 16 sind ' +
+              'höchstens 1024 Trellisschritte darstellbar, sie braucht 1025.'},
+  ];
+  for (const c of cases) {
+    assert.deepEqual(v[c.call](c.input, c.code), {ok: false, refusal: c.message},
+                     `${c.call} ${c.input.slice(0, 20)}`);
+  }
+});
+
+test('the text code keeps umlauts and control characters, and maps what it lacks to "?"',
+     async () => {
+  const v = await loadEngine();
+  assert.equal(v.textToBits('EX'), '0010111000');
+  assert.equal(v.bitsToText('0010111000'), 'EX');
+  for (const text of ['HALLO WELT', 'Grüße, 20 €', 'a\u0001b\tc', '[', '']) {
+    assert.equal(v.bitsToText(v.textToBits(text)), text === '[' ? ' ' : text);
+  }
+  assert.equal(v.textToBits('Ä').length, 5);
+  // Not in Windows-1252: a Greek letter and a character beyond U+FFFF.
+  assert.equal(v.bitsToText(v.textToBits('λ😀')), '???');
+  assert.equal(v.bitsToText('0010'), '');  // a trailing part group gives nothing
+});
+
+test('error coupling: code (+) received sequence, over the shorter length', async () => {
+  const v = await loadEngine();
+  assert.equal(v.coupleErrors('0110', '011'), '000');
+  assert.equal(v.coupleErrors('1010', '0011'), '1001');
+  assert.equal(v.coupleErrors('02', '00'), '02');
+});
+
+test('the trace holds the decoder\'s metrics, survivors and path', async () => {
+  const v = await loadEngine();
+  for (const [name, code] of [['plain', G], ['punctured', P]]) {
+    const received = name === 'plain' ? kDefaultReceived : v.encode('1011001', P).code;
+    const decoded = v.decode(received, code);
+    const traced = v.traceDecoding(received, code);
+    assert.equal(traced.ok, true, name);
+    const t = traced.trellis;
+    try {
+      const steps = t.steps();
+      const m = t.memory();
+      assert.equal(t.states(), 1 << m);
+      assert.equal(t.distanceText(), decoded.distance, name);
+      const bits = t.decodedBits();
+      assert.equal(bits.length, steps);
+      assert.equal(bits.slice(0, steps - m), decoded.information, name);
+      assert.equal(bits.slice(steps - m), '0'.repeat(m), 'the tail');
+      const path = t.path();
+      const pathMetrics = t.pathMetrics();
+      assert.equal(path.length, steps + 1);
+      assert.equal(path[0], 0);
+      assert.equal(path[steps], 0);
+      assert.equal(pathMetrics[steps], t.distanceValue());
+      for (let l = 1; l <= steps; ++l) {
+        // The path runs along survivors, and its metrics are the nodes' metrics.
+        assert.equal(t.survivors(l, l, path[l], path[l])[0], path[l - 1], `step ${l}`);
+        assert.equal(t.metrics(l, l, path[l], path[l])[0], pathMetrics[l]);
+      }
+      const block = t.metrics(2, 3, 0, t.states() - 1);
+      assert.equal(block.length, 2 * t.states());
+      assert.equal(t.stateLabel(1), '0'.repeat(m - 1) + '1');
+      assert.equal(t.receivedLabel(1).length, 3);
+    } finally {
+      t.delete();
+    }
+  }
+  const punctured = v.traceDecoding('110', P).trellis;
+  assert.equal(punctured.receivedLabel(1), '11–');  // the erasure P deleted
+  punctured.delete();
+});
+
+test('code properties: d_free, catastrophic codes and the spectrum', async () => {
+  const v = await loadEngine();
+  const plain = v.codeProperties(G, v.spectrumTerms);
+  assert.equal(plain.ok, true);
+  assert.equal(plain.dFree, 13);
+  assert.equal(plain.catastrophic, false);
+  assert.deepEqual(plain.octal, ['47', '53', '75']);
+  assert.equal(plain.rate, '1/3');
+  assert.equal(plain.terms.length, 10);
+  assert.deepEqual(plain.terms[0], {d: 13, paths: '1', informationWeight: '1',
+                                   pathsPerColumn: 1, informationPerColumn: 1});
+  const catastrophic = v.codeProperties(codeRows('11,11,11'), 10);
+  assert.equal(catastrophic.catastrophic, true);
+  assert.equal(catastrophic.terms.length, 0);
+  const punctured = v.codeProperties(P, 10);
+  assert.equal(punctured.rate, '1/2');
+  assert.equal(punctured.period, 2);
+  assert.deepEqual(v.codeProperties(codeRows(kDefaultG, '0,0,0'), 10),
+                   {ok: false, refusal: 'Bitte Matrix P überprüfen: sie muss mindestens eine ' +
+                                         '1 enthalten.'});
+});
+
+test('every known code is accepted and has the free distance it is listed with', async () => {
+  const v = await loadEngine();
+  const known = v.knownCodes();
+  assert.ok(known.length >= 12);
+  for (const entry of known) {
+    assert.equal(v.codeProperties(entry.code, 1).dFree, entry.dFree, entry.name);
+  }
+});
