@@ -19,6 +19,7 @@ ctest --test-dir build/release --output-on-failure -j "$jobs"
 # The browser edition: built with em++, its bindings checked under node against viterbi-cli,
 # its pages driven in headless chromium (screenshots in build/web/screenshots).
 scripts/build-web.sh
+scripts/check-packages.sh build/web
 npm ci --prefix web --no-audit --no-fund
 VITERBI_CLI=build/release/cli/viterbi-cli node --test web/tests/
 

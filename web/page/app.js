@@ -1,0 +1,70 @@
+'use strict';
+// The page's wiring: the engine (WebAssembly), the navigation between the
+// three pages and what they share. Every page reads fields, calls the engine
+// and writes the results with textContent or value, never as HTML.
+
+const Viterbi = {engine: null, pages: {}};
+
+Viterbi.byId = (id) => document.getElementById(id);
+
+// G as typed, and P as typed when "Punktierung" is checked: the value the
+// engine checks (CodeRows).
+Viterbi.codeRows = () => {
+  const value = (id) => Viterbi.byId(id).value;
+  return {
+    generator: {row1: value('g-row1'), row2: value('g-row2'), row3: value('g-row3')},
+    punctured: Viterbi.byId('puncturing').checked,
+    puncturing: {row1: value('p-row1'), row2: value('p-row2'), row3: value('p-row3')},
+  };
+};
+
+// The sequence "VITERBI anwenden" and the trellis decode.
+Viterbi.receivedSequence = () => Viterbi.byId(
+    Viterbi.byId('inject-errors').checked ? 'received-sequence' : 'code-sequence').value;
+
+// A refusal in a page's message line, or none.
+Viterbi.showMessage = (id, text) => {
+  Viterbi.byId(id).textContent = text || '';
+};
+
+// Numbers as the German desktop writes them.
+Viterbi.countText = (value) =>
+  value.toLocaleString('de-DE', {maximumFractionDigits: 3, useGrouping: true});
+Viterbi.bigCountText = (decimal) => BigInt(decimal).toLocaleString('de-DE');
+
+Viterbi.kPages = ['kanalkodierung', 'trellis', 'code-eigenschaften'];
+
+// Shows the page the address names (#trellis, ...); the others keep their fields.
+Viterbi.showPage = () => {
+  const wanted = location.hash.slice(1);
+  const name = Viterbi.kPages.includes(wanted) ? wanted : 'kanalkodierung';
+  for (const page of Viterbi.kPages) {
+    Viterbi.byId(page).hidden = page !== name;
+    const link = Viterbi.byId('nav-' + page);
+    if (page === name) {
+      link.setAttribute('aria-current', 'page');
+    } else {
+      link.removeAttribute('aria-current');
+    }
+  }
+  Viterbi.pages[name].shown();
+};
+
+Viterbi.start = (engine) => {
+  Viterbi.engine = engine;
+  for (const page of Viterbi.kPages) {
+    Viterbi.pages[page].wire();
+  }
+  Viterbi.byId('loading').hidden = true;
+  window.addEventListener('hashchange', Viterbi.showPage);
+  Viterbi.showPage();
+  document.body.dataset.ready = 'true';
+  Viterbi.readyAt = performance.now();
+};
+
+window.addEventListener('DOMContentLoaded', () => {
+  createViterbiEngine().then(Viterbi.start, (error) => {
+    Viterbi.byId('loading').textContent =
+        'Die Rechenmaschine konnte nicht geladen werden: ' + error;
+  });
+});

@@ -1,0 +1,119 @@
+'use strict';
+// Kanalkodierung: G, P, the sequences, encoding, decoding and the text code.
+// The fields keep each other in step as the desktop's main window does:
+// received sequence := code sequence; error pattern := code (+) received
+// sequence, or in error-pattern mode received := code (+) error pattern.
+
+Viterbi.pages.kanalkodierung = (() => {
+  const $ = Viterbi.byId;
+  const kDistancePrefix = 'Abstand der Empfangsfolge zur geschätzen Kodefolge: ';
+  const kDefaultCodeSequence =
+      '111110011010111011001010111010010011000000111001111011011000000011111010111000011111010000' +
+      '001000100000000100001111000010';
+  const message = (text) => Viterbi.showMessage('kanal-message', text);
+
+  function codeSequenceChanged() {
+    $('received-sequence').value = $('code-sequence').value;
+    receivedSequenceChanged();
+  }
+
+  function receivedSequenceChanged() {
+    if ($('error-pattern-mode').checked) return;
+    $('error-pattern').value =
+        Viterbi.engine.coupleErrors($('code-sequence').value, $('received-sequence').value);
+  }
+
+  function errorPatternChanged() {
+    if ($('received-mode').checked) return;
+    $('received-sequence').value =
+        Viterbi.engine.coupleErrors($('code-sequence').value, $('error-pattern').value);
+  }
+
+  function modeChosen() {
+    const received = $('received-mode').checked;
+    $('received-sequence').disabled = !received;
+    $('error-pattern').disabled = received;
+  }
+
+  // "VITERBI anwenden": a refusal leaves every field as it was.
+  function decode() {
+    const result = Viterbi.engine.decode(Viterbi.receivedSequence(), Viterbi.codeRows());
+    if (!result.ok) {
+      message(result.refusal);
+      return;
+    }
+    message('');
+    $('information').value = result.information;
+    $('distance').textContent = kDistancePrefix + result.distance;
+    $('source-text').value = Viterbi.engine.bitsToText(result.information);
+  }
+
+  // "Kodieren": the code sequence, which sets off the coupling.
+  function encode() {
+    const result = Viterbi.engine.encode($('information').value, Viterbi.codeRows());
+    if (!result.ok) {
+      message(result.refusal);
+      return;
+    }
+    message('');
+    $('code-sequence').value = result.code;
+    codeSequenceChanged();
+  }
+
+  // G and P as typed, with "Punktierung" as a known code sets them.
+  function setCode(code) {
+    $('g-row1').value = code.generator.row1;
+    $('g-row2').value = code.generator.row2;
+    $('g-row3').value = code.generator.row3;
+    $('puncturing').checked = code.punctured;
+    if (code.punctured) {
+      $('p-row1').value = code.puncturing.row1;
+      $('p-row2').value = code.puncturing.row2;
+      $('p-row3').value = code.puncturing.row3;
+    }
+    puncturingToggled();
+  }
+
+  function puncturingToggled() {
+    $('p-matrix').hidden = !$('puncturing').checked;
+  }
+
+  function wire() {
+    $('code-sequence').value = kDefaultCodeSequence;
+    $('received-sequence').value = kDefaultCodeSequence;
+    $('error-pattern').value = '';
+    setCode({generator: {row1: '100111', row2: '101011', row3: '111101'}, punctured: false});
+    $('p-row1').value = $('p-row2').value = $('p-row3').value = '1';
+    $('distance').textContent = kDistancePrefix;
+
+    $('code-sequence').addEventListener('input', codeSequenceChanged);
+    $('received-sequence').addEventListener('input', receivedSequenceChanged);
+    $('error-pattern').addEventListener('input', errorPatternChanged);
+    $('received-mode').addEventListener('change', modeChosen);
+    $('error-pattern-mode').addEventListener('change', modeChosen);
+    $('inject-errors').addEventListener('change', () => {
+      $('error-fields').hidden = !$('inject-errors').checked;
+    });
+    $('puncturing').addEventListener('change', puncturingToggled);
+    $('decode-button').addEventListener('click', decode);
+    $('encode-button').addEventListener('click', encode);
+    $('bits-to-text').addEventListener('click', () => {
+      $('source-text').value = Viterbi.engine.bitsToText($('information').value);
+    });
+    $('text-to-bits').addEventListener('click', () => {
+      $('information').value = Viterbi.engine.textToBits($('source-text').value);
+    });
+    $('trellis-button').addEventListener('click', () => {
+      // Like the desktop's "Trellis ...": a refused decoding stays here with its message.
+      const refusal = Viterbi.pages.trellis.show();
+      if (refusal) {
+        message(refusal);
+        return;
+      }
+      message('');
+      location.hash = '#trellis';
+    });
+  }
+
+  return {wire, shown() {}, setCode, message};
+})();
