@@ -14,6 +14,7 @@
 Viterbi.pages.trellis = (() => {
   const $ = Viterbi.byId;
   const kColumn = 64;  // pixels per step at zoom 1
+  const kSymbolColumn = 96;  // with the output symbols shown
   const kRow = 28;     // pixels per state at zoom 1
   const kHeader = 44;
   const kFooter = 40;
@@ -46,11 +47,12 @@ Viterbi.pages.trellis = (() => {
   const stats = {draws: 0, lastDrawMs: 0};
 
   // ---- Geometry, in the diagram's pixels at a zoom.
+  function baseColumn() { return showSymbols ? kSymbolColumn : kColumn; }
   function textScaleAt(z) { return Math.min(2, Math.max(1, Math.min(z.h, z.v))); }
   function geometry(z) {
     const ts = textScaleAt(z);
     const g = {
-      ts, column: kColumn * z.h, row: kRow * z.v,
+      ts, column: baseColumn() * z.h, row: kRow * z.v,
       header: Math.round(kHeader * ts), footer: Math.round(kFooter * ts),
       labelWidth: Math.round(Math.max(88, 9 * data.m + 24) * ts),
     };
@@ -73,7 +75,7 @@ Viterbi.pages.trellis = (() => {
     const most = maxZoom();
     return {
       h: Math.min(most.h, Math.max(kMinZoom,
-          (view.clientWidth - unit.labelWidth) / (kColumn * (data.steps + 1)))),
+          (view.clientWidth - unit.labelWidth) / (baseColumn() * (data.steps + 1)))),
       v: Math.min(most.v, Math.max(kMinZoom,
           (view.clientHeight - unit.header - unit.footer) / (kRow * data.states))),
     };
@@ -567,7 +569,11 @@ Viterbi.pages.trellis = (() => {
     $('step-slider').addEventListener('input', () => setStep(Number($('step-slider').value)));
     $('show-symbols').addEventListener('change', () => {
       showSymbols = $('show-symbols').checked;
-      requestDraw();
+      if (!data) return;
+      zoom = clampZoom(zoom);
+      sizeChanged();
+      updateZoomControls();
+      setStep(step);
     });
     $('zoom-out').addEventListener('click', () => zoomBy(1 / kZoomStep));
     $('zoom-in').addEventListener('click', () => zoomBy(kZoomStep));
