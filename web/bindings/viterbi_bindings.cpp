@@ -303,8 +303,7 @@ class Trellis {
   }
   template <class T>
   static val Copy(const char* type, const std::vector<T>& values) {
-    return val::global(type).new_(
-        emscripten::typed_memory_view(values.size(), values.data()));
+    return val::global(type).new_(emscripten::typed_memory_view(values.size(), values.data()));
   }
 
   std::shared_ptr<const TracedDecoding> decoding_;

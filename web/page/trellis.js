@@ -427,12 +427,16 @@ Viterbi.pages.trellis = (() => {
     if (trellis) trellis.delete();
     trellis = result.trellis;
     key = newKey;
-    const pathMetrics = trellis.pathMetrics();
+    // Room for the metric labels: the widest of the path's and the last step's metrics.
+    let widest = 0;
+    for (const metric of trellis.pathMetrics()) widest = Math.max(widest, metric);
+    for (const metric of trellis.metrics(trellis.steps(), trellis.steps(), 0,
+                                         trellis.states() - 1)) {
+      widest = Math.max(widest, metric);
+    }
     data = {
       steps: trellis.steps(), states: trellis.states(), m: trellis.memory(),
-      path: trellis.path(), decoded: trellis.decodedBits(),
-      widest: Math.max(0, ...pathMetrics, ...trellis.metrics(trellis.steps(), trellis.steps(), 0,
-                                                             trellis.states() - 1)),
+      path: trellis.path(), decoded: trellis.decodedBits(), widest,
     };
     let caption = `G = (${rowsText(rows.generator)})`;
     if (rows.punctured) caption += `    P = (${rowsText(rows.puncturing)})`;
