@@ -12,8 +12,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "analyses/known_codes.h"
 #include "engine/code.h"
 #include "engine/convolutional_code.h"
+#include "engine/decoder_limits.h"
 #include "engine/error_coupling.h"
 #include "engine/text_code.h"
 #include "engine/traced_decoding.h"
@@ -198,6 +201,122 @@ val DecodeSequence(const std::u16string& received_text, const PageCode& page_cod
   return result;
 }
 
+// The work a decoding takes, in trellis nodes (steps times states); 0 when it
+// would be refused, which is quick. The page runs large work in a Web Worker.
+double DecodingWork(const std::u16string& received_text, const PageCode& page_code, bool traced) {
+  const BitString received = FromPage(received_text);
+  const Checked<Code> code = CodeForDecoding(received, page_code);
+  if (!code) {
+    return 0;
+  }
+  const std::size_t k = code->ConstraintLength();
+  const std::uint64_t steps = code->DecoderSteps(received.size());
+  if (traced && (steps > kMaxTracedSteps || steps > kMaxTracedNodes >> (k - 1))) {
+    return 0;
+  }
+  if (!code->DecodingRefusal(received.size()).empty()) {
+    return 0;
+  }
+  return static_cast<double>(steps) * static_cast<double>(code->States());
+}
+
+// A traced decoding as bytes, to hand it from the worker's engine to the
+// page's: fields in a fixed order, numbers in the machine's byte order (both
+// ends are the same WebAssembly), vectors as length and elements.
+class ByteWriter {
+ public:
+  void Number(std::uint64_t value) { Raw(&value, sizeof value); }
+  template <class T>
+  void Vector(const T& values) {
+    Number(values.size());
+    Raw(values.data(), values.size() * sizeof(values[0]));
+  }
+  std::vector<std::uint8_t>& Bytes() { return bytes_; }
+
+ private:
+  void Raw(const void* data, std::size_t size) {
+    const auto* begin = static_cast<const std::uint8_t*>(data);
+    bytes_.insert(bytes_.end(), begin, begin + size);
+  }
+  std::vector<std::uint8_t> bytes_;
+};
+
+// Reads what ByteWriter wrote; a short or inconsistent buffer sets !ok().
+class ByteReader {
+ public:
+  explicit ByteReader(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
+  std::uint64_t Number() {
+    std::uint64_t value = 0;
+    Raw(&value, sizeof value);
+    return value;
+  }
+  template <class T>
+  void Vector(T& values) {
+    const std::uint64_t size = Number();
+    if (!ok_ || size > (bytes_.size() - at_) / sizeof(values[0])) {
+      ok_ = false;
+      return;
+    }
+    values.resize(size);
+    Raw(values.data(), size * sizeof(values[0]));
+  }
+  bool ok() const { return ok_ && at_ == bytes_.size(); }
+
+ private:
+  void Raw(void* data, std::size_t size) {
+    if (!ok_ || size > bytes_.size() - at_) {
+      ok_ = false;
+      return;
+    }
+    std::memcpy(data, bytes_.data() + at_, size);
+    at_ += size;
+  }
+  const std::vector<std::uint8_t>& bytes_;
+  std::size_t at_ = 0;
+  bool ok_ = true;
+};
+
+template <class Visitor, class Decoding, class Flag>
+void VisitTrace(Visitor& visitor, Decoding& decoding, Flag& punctured) {
+  auto& t = decoding.trace;
+  // Numbers pass through a local: a reader writes them back.
+  auto number = [&visitor](auto& field) {
+    std::uint64_t value = static_cast<std::uint64_t>(field);
+    if constexpr (std::is_same_v<Visitor, ByteReader>) {
+      value = visitor.Number();
+      field = static_cast<std::remove_reference_t<decltype(field)>>(value);
+    } else {
+      visitor.Number(value);
+    }
+  };
+  number(punctured);
+  number(t.max_metric_nodes);
+  number(t.filled);
+  number(t.m);
+  visitor.Vector(t.table);
+  visitor.Vector(t.symbols);
+  for (auto& row : t.branch) {
+    for (auto& value : row) {
+      number(value);
+    }
+  }
+  number(t.start_metric);
+  visitor.Vector(t.metrics);
+  visitor.Vector(t.decisions);
+  visitor.Vector(t.path);
+  visitor.Vector(t.path_metrics);
+  visitor.Vector(t.decoded);
+  number(t.distance);
+  visitor.Vector(decoding.shown);
+  PathMetric distance = decoding.distance.Value();
+  bool half_units = decoding.distance.InHalfUnits();
+  number(distance);
+  number(half_units);
+  if constexpr (std::is_same_v<Visitor, ByteReader>) {
+    decoding.distance = Distance(distance, half_units);
+  }
+}
+
 // One decoding with its trace, for the trellis page. Blocks of numbers come
 // as typed arrays (copies), rows of a block state by state within a step.
 class Trellis {
@@ -296,6 +415,13 @@ class Trellis {
   }
   std::u16string Information() const { return ToPage(Trace().decoded); }
 
+  // The whole decoding as bytes (a Uint8Array), for TrellisFromBytes.
+  val Bytes() const {
+    ByteWriter writer;
+    VisitTrace(writer, *decoding_, punctured_);
+    return Copy<std::uint8_t>("Uint8Array", writer.Bytes());
+  }
+
  private:
   const DecoderTrace& Trace() const { return decoding_->trace; }
   static std::size_t Count(int from, int to) {
@@ -322,6 +448,26 @@ val TraceDecoding(const std::u16string& received_text, const PageCode& page_code
   }
   val result = Accepted();
   result.set("trellis", Trellis(std::move(*decoding), code->Punctured()));
+  return result;
+}
+
+// A Trellis back from Trellis.bytes(), in this engine.
+val TrellisFromBytes(const val& array) {
+  const std::vector<std::uint8_t> bytes =
+      emscripten::convertJSArrayToNumberVector<std::uint8_t>(array);
+  ByteReader reader(bytes);
+  TracedDecoding decoding;
+  bool punctured = false;
+  VisitTrace(reader, decoding, punctured);
+  const DecoderTrace& t = decoding.trace;
+  if (!reader.ok() || t.m > 15 || t.path.size() != t.Steps() + 1 ||
+      t.path_metrics.size() != t.path.size() || t.decisions.size() * 64 < t.Steps() * t.States() ||
+      decoding.shown.size() != 3 * t.Steps() || t.table.size() != t.States() ||
+      (t.HasAllMetrics() && t.metrics.size() != (t.Steps() + 1) * t.States())) {
+    return Refused("Das Trellis-Diagramm kam unvollständig an.");
+  }
+  val result = Accepted();
+  result.set("trellis", Trellis(std::move(decoding), punctured));
   return result;
 }
 
@@ -413,6 +559,8 @@ EMSCRIPTEN_BINDINGS(viterbi) {
   function("encode", &EncodeSequence);
   function("decode", &DecodeSequence);
   function("traceDecoding", &TraceDecoding);
+  function("decodingWork", &DecodingWork);
+  function("trellisFromBytes", &TrellisFromBytes);
   function("codeProperties", &CodeProperties);
   function("knownCodes", &KnownCodeList);
   function("textToBits", &TextToBitsPage);
@@ -437,7 +585,8 @@ EMSCRIPTEN_BINDINGS(viterbi) {
       .function("path", &Trellis::Path)
       .function("pathMetrics", &Trellis::PathMetrics)
       .function("decodedBits", &Trellis::DecodedBits)
-      .function("information", &Trellis::Information);
+      .function("information", &Trellis::Information)
+      .function("bytes", &Trellis::Bytes);
 }
 
 }  // namespace viterbi::web

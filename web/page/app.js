@@ -55,6 +55,7 @@ Viterbi.start = (engine) => {
   for (const page of Viterbi.kPages) {
     Viterbi.pages[page].wire();
   }
+  Viterbi.jobs.wire();
   Viterbi.byId('loading').hidden = true;
   window.addEventListener('hashchange', Viterbi.showPage);
   Viterbi.showPage();

@@ -26,7 +26,15 @@ Viterbi.pages['code-eigenschaften'] = (() => {
 
   function shown() {
     const rows = Viterbi.codeRows();
-    const result = Viterbi.engine.codeProperties(rows, Viterbi.engine.spectrumTerms);
+    const code = Viterbi.engine.checkCode(rows);
+    clear();
+    message('');
+    Viterbi.jobs.call('spectrum', 'codeProperties', [rows, Viterbi.engine.spectrumTerms],
+                      code.ok && Viterbi.jobs.isLongSpectrum(code.states),
+                      (result) => show(rows, result));
+  }
+
+  function show(rows, result) {
     clear();
     if (!result.ok) {
       message(result.refusal);

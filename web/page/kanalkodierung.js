@@ -37,15 +37,19 @@ Viterbi.pages.kanalkodierung = (() => {
 
   // "VITERBI anwenden": a refusal leaves every field as it was.
   function decode() {
-    const result = Viterbi.engine.decode(Viterbi.receivedSequence(), Viterbi.codeRows());
-    if (!result.ok) {
-      message(result.refusal);
-      return;
-    }
-    message('');
-    $('information').value = result.information;
-    $('distance').textContent = kDistancePrefix + result.distance;
-    $('source-text').value = Viterbi.engine.bitsToText(result.information);
+    const received = Viterbi.receivedSequence();
+    const rows = Viterbi.codeRows();
+    Viterbi.jobs.call('decode', 'decode', [received, rows],
+                      Viterbi.jobs.isLongDecoding(received, rows, false), (result) => {
+      if (!result.ok) {
+        message(result.refusal);
+        return;
+      }
+      message('');
+      $('information').value = result.information;
+      $('distance').textContent = kDistancePrefix + result.distance;
+      $('source-text').value = Viterbi.engine.bitsToText(result.information);
+    });
   }
 
   // "Kodieren": the code sequence, which sets off the coupling.
@@ -105,13 +109,14 @@ Viterbi.pages.kanalkodierung = (() => {
     });
     $('trellis-button').addEventListener('click', () => {
       // Like the desktop's "Trellis ...": a refused decoding stays here with its message.
-      const refusal = Viterbi.pages.trellis.show();
-      if (refusal) {
-        message(refusal);
-        return;
-      }
-      message('');
-      location.hash = '#trellis';
+      Viterbi.pages.trellis.show((refusal) => {
+        if (refusal) {
+          message(refusal);
+          return;
+        }
+        message('');
+        location.hash = '#trellis';
+      });
     });
   }
 

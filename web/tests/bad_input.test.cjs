@@ -2,7 +2,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const {launch, openPage, pagePath} = require('./browser.cjs');
+const {launch, openPage, settled, pagePath} = require('./browser.cjs');
 
 let browser;
 test.before(async () => { browser = await launch(); });
@@ -19,6 +19,7 @@ test('a million characters decode, or are refused at the first odd one', async (
   const million = '1'.repeat(999999);
   await page.fill('#code-sequence', million);
   await page.click('#decode-button');
+  await settled(page);
   assert.equal(await text(page, 'kanal-message'), '');
   assert.equal((await page.inputValue('#information')).length, 333333 - 5);
   await page.fill('#code-sequence', million.slice(0, 500000) + 'x' + million.slice(500001));
@@ -27,6 +28,7 @@ test('a million characters decode, or are refused at the first odd one', async (
   // The trellis of the long sequence is drawn in overview, without a node per step.
   await page.fill('#code-sequence', million.slice(0, 450000));
   await page.click('#trellis-button');
+  await settled(page);
   assert.match(await text(page, 'trellis-caption'), /150000 Schritte/);
   await page.click('#step-end');
   assert.match(await text(page, 'trellis-caption'), /Metriken nur entlang des Pfads$/);

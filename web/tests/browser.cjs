@@ -2,6 +2,7 @@
 const {execFileSync} = require('node:child_process');
 const path = require('node:path');
 const fs = require('node:fs');
+const http = require('node:http');
 const {chromium} = require('playwright-core');
 const {buildDir} = require('./load_engine.cjs');
 
@@ -32,9 +33,26 @@ async function openPage(browser, {url = pageUrl, viewport = {width: 1280, height
   return page;
 }
 
+// Waits until no call runs in the page's Web Worker.
+async function settled(page) {
+  await page.waitForFunction(() => !Viterbi.jobs.busy);
+}
+
+// viterbi.html from a web server on 127.0.0.1; close() ends it.
+async function serve() {
+  const html = fs.readFileSync(pagePath);
+  const server = http.createServer((request, response) => {
+    response.writeHead(200, {'Content-Type': 'text/html; charset=utf-8'});
+    response.end(html);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {url: `http://127.0.0.1:${server.address().port}/viterbi.html`,
+          close: () => server.close()};
+}
+
 async function screenshot(page, name) {
   fs.mkdirSync(screenshotDir, {recursive: true});
   await page.screenshot({path: path.join(screenshotDir, name), fullPage: true});
 }
 
-module.exports = {launch, openPage, screenshot, pageUrl, pagePath, screenshotDir};
+module.exports = {launch, openPage, settled, serve, screenshot, pageUrl, pagePath, screenshotDir};

@@ -1,9 +1,8 @@
 // The pages in headless chromium: typing, clicking and reading as a student would.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const http = require('node:http');
 const fs = require('node:fs');
-const {launch, openPage, screenshot, pagePath} = require('./browser.cjs');
+const {launch, openPage, serve, screenshot, pagePath} = require('./browser.cjs');
 const {kDefaultReceived} = require('./load_engine.cjs');
 
 const kDistancePrefix = 'Abstand der Empfangsfolge zur geschätzen Kodefolge: ';
@@ -254,15 +253,9 @@ test('the sequences and the trellis step survive going between the pages', async
 });
 
 test('the page works from a static web server as from disk', async () => {
-  const html = fs.readFileSync(pagePath);
-  const server = http.createServer((request, response) => {
-    response.writeHead(200, {'Content-Type': 'text/html; charset=utf-8'});
-    response.end(html);
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const server = await serve();
   try {
-    const page = await openPage(browser,
-                                {url: `http://127.0.0.1:${server.address().port}/viterbi.html`});
+    const page = await openPage(browser, {url: server.url});
     await page.click('#decode-button');
     assert.equal(await text(page, 'distance'), kDistancePrefix + '18');
     await page.context().close();
