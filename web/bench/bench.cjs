@@ -15,11 +15,15 @@ function median(values) {
   const runs = Number(process.argv[2] || 15);
   const browser = await launch();
   const open = [];
+  const warmed = [];
   const work = [];
   const warm = [];
   for (let run = 0; run < runs; ++run) {
     const page = await openPage(browser);
     open.push(await page.evaluate(() => Viterbi.readyAt));
+    // The warm-up runs in the first moment after opening, before a student clicks.
+    await page.waitForFunction(() => Viterbi.warmAt !== undefined);
+    warmed.push(await page.evaluate(() => Viterbi.warmAt));
     work.push(await page.evaluate(() => {
       const started = performance.now();
       document.getElementById('decode-button').click();
@@ -49,6 +53,8 @@ function median(values) {
   console.log(`viterbi.html: ${(size / 1024).toFixed(0)} KiB`);
   console.log(`open to interactive: median ${median(open).toFixed(1)} ms, ` +
               `max ${Math.max(...open).toFixed(1)} ms (${runs} runs)`);
+  console.log(`warmed up: median ${median(warmed).toFixed(1)} ms, ` +
+              `max ${Math.max(...warmed).toFixed(1)} ms after navigation`);
   console.log(`default decode + trellis decode and draw: median ${median(work).toFixed(1)} ms, ` +
               `max ${Math.max(...work).toFixed(1)} ms (first after opening); ` +
               `median ${median(warm).toFixed(1)} ms, max ${Math.max(...warm).toFixed(1)} ms ` +

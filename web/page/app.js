@@ -61,6 +61,27 @@ Viterbi.start = (engine) => {
   Viterbi.showPage();
   document.body.dataset.ready = 'true';
   Viterbi.readyAt = performance.now();
+  setTimeout(Viterbi.warmUp);
+};
+
+// Right after opening, while the student reads the page: the first call into
+// the WebAssembly, the first trace and the first text on a canvas cost far
+// more than later ones, so a tiny decoding, trace and drawing take that cost.
+Viterbi.warmUp = () => {
+  const rows = Viterbi.codeRows();
+  Viterbi.engine.decode('111', rows);
+  const traced = Viterbi.engine.traceDecoding('111'.repeat(rows.generator.row1.length), rows);
+  if (traced.ok) {
+    const trellis = traced.trellis;
+    const scene = {trellis, data: TrellisDrawing.sceneData(trellis), step: 1, showSymbols: false};
+    const canvas = document.createElement('canvas');
+    canvas.width = canvas.height = 64;
+    TrellisDrawing.paint(scene, TrellisDrawing.canvasPainter(canvas.getContext('2d'),
+                                                             {x: 0, y: 0, scale: 1}),
+                         {x: 0, y: 0, w: 64, h: 64}, {h: 1, v: 1}, Infinity);
+    trellis.delete();
+  }
+  Viterbi.warmAt = performance.now();
 };
 
 window.addEventListener('DOMContentLoaded', () => {

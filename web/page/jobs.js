@@ -93,8 +93,9 @@ Viterbi.jobs = (() => {
   function wire() {
     Viterbi.byId('cancel-job').addEventListener('click',
         () => restart('Die Berechnung wurde abgebrochen.'));
-    // Ready before the first long call, once the page has nothing else to do.
-    (window.requestIdleCallback || setTimeout)(start);
+    // Ready before the first long call, but not competing with the page's
+    // first second, in which a student has hardly clicked yet.
+    setTimeout(() => (window.requestIdleCallback || setTimeout)(start), 1000);
   }
 
   return {wire, call, isLongDecoding, isLongSpectrum, get busy() { return pending.size > 0; }};
