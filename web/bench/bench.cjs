@@ -1,10 +1,22 @@
 // Speed and size of the browser edition in headless chromium (not a test):
 //   node web/bench/bench.cjs [RUNS]
 // Prints the size of viterbi.html, the time from navigation to an interactive
-// page, and the default decoding ("VITERBI anwenden") plus the trellis decoded
-// and drawn ("Trellis ..."), each measured in the page with performance.now().
+// page and to the end of the warm-up, the default decoding ("VITERBI
+// anwenden") plus the trellis decoded and drawn ("Trellis ...") the first time
+// after opening and again, and a redraw of the view of large trellises
+// (scrolled at 100 %), each measured in the page with performance.now(), as
+// the median of RUNS (15) pages. The machine's load changes the numbers: note
+// `uptime` with them. Goals: the first decoding and trellis under 50 ms, open
+// to interactive under 1 s, the file under 2 MB.
 const fs = require('node:fs');
 const {launch, openPage, pagePath} = require('../tests/browser.cjs');
+
+const kLargeTrellises = [
+  {name: 'K = 9, 1000 steps', g: ['111101011', '101100111', '110110001'],
+   information: '10'.repeat(496)},
+  {name: 'K = 16, 35 steps', g: ['1000000000000001', '1100000000000011', '1111111111111111'],
+   information: '10110011100011110000'},
+];
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -48,6 +60,31 @@ function median(values) {
     }));
     await page.context().close();
   }
+  // Redraws of large trellises at the end, scrolled through at 100 %.
+  const redraws = [];
+  for (const c of kLargeTrellises) {
+    const page = await openPage(browser);
+    for (const [i, row] of c.g.entries()) await page.fill(`#g-row${i + 1}`, row);
+    await page.fill('#information', c.information);
+    await page.click('#encode-button');
+    await page.click('#trellis-button');
+    await page.waitForFunction(() => !Viterbi.jobs.busy && location.hash === '#trellis');
+    await page.click('#step-end');
+    const times = await page.evaluate((runs) => {
+      const view = document.getElementById('trellis-view');
+      const result = [];
+      for (let run = 0; run < runs; ++run) {
+        view.scrollLeft = (run / runs) * (view.scrollWidth - view.clientWidth);
+        view.scrollTop = ((run * 7 % runs) / runs) * (view.scrollHeight - view.clientHeight);
+        const started = performance.now();
+        Viterbi.pages.trellis.drawNow();
+        result.push(performance.now() - started);
+      }
+      return result;
+    }, runs);
+    redraws.push({name: c.name, times});
+    await page.context().close();
+  }
   await browser.close();
   const size = fs.statSync(pagePath).size;
   console.log(`viterbi.html: ${(size / 1024).toFixed(0)} KiB`);
@@ -59,4 +96,8 @@ function median(values) {
               `max ${Math.max(...work).toFixed(1)} ms (first after opening); ` +
               `median ${median(warm).toFixed(1)} ms, max ${Math.max(...warm).toFixed(1)} ms ` +
               '(again)');
+  for (const {name, times} of redraws) {
+    console.log(`redraw of the trellis view, ${name}: median ${median(times).toFixed(1)} ms, ` +
+                `max ${Math.max(...times).toFixed(1)} ms`);
+  }
 })();

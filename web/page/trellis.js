@@ -87,7 +87,8 @@ Viterbi.pages.trellis = (() => {
     const area = {x: view.scrollLeft, y: view.scrollTop, w, h};
     const painter = canvasPainter(canvas.getContext('2d'),
                                   {x: area.x, y: area.y, scale: ratio});
-    stats.detail = paint(painter, area, zoom, kViewDetailNodes);
+    stats.nodes = paint(painter, area, zoom, kViewDetailNodes);
+    stats.detail = stats.nodes > 0;
     stats.draws += 1;
     stats.lastDrawMs = performance.now() - started;
   }

@@ -68,11 +68,50 @@ const TrellisDrawing = (() => {
     return measure.measureText(text).width;
   }
 
+  // Cuts the segment (x0, y0)-(x1, y1) to `box` into `out` (x0, y0, x1, y1);
+  // false when nothing of it is inside (Liang-Barsky clipping).
+  function clipSegment(x0, y0, x1, y1, box, out) {
+    let t0 = 0;
+    let t1 = 1;
+    const dx = x1 - x0;
+    const dy = y1 - y0;
+    if (dx === 0) {
+      if (x0 < box.left || x0 > box.right) return false;
+    } else {
+      const a = (box.left - x0) / dx;
+      const b = (box.right - x0) / dx;
+      t0 = Math.max(t0, Math.min(a, b));
+      t1 = Math.min(t1, Math.max(a, b));
+    }
+    if (dy === 0) {
+      if (y0 < box.top || y0 > box.bottom) return false;
+    } else {
+      const a = (box.top - y0) / dy;
+      const b = (box.bottom - y0) / dy;
+      t0 = Math.max(t0, Math.min(a, b));
+      t1 = Math.min(t1, Math.max(a, b));
+    }
+    if (t0 > t1) return false;
+    out[0] = x0 + t0 * dx;
+    out[1] = y0 + t0 * dy;
+    out[2] = x0 + t1 * dx;
+    out[3] = y0 + t1 * dy;
+    return true;
+  }
+
   function canvasPainter(context, origin) {
     context.setTransform(1, 0, 0, 1, 0, 0);
     context.scale(origin.scale, origin.scale);
     context.translate(-origin.x, -origin.y);
     context.textBaseline = 'middle';
+    // Lines are cut to the canvas (and a margin): in a large trellis a branch
+    // between far states runs for thousands of rows, which the canvas strokes
+    // slowly even out of sight.
+    const margin = 8;
+    const box = {left: origin.x - margin, top: origin.y - margin,
+                 right: origin.x + context.canvas.width / origin.scale + margin,
+                 bottom: origin.y + context.canvas.height / origin.scale + margin};
+    const part = [0, 0, 0, 0];
     return {
       rect(x, y, w, h, colour) { context.fillStyle = colour; context.fillRect(x, y, w, h); },
       line(points, colour, width) {
@@ -80,8 +119,33 @@ const TrellisDrawing = (() => {
         context.lineWidth = width;
         context.lineCap = context.lineJoin = 'round';
         context.beginPath();
-        context.moveTo(points[0], points[1]);
-        for (let i = 2; i < points.length; i += 2) context.lineTo(points[i], points[i + 1]);
+        let joined = false;  // the last segment ended where the next begins
+        for (let i = 2; i < points.length; i += 2) {
+          if (!clipSegment(points[i - 2], points[i - 1], points[i], points[i + 1], box, part)) {
+            joined = false;
+            continue;
+          }
+          if (!joined || part[0] !== points[i - 2] || part[1] !== points[i - 1]) {
+            context.moveTo(part[0], part[1]);
+          }
+          context.lineTo(part[2], part[3]);
+          joined = part[2] === points[i] && part[3] === points[i + 1];
+        }
+        context.stroke();
+      },
+      // Separate segments x0, y0, x1, y1, ... in one stroke.
+      segments(points, colour, width) {
+        context.strokeStyle = colour;
+        context.lineWidth = width;
+        context.lineCap = context.lineJoin = 'round';
+        context.beginPath();
+        for (let i = 0; i < points.length; i += 4) {
+          if (!clipSegment(points[i], points[i + 1], points[i + 2], points[i + 3], box, part)) {
+            continue;
+          }
+          context.moveTo(part[0], part[1]);
+          context.lineTo(part[2], part[3]);
+        }
         context.stroke();
       },
       circle(x, y, r, colour) {
@@ -116,6 +180,11 @@ const TrellisDrawing = (() => {
         parts.push(`<polyline points="${list.join(' ')}" fill="none" stroke="${colour}" ` +
                    `stroke-width="${n(width)}" stroke-linecap="round" stroke-linejoin="round"/>`);
       },
+      segments(points, colour, width) {
+        for (let i = 0; i < points.length; i += 4) {
+          this.line(points.slice(i, i + 4), colour, width);
+        }
+      },
       circle(x, y, r, colour) {
         parts.push(`<circle cx="${n(x)}" cy="${n(y)}" r="${n(r)}" fill="${colour}"/>`);
       },
@@ -127,7 +196,8 @@ const TrellisDrawing = (() => {
     };
   }
 
-  // ---- The drawing of `area` (diagram pixels) at zoom `z`.
+  // ---- The drawing of `area` (diagram pixels) at zoom `z`: nodes one by one
+  // while at most `detailNodes` are in it, else an overview.
   function paint(scene, p, area, z, detailNodes) {
     const {data, trellis, step} = scene;
     const g = geometry(scene, z);
@@ -159,13 +229,16 @@ const TrellisDrawing = (() => {
         const r1 = all ? states - 1 : s1;
         const width = r1 - r0 + 1;
         const survivors = trellis.survivors(first, drawn, r0, r1);
+        const branches = [];
         for (let l = first; l <= drawn; ++l) {
           for (let s = r0; s <= r1; ++s) {
             const from = survivors[(l - first) * width + (s - r0)];
             if (Math.max(from, s) < s0 - 1 || Math.min(from, s) > s1 + 1) continue;
-            p.line([g.nodeX(l - 1), g.nodeY(from), g.nodeX(l), g.nodeY(s)], colours.branch, 1);
+            branches.push(g.nodeX(l - 1), g.nodeY(from), g.nodeX(l), g.nodeY(s));
           }
         }
+        // Tens of thousands may cross the view of a large code: one stroke for all.
+        p.segments(branches, colours.branch, 1);
       }
       paintLabels(scene, p, g, l0, drawn, s0, s1, finished);
       if (finished) {
@@ -239,7 +312,8 @@ const TrellisDrawing = (() => {
     p.rect(area.x, area.y, g.labelWidth, g.header, '#ffffff');
     p.text('Schritt', area.x + 4, area.y + g.header / 4, small, colours.text, 'left');
     p.text('Empfangen', area.x + 4, area.y + 3 * g.header / 4, small, colours.text, 'left');
-    return detail;
+    // The nodes of the area, drawn one by one up to the step; 0 for an overview.
+    return detail ? (l1 - l0 + 1) * Math.max(0, s1 - s0 + 1) : 0;
   }
 
   // Metrics just right of and above each node; output symbols on the branch

@@ -2,7 +2,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const {launch, openPage, serve, screenshot, pagePath} = require('./browser.cjs');
+const {launch, openPage, settled, serve, screenshot, pagePath} = require('./browser.cjs');
 const {kDefaultReceived} = require('./load_engine.cjs');
 
 const kDistancePrefix = 'Abstand der Empfangsfolge zur geschätzen Kodefolge: ';
@@ -12,6 +12,26 @@ test.after(async () => { await browser?.close(); });
 
 const value = (page, id) => page.inputValue('#' + id);
 const text = (page, id) => page.textContent('#' + id);
+
+// Red pixels of the trellis view, drawn anew.
+const redPixels = (page) => page.evaluate(() => {
+  Viterbi.pages.trellis.drawNow();
+  const canvas = document.getElementById('trellis-canvas');
+  const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  let count = 0;
+  for (let i = 0; i < pixels.length; i += 4) {
+    if (pixels[i] > 180 && pixels[i + 1] < 60 && pixels[i + 2] < 60) ++count;
+  }
+  return count;
+});
+// What the view drew at scroll positions given as fractions of its extent.
+const drawnAt = (page, places) => page.evaluate((places) => places.map(([x, y]) => {
+  const view = document.getElementById('trellis-view');
+  view.scrollLeft = x * (view.scrollWidth - view.clientWidth);
+  view.scrollTop = y * (view.scrollHeight - view.clientHeight);
+  Viterbi.pages.trellis.drawNow();
+  return Viterbi.pages.trellis.stats.nodes;
+}), places);
 
 test('Kanalkodierung: decoding the default, the text code and encoding back', async () => {
   const page = await openPage(browser);
@@ -125,16 +145,7 @@ test('Trellis: stepping through the decoding to the red path and the distance', 
   assert.match(await text(page, 'trellis-caption'), /Abstand: 18$/);
   assert.equal(await page.isDisabled('#step-end'), true);
   // The red path is on the canvas: at the end, not at step 0.
-  const red = () => page.evaluate(() => {
-    Viterbi.pages.trellis.drawNow();
-    const canvas = document.getElementById('trellis-canvas');
-    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    let count = 0;
-    for (let i = 0; i < pixels.length; i += 4) {
-      if (pixels[i] > 180 && pixels[i + 1] < 60 && pixels[i + 2] < 60) ++count;
-    }
-    return count;
-  });
+  const red = () => redPixels(page);
   assert.ok(await red() > 500);
   await page.check('#show-symbols');
   await screenshot(page, 'web-trellis.png');
@@ -170,34 +181,41 @@ test('Trellis: zoom, fit, and the pictures saved as SVG and PNG', async () => {
   assert.equal(await text(page, 'trellis-message'), '');
 });
 
-test('Trellis: a K = 9 trellis of 1000 steps draws only what is in sight', async () => {
-  const page = await openPage(browser);
-  await page.fill('#g-row1', '111101011');
-  await page.fill('#g-row2', '101100111');
-  await page.fill('#g-row3', '110110001');
-  await page.fill('#information', '10'.repeat(496));
-  await page.click('#encode-button');
-  await page.click('#trellis-button');
-  assert.match(await text(page, 'trellis-caption'), /K = 9: 256 Zustände, 1000 Schritte/);
-  await page.click('#step-end');
-  const timing = await page.evaluate(async () => {
-    const view = document.getElementById('trellis-view');
-    const times = [];
-    for (const x of [0, 20000, 40000, 63000]) {
-      view.scrollLeft = x;
-      view.scrollTop = x / 10;
-      Viterbi.pages.trellis.drawNow();
-      times.push(Viterbi.pages.trellis.stats.lastDrawMs);
+// Large trellises draw only what is in sight: nodes one by one at 100 %, an
+// overview where the whole trellis is in sight; the red path at the end.
+const kLargeTrellises = [
+  {name: 'K = 9, 1000 steps', g: ['111101011', '101100111', '110110001'],
+   information: '10'.repeat(496), caption: /K = 9: 256 Zustände, 1000 Schritte/},
+  {name: 'K = 16, 35 steps', g: ['1000000000000001', '1100000000000011', '1111111111111111'],
+   information: '10110011100011110000', caption: /K = 16: 32768 Zustände, 35 Schritte/},
+];
+for (const c of kLargeTrellises) {
+  test(`Trellis: ${c.name}: stepping, drawing what is in sight, the red path`, async () => {
+    const page = await openPage(browser);
+    for (const [i, row] of c.g.entries()) await page.fill(`#g-row${i + 1}`, row);
+    await page.fill('#information', c.information);
+    await page.click('#encode-button');
+    await page.click('#trellis-button');
+    await settled(page);
+    assert.match(await text(page, 'trellis-caption'), c.caption);
+    await page.focus('#trellis-view');
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('ArrowRight');
+    assert.match(await text(page, 'step-label'), /^Schritt 2 von/);
+    await page.click('#step-end');
+    assert.match(await text(page, 'trellis-caption'), /Abstand: 0/);
+    // The end of the path into state 0 is in sight, red.
+    assert.ok(await redPixels(page) > 50);
+    // At 100 % a view of 1280 × 540 pixels holds some 20 × 20 nodes, wherever it is.
+    for (const nodes of await drawnAt(page, [[0, 0], [0.5, 0.5], [1, 1], [0.3, 0.9]])) {
+      assert.ok(nodes > 0 && nodes <= 25 * 25, `${nodes} nodes drawn`);
     }
-    return {times, detail: Viterbi.pages.trellis.stats.detail};
+    await page.click('#zoom-fit');
+    assert.deepEqual(await drawnAt(page, [[0, 0]]), [0]);
+    assert.ok(await redPixels(page) > 200);
+    assert.deepEqual(page.errors, []);
   });
-  assert.equal(timing.detail, true);
-  await page.click('#zoom-fit');
-  await page.evaluate(() => Viterbi.pages.trellis.drawNow());
-  assert.equal(await page.evaluate(() => Viterbi.pages.trellis.stats.detail), false);
-  assert.match(await text(page, 'trellis-caption'), /Abstand: 0$/);
-  assert.deepEqual(page.errors, []);
-});
+}
 
 test('Code-Eigenschaften: the default code, and a known code taken over', async () => {
   const page = await openPage(browser);
