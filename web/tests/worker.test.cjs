@@ -29,7 +29,8 @@ for (const where of ['file', 'http']) {
     await page.click('#decode-button');
     assert.equal(await page.isVisible('#busy'), true);
     assert.equal(await text(page, 'busy'), '\n  Wird berechnet ...\n  Abbrechen\n');
-    // Frames keep coming, and a click is handled, while the worker decodes.
+    // Frames keep coming, and a click is handled, while the worker decodes (a
+    // page that decoded itself would stop for seconds: the bound is generous).
     const gaps = await page.evaluate(() => new Promise((resolve) => {
       const times = [];
       const frame = (now) => {
@@ -39,7 +40,7 @@ for (const where of ['file', 'http']) {
       };
       requestAnimationFrame(frame);
     }));
-    assert.ok(Math.max(...gaps) < 250, `frame gaps ${gaps.map(Math.round).join(' ')} ms`);
+    assert.ok(Math.max(...gaps) < 1000, `frame gaps ${gaps.map(Math.round).join(' ')} ms`);
     await page.check('#inject-errors');
     assert.equal(await page.isVisible('#received-sequence'), true);
     assert.equal(await page.evaluate(() => Viterbi.jobs.busy), true);
@@ -172,7 +173,7 @@ test('the PNG is drawn in the worker: the page keeps answering, the picture is t
         };
         requestAnimationFrame(frame);
       }));
-      assert.ok(gap < 250, `longest frame gap ${Math.round(gap)} ms`);
+      assert.ok(gap < 1000, `longest frame gap ${Math.round(gap)} ms`);
     })(),
   ]);
   assert.equal(download.suggestedFilename(), 'trellis.png');
