@@ -18,6 +18,16 @@ const kLargeTrellises = [
    information: '10110011100011110000'},
 ];
 
+// "VITERBI anwenden", then "Trellis ..." drawn, timed in the page.
+function decodeAndDraw() {
+  const started = performance.now();
+  document.getElementById('decode-button').click();
+  document.getElementById('trellis-button').click();
+  Viterbi.showPage();
+  Viterbi.pages.trellis.drawNow();
+  return performance.now() - started;
+}
+
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.floor(sorted.length / 2)];
@@ -36,28 +46,16 @@ function median(values) {
     // The warm-up runs in the first moment after opening, before a student clicks.
     await page.waitForFunction(() => Viterbi.warmAt !== undefined);
     warmed.push(await page.evaluate(() => Viterbi.warmAt));
-    work.push(await page.evaluate(() => {
-      const started = performance.now();
-      document.getElementById('decode-button').click();
-      document.getElementById('trellis-button').click();
-      Viterbi.showPage();
-      Viterbi.pages.trellis.drawNow();
-      return performance.now() - started;
-    }));
+    work.push(await page.evaluate(decodeAndDraw));
     // Again on the same page, the engine compiled and the fonts loaded: the
     // received sequence with one bit flipped, so that both decodings run anew.
-    warm.push(await page.evaluate(() => {
+    await page.evaluate(() => {
       location.hash = '#kanalkodierung';
       Viterbi.showPage();
       const field = document.getElementById('code-sequence');
       field.value = (field.value[0] === '1' ? '0' : '1') + field.value.slice(1);
-      const started = performance.now();
-      document.getElementById('decode-button').click();
-      document.getElementById('trellis-button').click();
-      Viterbi.showPage();
-      Viterbi.pages.trellis.drawNow();
-      return performance.now() - started;
-    }));
+    });
+    warm.push(await page.evaluate(decodeAndDraw));
     await page.context().close();
   }
   // Redraws of large trellises at the end, scrolled through at 100 %.
