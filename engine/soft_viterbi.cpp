@@ -47,6 +47,7 @@ struct SoftDecoderBuffers {
   std::vector<std::uint8_t> even_pairs, odd_pairs;      // per state 2h, 2h + 1
   // The symbols as 32-bit lanes, built for the first unquantised decoding.
   AlignedVector<std::int32_t> even_indices, odd_indices;
+  bool symmetric = false;  // see UnquantisedAcsRun
 
   AlignedVector<std::uint8_t> decisions;
   std::vector<std::int8_t> soft;  // the input, one byte of padding beyond
@@ -420,9 +421,16 @@ Checked<BitString> SoftViterbiDecoder::DecodeUnquantised(std::span<const float> 
     if (b.even_indices.empty()) {
       b.even_indices.assign(b.even_symbols.begin(), b.even_symbols.end());
       b.odd_indices.assign(b.odd_symbols.begin(), b.odd_symbols.end());
+      const std::size_t half = states / 2;
+      b.symmetric = true;
+      for (std::size_t s = 0; s < half; ++s) {
+        b.symmetric = b.symmetric && b.even_symbols[half + s] == b.odd_symbols[s] &&
+                      b.odd_symbols[half + s] == b.even_symbols[s];
+      }
     }
     run.even_indices = b.even_indices.data();
     run.odd_indices = b.odd_indices.data();
+    run.symmetric = b.symmetric;
     b.last_path = SoftPath::kAvx2;
     detail::RunUnquantisedAcsAvx2(run, metrics, metrics + states);
   } else {

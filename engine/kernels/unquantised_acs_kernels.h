@@ -35,6 +35,11 @@ struct UnquantisedAcsRun {
   const std::uint8_t* odd_symbols = nullptr;
   const std::int32_t* even_indices = nullptr;  // vector loop: the same as 32-bit lanes,
   const std::int32_t* odd_indices = nullptr;   // 64-byte aligned
+  // Symmetric butterflies: the branch from 2n into 2^(m-1) + n carries the
+  // symbol of the branch from 2n + 1 into n, and the branch from 2n + 1 into
+  // 2^(m-1) + n that of 2n into n (every row of G taps the newest and the oldest
+  // bit alike). The vector loop then permutes the branch metrics once per pair.
+  bool symmetric = false;
   const float* received = nullptr;             // 3 values per step
   std::size_t steps = 0;                       // steps 0 .. steps - 1
   std::uint8_t* decisions = nullptr;           // row l at decisions + l * stride

@@ -47,14 +47,42 @@ VITERBI_AVX2 VITERBI_INLINE __m256i LoadIndices(const std::int32_t* p) {
   return _mm256_load_si256(reinterpret_cast<const __m256i*>(p));
 }
 
-// New metrics of 8 states from their symbols' indices; their decisions in bits 0..7.
-VITERBI_AVX2 VITERBI_INLINE __m256 Acs(__m256 even, __m256 odd, __m256 table, __m256i even_index,
-                                       __m256i odd_index, std::uint64_t& decisions) {
-  const __m256 a = _mm256_add_ps(even, _mm256_permutevar8x32_ps(table, even_index));
-  const __m256 b = _mm256_add_ps(odd, _mm256_permutevar8x32_ps(table, odd_index));
+// New metrics of 8 states from the branch metrics of their even and odd
+// predecessors; their decisions in bits 0..7.
+VITERBI_AVX2 VITERBI_INLINE __m256 AcsBranches(__m256 even, __m256 odd, __m256 even_branch,
+                                               __m256 odd_branch, std::uint64_t& decisions) {
+  const __m256 a = _mm256_add_ps(even, even_branch);
+  const __m256 b = _mm256_add_ps(odd, odd_branch);
   const __m256 odd_survives = _mm256_cmp_ps(b, a, _CMP_LT_OQ);
   decisions = static_cast<unsigned>(_mm256_movemask_ps(odd_survives));
   return _mm256_blendv_ps(a, b, odd_survives);
+}
+
+// The same from the indices of their symbols.
+VITERBI_AVX2 VITERBI_INLINE __m256 Acs(__m256 even, __m256 odd, __m256 table, __m256i even_index,
+                                       __m256i odd_index, std::uint64_t& decisions) {
+  return AcsBranches(even, odd, _mm256_permutevar8x32_ps(table, even_index),
+                     _mm256_permutevar8x32_ps(table, odd_index), decisions);
+}
+
+// New metrics of the 8 states from n (`low`) and of the 8 from 2^(m-1) + n
+// (`high`) out of the split old metrics; the indices at those of state n.
+template <bool kSymmetric>
+VITERBI_AVX2 VITERBI_INLINE void Butterflies(__m256 even, __m256 odd, __m256 table,
+                                             const std::int32_t* even_index,
+                                             const std::int32_t* odd_index, std::size_t half,
+                                             __m256& low, __m256& high, std::uint64_t& low_bits,
+                                             std::uint64_t& high_bits) {
+  if constexpr (kSymmetric) {
+    const __m256 t_even = _mm256_permutevar8x32_ps(table, LoadIndices(even_index));
+    const __m256 t_odd = _mm256_permutevar8x32_ps(table, LoadIndices(odd_index));
+    low = AcsBranches(even, odd, t_even, t_odd, low_bits);
+    high = AcsBranches(even, odd, t_odd, t_even, high_bits);
+  } else {
+    low = Acs(even, odd, table, LoadIndices(even_index), LoadIndices(odd_index), low_bits);
+    high = Acs(even, odd, table, LoadIndices(even_index + half), LoadIndices(odd_index + half),
+               high_bits);
+  }
 }
 
 VITERBI_AVX2 VITERBI_INLINE __m256 Offset(__m256 first) {
@@ -87,7 +115,7 @@ VITERBI_AVX2 float* RunEightStates(const UnquantisedAcsRun& run, float* start) {
 
 // 2^m = 16 kBlocks states, the metrics in registers.
 // The row of 16 kBlocks states is 2 kBlocks bytes, written at once.
-template <std::size_t kBlocks>
+template <std::size_t kBlocks, bool kSymmetric>
 VITERBI_AVX2 float* RunInRegisters(const UnquantisedAcsRun& run, float* start) {
   const std::int32_t* even_indices = run.even_indices;
   const std::int32_t* odd_indices = run.odd_indices;
@@ -114,10 +142,8 @@ VITERBI_AVX2 float* RunInRegisters(const UnquantisedAcsRun& run, float* start) {
       __m256 even, odd;
       Split(metrics[2 * b], metrics[2 * b + 1], even, odd);
       std::uint64_t low, high;
-      next[b] = Acs(even, odd, table, LoadIndices(even_indices + 8 * b),
-                    LoadIndices(odd_indices + 8 * b), low);
-      next[kBlocks + b] = Acs(even, odd, table, LoadIndices(even_indices + 8 * (kBlocks + b)),
-                              LoadIndices(odd_indices + 8 * (kBlocks + b)), high);
+      Butterflies<kSymmetric>(even, odd, table, even_indices + 8 * b, odd_indices + 8 * b,
+                              8 * kBlocks, next[b], next[kBlocks + b], low, high);
       row |= low << (8 * b) | high << (8 * (kBlocks + b));
     }
     std::memcpy(decisions + l * 2 * kBlocks, &row, 2 * kBlocks);
@@ -133,6 +159,7 @@ VITERBI_AVX2 float* RunInRegisters(const UnquantisedAcsRun& run, float* start) {
   return start;
 }
 
+template <bool kSymmetric>
 VITERBI_AVX2 float* RunInMemory(const UnquantisedAcsRun& run, float* previous, float* current) {
   const std::size_t states = std::size_t{1} << run.m;
   const std::size_t half = states / 2;
@@ -150,36 +177,41 @@ VITERBI_AVX2 float* RunInMemory(const UnquantisedAcsRun& run, float* previous, f
     for (std::size_t n0 = 0; n0 < half; n0 += 8) {
       __m256 even, odd;
       Split(_mm256_load_ps(previous + 2 * n0), _mm256_load_ps(previous + 2 * n0 + 8), even, odd);
-      std::uint64_t low, high;
-      _mm256_store_ps(current + n0, Acs(even, odd, table, LoadIndices(even_indices + n0),
-                                        LoadIndices(odd_indices + n0), low));
-      _mm256_store_ps(current + half + n0,
-                      Acs(even, odd, table, LoadIndices(even_indices + half + n0),
-                          LoadIndices(odd_indices + half + n0), high));
-      row[n0 / 8] = static_cast<std::uint8_t>(low);
-      row[(half + n0) / 8] = static_cast<std::uint8_t>(high);
+      __m256 low, high;
+      std::uint64_t low_bits, high_bits;
+      Butterflies<kSymmetric>(even, odd, table, even_indices + n0, odd_indices + n0, half, low,
+                              high, low_bits, high_bits);
+      _mm256_store_ps(current + n0, low);
+      _mm256_store_ps(current + half + n0, high);
+      row[n0 / 8] = static_cast<std::uint8_t>(low_bits);
+      row[(half + n0) / 8] = static_cast<std::uint8_t>(high_bits);
     }
     std::swap(previous, current);
   }
   return previous;
 }
 
-}  // namespace
-
-VITERBI_AVX2 float* RunUnquantisedAcsAvx2(const UnquantisedAcsRun& run, float* metrics,
-                                          float* spare) {
+template <bool kSymmetric>
+VITERBI_AVX2 float* RunAvx2(const UnquantisedAcsRun& run, float* metrics, float* spare) {
   switch (run.m) {
     case 3:
       return RunEightStates(run, metrics);
     case 4:
-      return RunInRegisters<1>(run, metrics);
+      return RunInRegisters<1, kSymmetric>(run, metrics);
     case 5:
-      return RunInRegisters<2>(run, metrics);
+      return RunInRegisters<2, kSymmetric>(run, metrics);
     case 6:
-      return RunInRegisters<4>(run, metrics);
+      return RunInRegisters<4, kSymmetric>(run, metrics);
     default:
-      return RunInMemory(run, metrics, spare);
+      return RunInMemory<kSymmetric>(run, metrics, spare);
   }
+}
+
+}  // namespace
+
+VITERBI_AVX2 float* RunUnquantisedAcsAvx2(const UnquantisedAcsRun& run, float* metrics,
+                                          float* spare) {
+  return run.symmetric ? RunAvx2<true>(run, metrics, spare) : RunAvx2<false>(run, metrics, spare);
 }
 
 }  // namespace viterbi::detail

@@ -261,6 +261,34 @@ INSTANTIATE_TEST_SUITE_P(
                       UnquantisedCase{"identical_rows", Rows::kIdentical, Received::kSmall}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Codes whose rows tap the newest and the oldest bit alike share the branch
+// metrics of each butterfly, which the vector loop uses; codes that differ in
+// one row's last tap do not. Both on every path and for every memory.
+TEST(SoftViterbiDecoder, UnquantisedSymmetricAndOtherButterflies) {
+  std::mt19937 rng(6);
+  for (std::size_t k = 2; k <= 16; ++k) {
+    for (const bool symmetric : {true, false}) {
+      Matrix g = testing::RandomMatrix(k, rng);
+      for (BitString* row : {&g.row1, &g.row2, &g.row3}) {
+        row->back() = row->front();
+      }
+      if (!symmetric) {
+        g.row2.back() = g.row2.front() == '1' ? '0' : '1';
+      }
+      SoftViterbiDecoder decoder(*MakeCode(g));
+      const std::size_t steps = k <= 10 ? 300 : 3 * k;
+      const std::vector<float> received = DrawReceived(Received::kNoisyCode, g, steps, rng);
+      const BitString expected =
+          *SoftViterbiDecodeUnquantisedFloatReference(received, *MakeCode(g));
+      for (const SoftPath path : SupportedSoftPaths()) {
+        EXPECT_EQ(*decoder.DecodeUnquantised(received, path), expected)
+            << "K = " << k << (symmetric ? ", symmetric, " : ", not symmetric, ")
+            << SoftPathName(path);
+      }
+    }
+  }
+}
+
 // Halves and small integers add up exactly in float (renormalisation
 // included), so the float reference decides as the double one, ties included.
 TEST(SoftViterbiDecoder, FloatReferenceEqualsDoubleReferenceOnExactSums) {
