@@ -36,11 +36,12 @@ VITERBI_AVX2 VITERBI_INLINE __m256 BranchTable(const float* y) {
 
 // Old metrics of states 2n0 .. 2n0 + 15 into those of the even and of the odd ones.
 VITERBI_AVX2 VITERBI_INLINE void Split(__m256 a, __m256 b, __m256& even, __m256& odd) {
-  // Within each 128-bit lane: the quarters n0 + (0, 4, 2, 6); the permutation restores the order.
-  even = _mm256_castpd_ps(
-      _mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, 0x88)), 0xD8));
-  odd = _mm256_castpd_ps(
-      _mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, 0xDD)), 0xD8));
+  // States 2n0 + (0..3, 8..11) and 2n0 + (4..7, 12..15): the in-lane shuffles
+  // then give the even and the odd ones in order.
+  const __m256 first = _mm256_permute2f128_ps(a, b, 0x20);
+  const __m256 second = _mm256_permute2f128_ps(a, b, 0x31);
+  even = _mm256_shuffle_ps(first, second, 0x88);
+  odd = _mm256_shuffle_ps(first, second, 0xDD);
 }
 
 VITERBI_AVX2 VITERBI_INLINE __m256i LoadIndices(const std::int32_t* p) {
