@@ -1,7 +1,8 @@
 // Soft-decision decoding of K = 7, rate 1/3 (133, 171, 165 octal) in frames of
 // 1000 information bits, beside our hard decoder and IT++'s soft decoder in the
 // same run. Frames: BPSK over AWGN at Eb/N0 = 3 dB, 3-bit soft values, 8-bit
-// ones, the unquantised values and their hard decisions. Compare medians:
+// ones, the unquantised values (float metrics) and their hard decisions; and
+// the spread of speed between unquantised decoder instances. Compare medians:
 //   soft_viterbi_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
@@ -119,7 +120,7 @@ void BM_SoftDecode8Bit(benchmark::State& state) {
 }
 BENCHMARK(BM_SoftDecode8Bit)->Arg(0)->Arg(1);
 
-// Our soft decoder on unquantised values; arg: 0 the fastest path, 1 scalar.
+// Our soft decoder on unquantised values (float metrics); arg: 0 the fastest path, 1 scalar.
 void BM_SoftDecodeUnquantised(benchmark::State& state) {
   const viterbi::SoftPath path =
       state.range(0) == 0 ? viterbi::FastestSoftPath() : viterbi::SoftPath::kScalar;
@@ -130,7 +131,8 @@ void BM_SoftDecodeUnquantised(benchmark::State& state) {
     benchmark::DoNotOptimize(decoder.DecodeUnquantised(frames[f].received, path));
     f = (f + 1) % kFrames;
   }
-  state.SetLabel(viterbi::SoftPathName(decoder.LastPath()));
+  state.SetLabel(std::string(viterbi::SoftPathName(decoder.LastPath())) + ", " +
+                 std::to_string(decoder.LastMetricBits()) + "-bit float metrics");
   SetRate(state);
 }
 BENCHMARK(BM_SoftDecodeUnquantised)->Arg(0)->Arg(1);
