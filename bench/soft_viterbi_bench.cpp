@@ -1,15 +1,18 @@
 // Soft-decision decoding of K = 7, rate 1/3 (133, 171, 165 octal) in frames of
 // 1000 information bits, beside our hard decoder and IT++'s soft decoder in the
 // same run. Frames: BPSK over AWGN at Eb/N0 = 3 dB, 3-bit soft values, 8-bit
-// ones, the unquantised values and their hard decisions. Compare medians:
+// ones, the unquantised values (float metrics) and their hard decisions; and
+// the spread of speed between unquantised decoder instances. Compare medians:
 //   soft_viterbi_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
 #include <itpp/comm/convcode.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -117,7 +120,7 @@ void BM_SoftDecode8Bit(benchmark::State& state) {
 }
 BENCHMARK(BM_SoftDecode8Bit)->Arg(0)->Arg(1);
 
-// Our soft decoder on unquantised values; arg: 0 the fastest path, 1 scalar.
+// Our soft decoder on unquantised values (float metrics); arg: 0 the fastest path, 1 scalar.
 void BM_SoftDecodeUnquantised(benchmark::State& state) {
   const viterbi::SoftPath path =
       state.range(0) == 0 ? viterbi::FastestSoftPath() : viterbi::SoftPath::kScalar;
@@ -128,10 +131,50 @@ void BM_SoftDecodeUnquantised(benchmark::State& state) {
     benchmark::DoNotOptimize(decoder.DecodeUnquantised(frames[f].received, path));
     f = (f + 1) % kFrames;
   }
-  state.SetLabel(viterbi::SoftPathName(decoder.LastPath()));
+  state.SetLabel(std::string(viterbi::SoftPathName(decoder.LastPath())) + ", " +
+                 std::to_string(decoder.LastMetricBits()) + "-bit float metrics");
   SetRate(state);
 }
 BENCHMARK(BM_SoftDecodeUnquantised)->Arg(0)->Arg(1);
+
+// Eight unquantised decoders made one after another, each behind a spacer of
+// another size, so that their buffers land at other addresses. Each decodes the
+// 16 frames in turn; its best pass is its speed. Counters: the slowest and the
+// fastest instance (information bits per second) and spread = fastest / slowest - 1.
+void BM_SoftDecodeUnquantisedInstances(benchmark::State& state) {
+  constexpr std::size_t kInstances = 8;
+  const viterbi::Code code = *viterbi::MakeCode(viterbi::MatrixRows{kRow1, kRow2, kRow3});
+  const std::vector<Frame>& frames = Frames();
+  std::vector<std::vector<char>> spacers;
+  std::vector<viterbi::SoftViterbiDecoder> decoders;
+  decoders.reserve(kInstances);
+  for (std::size_t k = 0; k < kInstances; ++k) {
+    spacers.emplace_back(8 + 24 * k);
+    decoders.emplace_back(code);
+    benchmark::DoNotOptimize(decoders.back().DecodeUnquantised(frames[0].received));
+  }
+  std::vector<double> best(kInstances, std::numeric_limits<double>::infinity());
+  for (auto _ : state) {
+    for (std::size_t k = 0; k < kInstances; ++k) {
+      const auto start = std::chrono::steady_clock::now();
+      for (const Frame& frame : frames) {
+        benchmark::DoNotOptimize(decoders[k].DecodeUnquantised(frame.received));
+      }
+      const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+      best[k] = std::min(best[k], seconds.count());
+    }
+  }
+  const double bits = static_cast<double>(kFrames * kInformationBits);
+  const double slowest = bits / *std::max_element(best.begin(), best.end());
+  const double fastest = bits / *std::min_element(best.begin(), best.end());
+  state.counters["slowest"] = slowest;
+  state.counters["fastest"] = fastest;
+  state.counters["spread_%"] = 100.0 * (fastest / slowest - 1.0);
+  state.SetLabel(viterbi::SoftPathName(decoders[0].LastPath()));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kInstances * kFrames *
+                                                                          kInformationBits));
+}
+BENCHMARK(BM_SoftDecodeUnquantisedInstances);
 
 // Our hard decoder (fastest path) on the hard decisions, one workspace for every call.
 void BM_HardDecode(benchmark::State& state) {

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <utility>
 
 #include "engine/code.h"
@@ -12,11 +13,31 @@
 #include "engine/detail/code_data.h"
 #include "engine/detail/decision_traceback.h"
 #include "engine/kernels/soft_acs_kernels.h"
+#include "engine/kernels/unquantised_acs_kernels.h"
 #include "engine/trellis_table.h"
 
 namespace viterbi {
 
 namespace detail {
+
+// Storage at 64-byte boundaries: no vector load splits a cache line, wherever
+// the heap puts a decoder.
+template <class T>
+struct CacheLineAllocator {
+  using value_type = T;
+  static constexpr std::align_val_t kAlignment{64};
+
+  CacheLineAllocator() = default;
+  template <class U>
+  explicit CacheLineAllocator(const CacheLineAllocator<U>&) noexcept {}
+
+  T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kAlignment)); }
+  void deallocate(T* p, std::size_t n) noexcept { ::operator delete(p, n * sizeof(T), kAlignment); }
+  friend bool operator==(const CacheLineAllocator&, const CacheLineAllocator&) { return true; }
+};
+
+template <class T>
+using AlignedVector = std::vector<T, CacheLineAllocator<T>>;
 
 struct SoftDecoderBuffers {
   unsigned m = 0;
@@ -24,13 +45,15 @@ struct SoftDecoderBuffers {
   unsigned weight = 0;
   std::vector<std::uint8_t> even_symbols, odd_symbols;  // per state
   std::vector<std::uint8_t> even_pairs, odd_pairs;      // per state 2h, 2h + 1
-  std::vector<std::uint64_t> symbol_masks;              // built for the first double decoding
+  // The symbols as 32-bit lanes, built for the first unquantised decoding.
+  AlignedVector<std::int32_t> even_indices, odd_indices;
+  bool symmetric = false;  // see UnquantisedAcsRun
 
-  std::vector<std::uint8_t> decisions;
+  AlignedVector<std::uint8_t> decisions;
   std::vector<std::int8_t> soft;  // the input, one byte of padding beyond
   std::vector<std::uint8_t> metrics8;
   std::vector<std::uint16_t> metrics16;
-  std::vector<double> metrics_double;
+  AlignedVector<float> metrics_float;
 
   unsigned last_bits = 0;
   SoftPath last_path = SoftPath::kScalar;
@@ -85,9 +108,10 @@ unsigned CodeWeight(const BitString& row1, const BitString& row2, const BitStrin
 
 // The plain decoder: metrics compared as they are, state by state, one
 // decision bit per state and step, traceback from state 0.
-template <class Metric, class Branch>
+// `before_step(l, metrics)` may change the metrics before step l.
+template <class Metric, class Branch, class BeforeStep>
 BitString DecodeReference(const TrellisTable& table, unsigned m, std::size_t steps,
-                          Metric start_metric, Branch branch) {
+                          Metric start_metric, Branch branch, BeforeStep before_step) {
   const std::size_t states = std::size_t{1} << m;
   const std::size_t half = states / 2;
   std::vector<Metric> previous(states, start_metric);
@@ -95,6 +119,7 @@ BitString DecodeReference(const TrellisTable& table, unsigned m, std::size_t ste
   previous[0] = 0;
   std::vector<std::uint64_t> decisions((steps * states + 63) / 64, 0);
   for (std::size_t l = 0; l < steps; ++l) {
+    before_step(l, previous);
     const std::array<Metric, 8> metric = branch(l);
     for (std::size_t s = 0; s < states; ++s) {
       const std::size_t n = s % half;
@@ -178,7 +203,8 @@ Checked<BitString> SoftViterbiDecodeReference(std::span<const std::int8_t> soft,
     }
     return metric;
   };
-  return DecodeReference<std::int64_t>(table, code.Memory(), soft.size() / 3, kStartCharge, branch);
+  return DecodeReference<std::int64_t>(table, code.Memory(), soft.size() / 3, kStartCharge, branch,
+                                       [](std::size_t, std::vector<std::int64_t>&) {});
 }
 
 Checked<BitString> SoftViterbiDecodeUnquantisedReference(std::span<const float> soft,
@@ -199,7 +225,36 @@ Checked<BitString> SoftViterbiDecodeUnquantisedReference(std::span<const float> 
     return metric;
   };
   return DecodeReference<double>(table, code.Memory(), soft.size() / 3,
-                                 std::numeric_limits<double>::infinity(), branch);
+                                 std::numeric_limits<double>::infinity(), branch,
+                                 [](std::size_t, std::vector<double>&) {});
+}
+
+Checked<BitString> SoftViterbiDecodeUnquantisedFloatReference(std::span<const float> soft,
+                                                              const Code& code) {
+  if (std::string refusal = BoundRefusal(soft.size(), code); !refusal.empty()) {
+    return Checked<BitString>::Refused(std::move(refusal));
+  }
+  // The order of operations of unquantised_acs_kernels.h.
+  const auto branch = [soft](std::size_t l) {
+    const float y1 = soft[3 * l];
+    const float y2 = soft[3 * l + 1];
+    const float y3 = soft[3 * l + 2];
+    std::array<float, 8> metric;
+    for (unsigned h = 0; h < 8; ++h) {
+      metric[h] = ((h & 4 ? y1 : 0.0f) + (h & 2 ? y2 : 0.0f)) + (h & 1 ? y3 : 0.0f);
+    }
+    return metric;
+  };
+  const auto renormalise = [](std::size_t l, std::vector<float>& metrics) {
+    if (l != 0 && l % detail::kRenormalisePeriod == 0) {
+      const float r = detail::RenormalisationOffset(metrics[0]);
+      for (float& metric : metrics) {
+        metric = metric - r;
+      }
+    }
+  };
+  return DecodeReference<float>(code.Table(), code.Memory(), soft.size() / 3,
+                                std::numeric_limits<float>::infinity(), branch, renormalise);
 }
 
 SoftViterbiDecoder::SoftViterbiDecoder(const Code& code)
@@ -345,44 +400,45 @@ Checked<BitString> SoftViterbiDecoder::DecodeUnquantised(std::span<const float> 
   const std::size_t states = std::size_t{1} << m;
   const std::size_t stride = DecisionStride(m);
   b.decisions.resize(steps * stride + 8);
-  b.metrics_double.assign(2 * states, std::numeric_limits<double>::infinity());
-  b.metrics_double[0] = 0;
+  b.metrics_float.assign(2 * states, std::numeric_limits<float>::infinity());
+  b.metrics_float[0] = 0;
 
-  SoftAcsRun run;
+  detail::UnquantisedAcsRun run;
   run.m = m;
   run.even_symbols = b.even_symbols.data();
   run.odd_symbols = b.odd_symbols.data();
   run.received = soft.data();
-  run.last_step = steps;
+  run.steps = steps;
   run.decisions = b.decisions.data();
   run.stride = stride;
-  double* metrics = b.metrics_double.data();
+  float* metrics = b.metrics_float.data();
 
   path = std::min(path, FastestSoftPath());
-  b.last_bits = 64;
+  b.last_bits = 32;
+  b.last_path = SoftPath::kScalar;
 #if defined(VITERBI_X86_KERNELS)
   if (path == SoftPath::kAvx2 && m >= 3) {
-    if (b.symbol_masks.empty()) {
-      b.symbol_masks.resize(6 * states);
-      for (std::size_t k = 0; k < 3; ++k) {
-        for (std::size_t s = 0; s < states; ++s) {
-          const unsigned bit = 2 - static_cast<unsigned>(k);
-          b.symbol_masks[k * states + s] = 0 - std::uint64_t{(b.even_symbols[s] >> bit) & 1u};
-          b.symbol_masks[(3 + k) * states + s] = 0 - std::uint64_t{(b.odd_symbols[s] >> bit) & 1u};
-        }
+    if (b.even_indices.empty()) {
+      b.even_indices.assign(b.even_symbols.begin(), b.even_symbols.end());
+      b.odd_indices.assign(b.odd_symbols.begin(), b.odd_symbols.end());
+      const std::size_t half = states / 2;
+      b.symmetric = true;
+      for (std::size_t s = 0; s < half; ++s) {
+        b.symmetric = b.symmetric && b.even_symbols[half + s] == b.odd_symbols[s] &&
+                      b.odd_symbols[half + s] == b.even_symbols[s];
       }
     }
-    run.symbol_masks = b.symbol_masks.data();
-    detail::RunSoftAcsDoubleAvx2(run, metrics, metrics + states);
+    run.even_indices = b.even_indices.data();
+    run.odd_indices = b.odd_indices.data();
+    run.symmetric = b.symmetric;
+    b.last_path = SoftPath::kAvx2;
+    detail::RunUnquantisedAcsAvx2(run, metrics, metrics + states);
   } else {
-    path = SoftPath::kScalar;
-    detail::RunSoftAcsDoubleScalar(run, metrics, metrics + states);
+    detail::RunUnquantisedAcsScalar(run, metrics, metrics + states);
   }
 #else
-  path = SoftPath::kScalar;
-  detail::RunSoftAcsDoubleScalar(run, metrics, metrics + states);
+  detail::RunUnquantisedAcsScalar(run, metrics, metrics + states);
 #endif
-  b.last_path = path;
   return TraceBack(b.decisions.data(), stride, m, steps);
 }
 

@@ -30,7 +30,7 @@
 //
 // Every input of any length decodes without undefined behaviour: any int8
 // value (-128 counts as magnitude 128), and any float including infinities and
-// NaN (a NaN metric loses every comparison, as in the reference).
+// NaN (a NaN metric loses every comparison, as in the references).
 
 #include <cstdint>
 #include <memory>
@@ -47,11 +47,13 @@ namespace viterbi {
 // (wrapping) for the first m steps, then in 8 bits where the input's largest
 // magnitude times the number of ones in G stays within 127 (3-bit values with
 // up to 18 ones, e.g. K = 7 with 133, 171, 165), else in 16 bits; the
-// unquantised decoding keeps them in doubles.
+// unquantised decoding keeps them in float, every path with the same
+// operations in the same order, renormalised every 8 steps
+// (SoftViterbiDecodeUnquantisedFloatReference).
 // A vector path needs m >= 5 for 8-bit metrics, m >= 5 (AVX2) or m >= 4 (SSSE3)
-// for 16-bit ones and m >= 3 for doubles (AVX2 only); below that it falls back
+// for 16-bit ones and m >= 3 for floats (AVX2 only); below that it falls back
 // to the slower vector path where that one can run (AVX2 to SSSE3 for 16-bit
-// metrics with m = 4), else to the scalar loop, as do doubles on SSSE3.
+// metrics with m = 4), else to the scalar loop, as do floats on SSSE3.
 enum class SoftPath { kScalar, kSsse3, kAvx2 };
 
 // The paths this CPU can run, kScalar first.
@@ -83,12 +85,13 @@ class SoftViterbiDecoder {
   // from call to call; one decoder serves one call at a time.
   Checked<BitString> Decode(std::span<const std::int8_t> soft, SoftPath path = FastestSoftPath());
 
-  // Decodes unquantised received values, same conventions.
+  // Decodes unquantised received values, same conventions; the decisions of
+  // SoftViterbiDecodeUnquantisedFloatReference.
   Checked<BitString> DecodeUnquantised(std::span<const float> soft,
                                        SoftPath path = FastestSoftPath());
 
   // For tests and benchmarks: the width in bits of the metrics of the last
-  // accepted decoding (8 or 16; 64 for unquantised values; 0 before the
+  // accepted decoding (8 or 16; 32 for unquantised values; 0 before the
   // first), and the path it ran (the asked one or the fallback it took).
   unsigned LastMetricBits() const;
   SoftPath LastPath() const;
@@ -97,11 +100,23 @@ class SoftViterbiDecoder {
   std::unique_ptr<detail::SoftDecoderBuffers> buffers_;
 };
 
-// The plain references the fast paths are tested against: exact metrics
-// (64-bit integers; doubles for unquantised values), state by state, one
-// decision per state and step, fresh tables per call. Same conventions,
-// refusals and results as SoftViterbiDecoder.
+// The plain references, state by state, one decision per state and step, fresh
+// tables per call; same conventions and refusals as SoftViterbiDecoder.
+//   SoftViterbiDecodeReference: exact metrics (64-bit integers), the results
+//     of Decode.
+//   SoftViterbiDecodeUnquantisedFloatReference: float metrics, branch metric
+//     ((c1 ? y1 : 0) + (c2 ? y2 : 0)) + (c3 ? y3 : 0) with y1, y2, y3 the
+//     step's values and c1, c2, c3 the branch's code bits, in this order;
+//     before every step l > 0 that is a multiple of 8, the metric of state 0
+//     (when finite) is subtracted from every metric. The results of
+//     DecodeUnquantised, bit for bit.
+//   SoftViterbiDecodeUnquantisedReference: the same in double, without
+//     renormalisation: decisions as exact as doubles allow (those of IT++'s
+//     decoder). Rounding in float can turn a near-tie the other way, so its
+//     results may differ from DecodeUnquantised's in rare bits.
 Checked<BitString> SoftViterbiDecodeReference(std::span<const std::int8_t> soft, const Code& code);
+Checked<BitString> SoftViterbiDecodeUnquantisedFloatReference(std::span<const float> soft,
+                                                              const Code& code);
 Checked<BitString> SoftViterbiDecodeUnquantisedReference(std::span<const float> soft,
                                                          const Code& code);
 

@@ -114,17 +114,4 @@ unsigned CopySoftValuesScalar(const std::int8_t* in, std::size_t n, std::int8_t*
   return largest;
 }
 
-double* RunSoftAcsDoubleScalar(const SoftAcsRun& run, double* metrics, double* spare) {
-  const auto branch = [received = run.received](std::size_t l, std::array<double, 8>& metric) {
-    const double y1 = received[3 * l];
-    const double y2 = received[3 * l + 1];
-    const double y3 = received[3 * l + 2];
-    for (unsigned h = 0; h < 8; ++h) {
-      metric[h] = ((h & 4 ? y1 : 0.0) + (h & 2 ? y2 : 0.0)) + (h & 1 ? y3 : 0.0);
-    }
-  };
-  return RunScalar(run, metrics, spare, branch,
-                   [](double a, double b) { return static_cast<unsigned>(b < a); });
-}
-
 }  // namespace viterbi::detail

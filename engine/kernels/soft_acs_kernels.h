@@ -30,11 +30,7 @@ struct SoftAcsRun {
   const std::uint8_t* odd_symbols = nullptr;    // per state, 0..7
   const std::uint8_t* even_pairs = nullptr;     // 16-bit vector loops: per state 2h, 2h + 1
   const std::uint8_t* odd_pairs = nullptr;      // of the even (odd) predecessor's symbol h
-  const std::uint64_t* symbol_masks = nullptr;  // double vector loops: 6 rows of 2^m masks,
-                                                // all ones where bit 2, 1, 0 of the even
-                                                // (rows 0..2) or odd (3..5) symbol is set
-  const std::int8_t* soft = nullptr;  // int8 loops: 3 values per step, 1 readable byte beyond
-  const float* received = nullptr;    // double loops: 3 values per step
+  const std::int8_t* soft = nullptr;  // 3 values per step, 1 readable byte beyond
   std::size_t first_step = 0;         // steps first_step .. last_step - 1
   std::size_t last_step = 0;
   std::uint8_t* decisions = nullptr;  // row l at decisions + l * stride
@@ -52,11 +48,6 @@ std::uint16_t* RunSoftAcs16Scalar(const SoftAcsRun& run, std::uint16_t* metrics,
 // (128 for -128).
 unsigned CopySoftValuesScalar(const std::int8_t* in, std::size_t n, std::int8_t* out);
 
-// Unquantised values, double metrics compared as they are (no wrapping). The
-// branch metric is ((c1 ? y1 : 0) + (c2 ? y2 : 0)) + (c3 ? y3 : 0) in double,
-// in this order; every double loop computes exactly this.
-double* RunSoftAcsDoubleScalar(const SoftAcsRun& run, double* metrics, double* spare);
-
 #if defined(VITERBI_X86_KERNELS)
 // m >= 5.
 std::uint8_t* RunSoftAcs8Ssse3(const SoftAcsRun& run, std::uint8_t* metrics, std::uint8_t* spare);
@@ -67,8 +58,6 @@ std::uint16_t* RunSoftAcs16Ssse3(const SoftAcsRun& run, std::uint16_t* metrics,
 // m >= 5.
 std::uint16_t* RunSoftAcs16Avx2(const SoftAcsRun& run, std::uint16_t* metrics,
                                 std::uint16_t* spare);
-// m >= 3.
-double* RunSoftAcsDoubleAvx2(const SoftAcsRun& run, double* metrics, double* spare);
 unsigned CopySoftValuesSsse3(const std::int8_t* in, std::size_t n, std::int8_t* out);
 unsigned CopySoftValuesAvx2(const std::int8_t* in, std::size_t n, std::int8_t* out);
 #endif

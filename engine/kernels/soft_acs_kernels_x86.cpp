@@ -423,40 +423,6 @@ VITERBI_AVX2 std::uint16_t* Run16Avx2InMemory(const SoftAcsRun& run, std::uint16
   return previous;
 }
 
-// ---- double metrics, AVX2: 4 states per register.
-
-// Old metrics of states 2n0 .. 2n0 + 7 into those of the even and of the odd ones.
-VITERBI_AVX2 VITERBI_INLINE void SplitDouble(__m256d a, __m256d b, __m256d& even, __m256d& odd) {
-  even = _mm256_permute4x64_pd(_mm256_unpacklo_pd(a, b), 0xD8);
-  odd = _mm256_permute4x64_pd(_mm256_unpackhi_pd(a, b), 0xD8);
-}
-
-VITERBI_AVX2 VITERBI_INLINE __m256d LoadMask(const std::uint64_t* p) {
-  return _mm256_castsi256_pd(Load256(p));
-}
-
-// ((c1 ? y1 : 0) + (c2 ? y2 : 0)) + (c3 ? y3 : 0) for four states, masks in rows
-// `first`, `first` + 1, `first` + 2 of the mask table.
-VITERBI_AVX2 VITERBI_INLINE __m256d BranchDouble(const std::uint64_t* masks, std::size_t states,
-                                                 std::size_t first, std::size_t s,
-                                                 const __m256d (&y)[3]) {
-  const __m256d t1 = _mm256_and_pd(LoadMask(masks + first * states + s), y[0]);
-  const __m256d t2 = _mm256_and_pd(LoadMask(masks + (first + 1) * states + s), y[1]);
-  const __m256d t3 = _mm256_and_pd(LoadMask(masks + (first + 2) * states + s), y[2]);
-  return _mm256_add_pd(_mm256_add_pd(t1, t2), t3);
-}
-
-// New metrics of the four states from s; returns their decisions in bits 0..3.
-VITERBI_AVX2 VITERBI_INLINE unsigned AcsDouble(__m256d even, __m256d odd, const SoftAcsRun& run,
-                                               std::size_t states, std::size_t s,
-                                               const __m256d (&y)[3], double* current) {
-  const __m256d a = _mm256_add_pd(even, BranchDouble(run.symbol_masks, states, 0, s, y));
-  const __m256d b = _mm256_add_pd(odd, BranchDouble(run.symbol_masks, states, 3, s, y));
-  const __m256d take_b = _mm256_cmp_pd(b, a, _CMP_LT_OQ);
-  _mm256_storeu_pd(current + s, _mm256_blendv_pd(a, b, take_b));
-  return static_cast<unsigned>(_mm256_movemask_pd(take_b));
-}
-
 }  // namespace
 
 VITERBI_SSSE3 std::uint8_t* RunSoftAcs8Ssse3(const SoftAcsRun& run, std::uint8_t* metrics,
@@ -509,42 +475,6 @@ VITERBI_AVX2 std::uint16_t* RunSoftAcs16Avx2(const SoftAcsRun& run, std::uint16_
     default:
       return Run16Avx2InMemory(run, metrics, spare);
   }
-}
-
-VITERBI_AVX2 double* RunSoftAcsDoubleAvx2(const SoftAcsRun& run, double* metrics, double* spare) {
-  const std::size_t states = std::size_t{1} << run.m;
-  const std::size_t half = states / 2;
-  double* previous = metrics;
-  double* current = spare;
-  for (std::size_t l = run.first_step; l < run.last_step; ++l) {
-    const float* received = run.received + 3 * l;
-    const __m256d y[3] = {_mm256_set1_pd(received[0]), _mm256_set1_pd(received[1]),
-                          _mm256_set1_pd(received[2])};
-    std::uint8_t* row = run.decisions + l * run.stride;
-    if (half == 4) {
-      __m256d even, odd;
-      SplitDouble(_mm256_loadu_pd(previous), _mm256_loadu_pd(previous + 4), even, odd);
-      const unsigned low = AcsDouble(even, odd, run, states, 0, y, current);
-      const unsigned high = AcsDouble(even, odd, run, states, 4, y, current);
-      row[0] = static_cast<std::uint8_t>(low | (high << 4));
-    } else {
-      for (std::size_t n0 = 0; n0 < half; n0 += 8) {
-        unsigned low = 0;
-        unsigned high = 0;
-        for (std::size_t j = 0; j < 8; j += 4) {
-          __m256d even, odd;
-          SplitDouble(_mm256_loadu_pd(previous + 2 * (n0 + j)),
-                      _mm256_loadu_pd(previous + 2 * (n0 + j) + 4), even, odd);
-          low |= AcsDouble(even, odd, run, states, n0 + j, y, current) << j;
-          high |= AcsDouble(even, odd, run, states, half + n0 + j, y, current) << j;
-        }
-        row[n0 / 8] = static_cast<std::uint8_t>(low);
-        row[(half + n0) / 8] = static_cast<std::uint8_t>(high);
-      }
-    }
-    std::swap(previous, current);
-  }
-  return previous;
 }
 
 VITERBI_SSSE3 unsigned CopySoftValuesSsse3(const std::int8_t* in, std::size_t n, std::int8_t* out) {

@@ -1,5 +1,6 @@
-// The soft decoder on unquantised values against IT++'s Viterbi decoder
-// (Convolutional_Code, tail method), bit for bit.
+// The double reference of the soft decoder on unquantised values against
+// IT++'s Viterbi decoder (Convolutional_Code, tail method), bit for bit, and
+// the float decoder against both.
 #include <gtest/gtest.h>
 
 #include <itpp/comm/convcode.h>
@@ -65,11 +66,14 @@ TEST_P(SoftViterbiPeerTest, SameCodeSequence) {
 }
 
 // Random information with its zero tail, BPSK (bit 0 -> +1, as IT++'s BPSK) over
-// AWGN at a noise that leaves decoding errors: both decoders give the same bits.
+// AWGN at a noise that leaves decoding errors: the double reference gives IT++'s
+// bits. The float decoder rounds its metrics to 24 bits; on these frames it
+// gives the same bits too.
 TEST_P(SoftViterbiPeerTest, SameDecisionsOnNoisyValues) {
   const PeerCode& c = GetParam();
   itpp::Convolutional_Code peer = PeerOf(c);
-  SoftViterbiDecoder decoder(*MakeCode(c.g));
+  const Code checked = *MakeCode(c.g);
+  SoftViterbiDecoder decoder(checked);
   std::mt19937 rng(2);
   int frames_with_errors = 0;
   for (std::uint64_t frame = 0; frame < 40; ++frame) {
@@ -96,6 +100,8 @@ TEST_P(SoftViterbiPeerTest, SameDecisionsOnNoisyValues) {
     }
     ASSERT_EQ(expected.size(), information.size());
     frames_with_errors += expected != information ? 1 : 0;
+    EXPECT_EQ(*SoftViterbiDecodeUnquantisedReference(received, checked), expected)
+        << "frame " << frame;
     for (const SoftPath path : SupportedSoftPaths()) {
       EXPECT_EQ(*decoder.DecodeUnquantised(received, path), expected)
           << "frame " << frame << ", " << SoftPathName(path);

@@ -1,6 +1,8 @@
 // The soft-decision decoder: every add-compare-select path against the plain
-// reference, the reference against what a decoder must do (noiseless input,
-// the hard decoder on strong hard-sign values), and the refusals.
+// references (exact for int8 values, float for unquantised ones), the
+// references against what a decoder must do (noiseless input, the hard decoder
+// on strong hard-sign values, the double reference where float sums are exact),
+// and the refusals.
 #include "engine/soft_viterbi.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +13,9 @@
 #include <limits>
 #include <ostream>
 #include <random>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/convolutional_encoder.h"
@@ -161,6 +165,7 @@ enum class Received {
   kNoisyCode,  // BPSK of a code sequence plus Gaussian noise, some 0 (punctured)
   kSmall,      // -1, 0, 1 and halves: exact sums, ties everywhere
   kSpecial,    // infinities, NaN, -0, the largest floats among ordinary values
+  kWideRange,  // magnitudes from 1e-30 to 1e30: sums that round, renormalisation that rounds
 };
 
 struct UnquantisedCase {
@@ -203,26 +208,41 @@ std::vector<float> DrawReceived(Received kind, const Matrix& g, std::size_t step
       }
       break;
     }
+    case Received::kWideRange: {
+      std::uniform_real_distribution<float> exponent(-30.0f, 30.0f);
+      std::uniform_real_distribution<float> mantissa(-1.0f, 1.0f);
+      for (float& y : received) {
+        y = mantissa(rng) * std::pow(10.0f, rng() % 2 == 0 ? exponent(rng) : 0.0f);
+      }
+      break;
+    }
   }
   return received;
 }
 
 class SoftViterbiUnquantisedPathsTest : public ::testing::TestWithParam<UnquantisedCase> {};
 
-TEST_P(SoftViterbiUnquantisedPathsTest, EqualsReferenceOnEveryPath) {
+TEST_P(SoftViterbiUnquantisedPathsTest, EqualsFloatReferenceOnEveryPath) {
   const UnquantisedCase& c = GetParam();
   std::mt19937 rng(0);
-  for (std::size_t k = 2; k <= 12; ++k) {
+  for (std::size_t k = 2; k <= 16; ++k) {
     const Matrix g = DrawRows(c.rows, k, rng);
     SoftViterbiDecoder decoder(*MakeCode(g));
-    for (const std::size_t steps : StepCounts(k - 1, rng)) {
+    std::vector<std::size_t> counts = StepCounts(k - 1, rng);
+    if (k == 7) {
+      counts.push_back(3000);  // hundreds of renormalisations
+    }
+    for (const std::size_t steps : counts) {
       const std::vector<float> received = DrawReceived(c.received, g, steps, rng);
-      const BitString expected = *SoftViterbiDecodeUnquantisedReference(received, *MakeCode(g));
+      const BitString expected =
+          *SoftViterbiDecodeUnquantisedFloatReference(received, *MakeCode(g));
       ASSERT_EQ(expected.size(), steps > k - 1 ? steps - (k - 1) : 0);
       for (const SoftPath path : SupportedSoftPaths()) {
         EXPECT_EQ(*decoder.DecodeUnquantised(received, path), expected)
             << "K = " << k << ", " << steps << " steps, " << SoftPathName(path) << " ran "
             << SoftPathName(decoder.LastPath());
+        EXPECT_EQ(decoder.LastMetricBits(), 32u);
+        EXPECT_EQ(decoder.LastPath(), path == SoftPath::kAvx2 && k >= 4 ? path : SoftPath::kScalar);
       }
     }
   }
@@ -233,11 +253,77 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UnquantisedCase{"noisy_code", Rows::kRandom, Received::kNoisyCode},
                       UnquantisedCase{"odd_rows", Rows::kOdd, Received::kNoisyCode},
                       UnquantisedCase{"special_values", Rows::kRandom, Received::kSpecial},
+                      UnquantisedCase{"wide_range", Rows::kRandom, Received::kWideRange},
+                      UnquantisedCase{"odd_rows_wide_range", Rows::kOdd, Received::kWideRange},
                       // ties
                       UnquantisedCase{"small_values", Rows::kRandom, Received::kSmall},
                       UnquantisedCase{"zero_rows", Rows::kZero, Received::kSmall},
                       UnquantisedCase{"identical_rows", Rows::kIdentical, Received::kSmall}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Codes whose rows tap the newest and the oldest bit alike share the branch
+// metrics of each butterfly, which the vector loop uses; codes that differ in
+// one row's last tap do not. Both on every path and for every memory.
+TEST(SoftViterbiDecoder, UnquantisedSymmetricAndOtherButterflies) {
+  std::mt19937 rng(6);
+  for (std::size_t k = 2; k <= 16; ++k) {
+    for (const bool symmetric : {true, false}) {
+      Matrix g = testing::RandomMatrix(k, rng);
+      for (BitString* row : {&g.row1, &g.row2, &g.row3}) {
+        row->back() = row->front();
+      }
+      if (!symmetric) {
+        g.row2.back() = g.row2.front() == '1' ? '0' : '1';
+      }
+      SoftViterbiDecoder decoder(*MakeCode(g));
+      const std::size_t steps = k <= 10 ? 300 : 3 * k;
+      const std::vector<float> received = DrawReceived(Received::kNoisyCode, g, steps, rng);
+      const BitString expected =
+          *SoftViterbiDecodeUnquantisedFloatReference(received, *MakeCode(g));
+      for (const SoftPath path : SupportedSoftPaths()) {
+        EXPECT_EQ(*decoder.DecodeUnquantised(received, path), expected)
+            << "K = " << k << (symmetric ? ", symmetric, " : ", not symmetric, ")
+            << SoftPathName(path);
+      }
+    }
+  }
+}
+
+// Halves and small integers add up exactly in float (renormalisation
+// included), so the float reference decides as the double one, ties included.
+TEST(SoftViterbiDecoder, FloatReferenceEqualsDoubleReferenceOnExactSums) {
+  std::mt19937 rng(4);
+  for (std::size_t k = 2; k <= 10; ++k) {
+    for (const Rows rows : {Rows::kRandom, Rows::kOdd, Rows::kZero}) {
+      const Matrix g = DrawRows(rows, k, rng);
+      for (const std::size_t steps : {std::size_t{0}, k, std::size_t{17}, std::size_t{400}}) {
+        const std::vector<float> received = DrawReceived(Received::kSmall, g, steps, rng);
+        EXPECT_EQ(*SoftViterbiDecodeUnquantisedFloatReference(received, *MakeCode(g)),
+                  *SoftViterbiDecodeUnquantisedReference(received, *MakeCode(g)))
+            << "K = " << k << ", " << steps << " steps";
+      }
+    }
+  }
+}
+
+// The input may start anywhere in memory, and the decoder's buffers survive a move.
+TEST(SoftViterbiDecoder, UnquantisedInputAtAnyOffsetAndAfterAMove) {
+  std::mt19937 rng(5);
+  const Matrix g{"1011011", "1111001", "1110101"};
+  const std::vector<float> received = DrawReceived(Received::kNoisyCode, g, 300, rng);
+  const BitString expected = *SoftViterbiDecodeUnquantisedFloatReference(received, *MakeCode(g));
+  SoftViterbiDecoder first(*MakeCode(g));
+  for (const SoftPath path : SupportedSoftPaths()) {
+    for (std::size_t offset = 0; offset < 16; ++offset) {
+      std::vector<float> shifted(offset, 5.0f);
+      shifted.insert(shifted.end(), received.begin(), received.end());
+      EXPECT_EQ(*first.DecodeUnquantised(std::span(shifted).subspan(offset), path), expected)
+          << "offset " << offset << ", " << SoftPathName(path);
+    }
+  }
+  SoftViterbiDecoder moved(std::move(first));
+  EXPECT_EQ(*moved.DecodeUnquantised(received), expected);
+}
 
 // 8-bit metrics exactly while the largest magnitude times the ones of G stays
 // within 127; the paths the decoder runs for each memory.
@@ -329,6 +415,7 @@ TEST(SoftViterbiDecoder, RefusesInputBeyondTheDecoderBound) {
   for (const Checked<BitString>& refused :
        {decoder.Decode(soft), decoder.DecodeUnquantised(received),
         SoftViterbiDecodeReference(soft, code),
+        SoftViterbiDecodeUnquantisedFloatReference(received, code),
         SoftViterbiDecodeUnquantisedReference(received, code)}) {
     EXPECT_FALSE(refused.ok());
     EXPECT_EQ(refused.refusal(), message);

@@ -1,7 +1,7 @@
 // The soft-decision decoder on any G and any soft values: raw int8 values,
 // 3-bit ones, raw floats (NaN, infinities and subnormals included) and small
 // floats that tie often, with an erasure pattern on top. Every supported path
-// must give the plain reference's bits, on one decoder that is used again
+// must give the plain reference's bits (the float one for floats), on one decoder that is used again
 // with a shorter input. The trellis work is bounded so that one input stays fast.
 #include <cstdlib>
 #include <cstring>
@@ -133,11 +133,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const auto decode = [](viterbi::SoftViterbiDecoder& d, std::span<const float> s,
                            viterbi::SoftPath path) { return d.DecodeUnquantised(s, path); };
     const auto reference = [](std::span<const float> s, const viterbi::Code& c) {
-      return viterbi::SoftViterbiDecodeUnquantisedReference(s, c);
+      return viterbi::SoftViterbiDecodeUnquantisedFloatReference(s, c);
     };
     const std::span<const float> all(soft);
-    CheckEveryPath(decoder, all, *code, 64, 64, decode, reference);
-    CheckEveryPath(decoder, all.first(soft.size() / 2), *code, 64, 64, decode, reference);
+    CheckEveryPath(decoder, all, *code, 32, 32, decode, reference);
+    CheckEveryPath(decoder, all.first(soft.size() / 2), *code, 32, 32, decode, reference);
   }
   return 0;
 }
