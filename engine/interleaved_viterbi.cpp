@@ -19,7 +19,8 @@ namespace detail {
 
 // One frame's buffers of the soft decoding side by side.
 struct SoftFrameBuffers {
-  std::vector<std::int8_t> soft;  // the input, one byte of padding beyond
+  std::vector<std::int8_t> soft;     // the input, padded
+  std::vector<std::uint8_t> tables;  // branch metrics per step
   std::vector<std::uint8_t> decisions;
   std::vector<std::uint16_t> metrics16;
   std::vector<std::uint8_t> metrics8;
@@ -80,8 +81,9 @@ std::size_t InterleavedViterbi::GroupSize(const Code& code) {
   if (!SideBySidePossible(code)) {
     return 1;
   }
-  const unsigned m = code.Memory();
-  return m <= 8 ? 4 : m <= 10 ? 2 : 1;
+  // From K = 10 on the loops through memory overlap the blocks of one step
+  // already; a second frame gained nothing measurable there.
+  return code.Memory() <= 8 ? kMaxFrames : 1;
 }
 
 InterleavedViterbi::InterleavedViterbi(const Code& code)
@@ -168,8 +170,8 @@ void InterleavedViterbi::DecodeSoft(std::span<const std::span<const std::int8_t>
 #if defined(VITERBI_X86_KERNELS)
     for (std::size_t f = 0; f < count && side_by_side; ++f) {
       std::vector<std::int8_t>& copy = b.soft[f].soft;
-      copy.resize(3 * steps + 1);
-      copy[3 * steps] = 0;
+      copy.resize(detail::SoftValuesRead(steps));
+      std::fill(copy.begin() + static_cast<std::ptrdiff_t>(3 * steps), copy.end(), 0);
       const unsigned largest = detail::CopySoftValuesAvx2(frames[f].data(), 3 * steps, copy.data());
       side_by_side = largest * b.weight <= 127;
     }
@@ -178,6 +180,7 @@ void InterleavedViterbi::DecodeSoft(std::span<const std::span<const std::int8_t>
       const std::size_t states = std::size_t{1} << m;
       const std::size_t stride = detail::DecisionStride(m);
       std::array<detail::SoftAcsRun, kMaxFrames> runs;
+      std::array<const std::uint8_t*, kMaxFrames> tables;
       std::array<std::uint8_t*, kMaxFrames> metrics;
       std::array<std::uint8_t*, kMaxFrames> spare;
       std::array<const std::uint8_t*, kMaxFrames> decisions;
@@ -204,11 +207,15 @@ void InterleavedViterbi::DecodeSoft(std::span<const std::span<const std::int8_t>
         }
         run.first_step = run.last_step;
         run.last_step = steps;
+        frame.tables.resize(detail::SoftBranchTableBytes(steps));
+        detail::SoftBranchTablesAvx2(frame.soft.data(), steps, frame.tables.data());
+        tables[f] = frame.tables.data();
         metrics[f] = frame.metrics8.data();
         spare[f] = frame.metrics8.data() + states;
         decisions[f] = frame.decisions.data();
       }
-      detail::RunSoftAcs8Avx2Frames(runs.data(), metrics.data(), spare.data(), count);
+      detail::RunSoftAcs8Avx2Frames(runs.data(), tables.data(), metrics.data(), spare.data(),
+                                    count);
       detail::TraceBackBits(std::span(decisions.data(), count), m, steps, bits);
       b.last_side_by_side += count;
       continue;

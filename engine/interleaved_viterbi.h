@@ -45,8 +45,8 @@ class InterleavedViterbi {
  public:
   static constexpr std::size_t kMaxFrames = 4;
 
-  // Frames of `code` worth decoding together on this CPU: 4 for K = 6 .. 9,
-  // 2 for K = 10 and 11, else 1 (one after the other).
+  // Frames of `code` worth decoding together on this CPU: 4 for K = 6 .. 9
+  // with AVX2, else 1 (one after the other).
   static std::size_t GroupSize(const Code& code);
 
   explicit InterleavedViterbi(const Code& code);

@@ -47,13 +47,17 @@ std::array<std::size_t, kFrames> TraceDecisionFrames(
   std::size_t l = steps;
   while (l >= kAhead) {
     std::uint64_t words[kFrames][kAhead];
+    #pragma GCC unroll 16
     for (std::size_t f = 0; f < kFrames; ++f) {
+      #pragma GCC unroll 16
       for (std::size_t j = 0; j < kAhead; ++j) {
         const std::size_t first = ((s[f] << j) & (states - 1)) / 64;
         words[f][j] = LoadDecisionWord(decisions[f] + (l - 1 - j) * stride + 8 * first);
       }
     }
+    #pragma GCC unroll 16
     for (std::size_t j = 0; j < kAhead; ++j) {
+      #pragma GCC unroll 16
       for (std::size_t f = 0; f < kFrames; ++f) {
         s[f] =
             step_back(f, l - 1 - j, s[f], static_cast<unsigned>((words[f][j] >> (s[f] % 64)) & 1));
@@ -63,6 +67,7 @@ std::array<std::size_t, kFrames> TraceDecisionFrames(
   }
   while (l > 0) {
     --l;
+    #pragma GCC unroll 16
     for (std::size_t f = 0; f < kFrames; ++f) {
       const std::uint8_t* row = decisions[f] + l * stride;
       s[f] = step_back(f, l, s[f], (row[s[f] / 8] >> (s[f] % 8)) & 1);

@@ -309,10 +309,67 @@ bool PrepareFastRun(DecoderBuffers& buffers, const FastBranchMetrics& branch,
   return true;
 }
 
+// Byte b as eight characters "0"/"1", bit 0 first.
+constexpr std::array<std::array<char, 8>, 256> kBitCharacters = [] {
+  std::array<std::array<char, 8>, 256> table{};
+  for (std::size_t b = 0; b < 256; ++b) {
+    for (std::size_t k = 0; k < 8; ++k) {
+      table[b][k] = static_cast<char>('0' + ((b >> k) & 1));
+    }
+  }
+  return table;
+}();
+
+// The traceback of frames of 32 or 64 states (kM = 5, 6) into out[f]: a row
+// fits one word, and the walk keeps a shift register of the decisions it
+// meets. Its low m bits are the state (bit r mod 64 of the word is bit s of
+// the row once a row of 32 states is doubled), and the bit of step l + 1 (the
+// top bit of the state after it) entered as the decision of row l + m: the
+// rows below m decide nothing that is kept, and every eighth row the
+// register's low byte holds eight bits.
+template <std::size_t kFrames, unsigned kM>
+void TraceBackRegister(const std::array<const std::uint8_t*, kFrames>& decisions, std::size_t steps,
+                       const std::array<char*, kFrames>& out) {
+  constexpr std::size_t kStride = (std::size_t{1} << kM) / 8;
+  const std::size_t kept = steps > kM ? steps - kM : 0;
+  const std::size_t whole = kept / 8 * 8;  // bits that go by octets
+  [&]<std::size_t... kF>(std::index_sequence<kF...>) {
+    std::uint64_t r[kFrames] = {};
+    const std::uint8_t* row[kFrames] = {(decisions[kF] + steps * kStride)...};
+    char* bits[kFrames] = {out[kF]...};
+    // Row `row[f] - back * kStride`.
+    const auto step_back = [&](std::size_t f, std::size_t back) {
+      std::uint64_t word = LoadDecisionWord(row[f] - back * kStride);
+      if constexpr (kM == 5) {
+        word = (word & 0xFFFFFFFF) * 0x100000001;
+      }
+      r[f] = 2 * r[f] + ((word >> (r[f] % 64)) & 1);
+    };
+    std::size_t l = steps;
+    while (l > kM + whole) {
+      --l;
+      ((step_back(kF, 1), row[kF] -= kStride,
+        bits[kF][l - kM] = static_cast<char>('0' | (r[kF] & 1))),
+       ...);
+    }
+    for (std::size_t o = whole; o > 0; o -= 8) {
+#pragma GCC unroll 8
+      for (std::size_t j = 1; j <= 8; ++j) {
+        (step_back(kF, j), ...);
+      }
+      ((row[kF] -= 8 * kStride,
+        std::memcpy(bits[kF] + o - 8, kBitCharacters[r[kF] & 0xFF].data(), 8)),
+       ...);
+    }
+  }
+  (std::make_index_sequence<kFrames>{});
+}
+
 template <std::size_t kFrames>
 void TraceBackFrames(std::span<const std::uint8_t* const> rows, unsigned m, std::size_t steps,
                      std::span<BitString> bits) {
   const std::size_t kept = steps > m ? steps - m : 0;
+  const std::size_t stride = DecisionStride(m);
   std::array<const std::uint8_t*, kFrames> decisions;
   std::array<char*, kFrames> out;
   for (std::size_t f = 0; f < kFrames; ++f) {
@@ -320,12 +377,20 @@ void TraceBackFrames(std::span<const std::uint8_t* const> rows, unsigned m, std:
     bits[f].assign(kept, '0');
     out[f] = bits[f].data();
   }
-  TraceDecisionFrames<kFrames>(decisions, DecisionStride(m), std::size_t{1} << m, steps,
-                               [&](std::size_t f, std::size_t l, std::size_t s, unsigned) {
-                                 if (l < kept) {
-                                   out[f][l] = static_cast<char>('0' + ((s >> (m - 1)) & 1));
-                                 }
-                               });
+  if (m != 5 && m != 6) {
+    TraceDecisionFrames<kFrames>(decisions, stride, std::size_t{1} << m, steps,
+                                 [&](std::size_t f, std::size_t l, std::size_t s, unsigned) {
+                                   if (l < kept) {
+                                     out[f][l] = static_cast<char>('0' + ((s >> (m - 1)) & 1));
+                                   }
+                                 });
+    return;
+  }
+  if (m == 5) {
+    TraceBackRegister<kFrames, 5>(decisions, steps, out);
+  } else {
+    TraceBackRegister<kFrames, 6>(decisions, steps, out);
+  }
 }
 
 }  // namespace

@@ -2,10 +2,11 @@
 
 // The AVX2 add-compare-select loops over 8-bit wrapping metrics that the hard
 // and the 3-bit soft decoder share: both look the eight branch metrics of a
-// step up in a 16-byte table through per-state symbol indices and differ only
-// in how that table is made (a Table: table(f, l) gives the table of step l of
-// frame f). Internal to engine/kernels; only for sources that check the CPU
-// before calling (acs_kernels.h).
+// step up in a table through per-state symbol indices and differ only in how
+// that table is made (a Table: table(f, l) gives the metrics of symbols 0..7
+// of step l of frame f in bytes 0..7 of both 128-bit lanes). Internal to
+// engine/kernels; only for sources that check the CPU before calling
+// (acs_kernels.h).
 //
 // New states n and 2^(m-1) + n both come from the predecessors 2n and 2n + 1.
 // A block of V consecutive n reads 2V consecutive old metrics, splits them into
@@ -75,16 +76,17 @@ VITERBI_AVX2 VITERBI_INLINE __m128i Acs128(__m128i even, __m128i odd, __m128i ta
   return _mm_blendv_epi8(a, b, difference);
 }
 
-// Old metrics of states 2n0 .. 2n0 + 63 into those of the even and of the odd ones.
+// Old metrics of states 2n0 .. 2n0 + 63 into those of the even and of the odd
+// ones. Masks and shifts take the bytes out of their 16-bit pairs, so that
+// only the packs and the permutations use the shuffle units, the bound of
+// these loops once several frames run.
 VITERBI_AVX2 VITERBI_INLINE void Split256(__m256i a, __m256i b, __m256i& even, __m256i& odd) {
-  // Within each 128-bit lane: even bytes to the low half, odd bytes to the high half.
-  const __m256i split = _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15, 0, 2,
-                                         4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
-  a = _mm256_shuffle_epi8(a, split);
-  b = _mm256_shuffle_epi8(b, split);
-  // The unpacks give the quarters n0 + (0, 16, 8, 24); the permutation restores the order.
-  even = _mm256_permute4x64_epi64(_mm256_unpacklo_epi64(a, b), 0xD8);
-  odd = _mm256_permute4x64_epi64(_mm256_unpackhi_epi64(a, b), 0xD8);
+  const __m256i low_bytes = _mm256_set1_epi16(0x00FF);
+  // The packs give the quarters n0 + (0, 16, 8, 24); the permutation restores the order.
+  even = _mm256_permute4x64_epi64(
+      _mm256_packus_epi16(_mm256_and_si256(a, low_bytes), _mm256_and_si256(b, low_bytes)), 0xD8);
+  odd = _mm256_permute4x64_epi64(
+      _mm256_packus_epi16(_mm256_srli_epi16(a, 8), _mm256_srli_epi16(b, 8)), 0xD8);
 }
 
 // New metrics of 32 states from s, their decisions into `row`.
@@ -104,6 +106,7 @@ template <std::size_t kFrames, class Table>
 VITERBI_AVX2 void RunThirtyTwoStates(const FrameLoop& loop, Table table) {
   __m128i metrics[kFrames][2];
   std::uint8_t* decisions[kFrames];
+#pragma GCC unroll 16
   for (std::size_t f = 0; f < kFrames; ++f) {
     metrics[f][0] = Load128(loop.metrics[f]);
     metrics[f][1] = Load128(loop.metrics[f] + 16);
@@ -113,8 +116,9 @@ VITERBI_AVX2 void RunThirtyTwoStates(const FrameLoop& loop, Table table) {
   const __m128i odd_symbols[2] = {Load128(loop.odd_symbols), Load128(loop.odd_symbols + 16)};
   const std::size_t stride = loop.stride;
   for (std::size_t l = loop.first_step, last = loop.last_step; l < last; ++l) {
+#pragma GCC unroll 16
     for (std::size_t f = 0; f < kFrames; ++f) {
-      const __m128i metric = table(f, l);
+      const __m128i metric = _mm256_castsi256_si128(table(f, l));
       std::uint8_t* row = decisions[f] + l * stride;
       __m128i even, odd;
       Split128(metrics[f][0], metrics[f][1], even, odd);
@@ -131,29 +135,36 @@ VITERBI_AVX2 void RunInRegisters(const FrameLoop& loop, Table table) {
   __m256i even_symbols[2 * kBlocks];
   __m256i odd_symbols[2 * kBlocks];
   std::uint8_t* decisions[kFrames];
+#pragma GCC unroll 16
   for (std::size_t f = 0; f < kFrames; ++f) {
+#pragma GCC unroll 16
     for (std::size_t i = 0; i < 2 * kBlocks; ++i) {
       metrics[f][i] = Load256(loop.metrics[f] + 32 * i);
     }
     decisions[f] = loop.decisions[f];
   }
+#pragma GCC unroll 16
   for (std::size_t i = 0; i < 2 * kBlocks; ++i) {
     even_symbols[i] = Load256(loop.even_symbols + 32 * i);
     odd_symbols[i] = Load256(loop.odd_symbols + 32 * i);
   }
   const std::size_t stride = loop.stride;
   for (std::size_t l = loop.first_step, last = loop.last_step; l < last; ++l) {
+#pragma GCC unroll 16
     for (std::size_t f = 0; f < kFrames; ++f) {
-      const __m256i metric = _mm256_broadcastsi128_si256(table(f, l));
+      const __m256i metric = table(f, l);
       std::uint8_t* row = decisions[f] + l * stride;
       __m256i next[2 * kBlocks];
+#pragma GCC unroll 16
       for (std::size_t b = 0; b < kBlocks; ++b) {
         __m256i even, odd;
         Split256(metrics[f][2 * b], metrics[f][2 * b + 1], even, odd);
+#pragma GCC unroll 16
         for (const std::size_t i : {b, kBlocks + b}) {
           next[i] = Acs256(even, odd, metric, even_symbols[i], odd_symbols[i], row, 32 * i);
         }
       }
+#pragma GCC unroll 16
       for (std::size_t i = 0; i < 2 * kBlocks; ++i) {
         metrics[f][i] = next[i];
       }
@@ -169,6 +180,7 @@ VITERBI_AVX2 void RunInMemory(const FrameLoop& loop, Table table) {
   std::uint8_t* previous[kFrames];
   std::uint8_t* current[kFrames];
   std::uint8_t* decisions[kFrames];
+#pragma GCC unroll 16
   for (std::size_t f = 0; f < kFrames; ++f) {
     previous[f] = loop.metrics[f];
     current[f] = loop.spare[f];
@@ -176,8 +188,9 @@ VITERBI_AVX2 void RunInMemory(const FrameLoop& loop, Table table) {
   }
   const std::size_t stride = loop.stride;
   for (std::size_t l = loop.first_step, last = loop.last_step; l < last; ++l) {
+#pragma GCC unroll 16
     for (std::size_t f = 0; f < kFrames; ++f) {
-      const __m256i metric = _mm256_broadcastsi128_si256(table(f, l));
+      const __m256i metric = table(f, l);
       std::uint8_t* row = decisions[f] + l * stride;
       for (std::size_t n0 = 0; n0 < half; n0 += 32) {
         __m256i even, odd;

@@ -125,8 +125,8 @@ struct ReducedTable {
   const std::array<std::uint8_t, 16>* reduced = nullptr;
   const std::uint8_t* symbols[avx2::kMaxFrames] = {};
 
-  VITERBI_AVX2 VITERBI_INLINE __m128i operator()(std::size_t f, std::size_t l) const {
-    return avx2::Load128(reduced[symbols[f][l]].data());
+  VITERBI_AVX2 VITERBI_INLINE __m256i operator()(std::size_t f, std::size_t l) const {
+    return _mm256_broadcastsi128_si256(avx2::Load128(reduced[symbols[f][l]].data()));
   }
 };
 
