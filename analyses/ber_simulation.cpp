@@ -4,7 +4,9 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <thread>
@@ -15,6 +17,7 @@
 #include "engine/convolutional_code.h"
 #include "engine/decoder_limits.h"
 #include "engine/engine_messages.h"
+#include "engine/interleaved_viterbi.h"
 #include "engine/soft_viterbi.h"
 #include "engine/viterbi_workspace.h"
 
@@ -24,7 +27,7 @@ namespace {
 
 // The uncoded stream of frame f is the stream of frame f + 2^63.
 constexpr std::uint64_t kUncodedStream = std::uint64_t{1} << 63;
-// Batches grow from one frame per worker to about this many information bits.
+// Frames under way at once: up to about this many information bits.
 constexpr std::uint64_t kBatchBits = std::uint64_t{1} << 16;
 // Work tables of all workers together; fewer workers run beyond it.
 constexpr std::uint64_t kMaxRunDecoderBytes = 2 * kMaxDecoderBytes;
@@ -112,6 +115,7 @@ struct RunPlan {
   bool coded = false;
   double rate = 0;          // R after puncturing
   std::uint64_t steps = 0;  // L + m
+  std::size_t group = 1;    // frames a worker takes at once
 };
 
 // One point's channel.
@@ -122,60 +126,115 @@ struct PointChannel {
   float sigma_uncoded = 0;  // R = 1
 };
 
-// The buffers and decoders of one worker thread, sized by the frame.
-class FrameWorker {
+// The buffers and decoders of one worker thread, sized by the frame; cache
+// lines of its own, as the other workers' are written at the same time.
+class alignas(64) FrameWorker {
  public:
-  explicit FrameWorker(const RunPlan& plan) : plan_(plan), encoder_(*plan.code) {
+  explicit FrameWorker(const RunPlan& plan)
+      : plan_(plan),
+        encoder_(*plan.code),
+        frames_(plan.group),
+        hard_(plan.group),
+        decoded_(plan.group) {
+    // One frame at a time: the single-frame decoders, one soft decoder for both.
+    const bool together = plan.group > 1;
     for (const Decision d : plan.decisions) {
-      if (d == Decision::kSoft3 || d == Decision::kSoft) {
+      if (together && (d == Decision::kHard || d == Decision::kSoft3)) {
+        interleaved_.emplace(*plan.code);
+      }
+      if (d == Decision::kSoft || (!together && d == Decision::kSoft3)) {
         soft_decoder_.emplace(*plan.code);
-        break;
       }
     }
   }
 
-  // The bit errors of frame `frame` per decision of the plan, into `errors`.
-  void Run(const PointChannel& channel, const Soft3Quantiser& quantiser, std::uint64_t frame,
-           std::uint64_t* errors) {
+  // The bit errors of frames first .. first + count - 1 (count <= plan.group)
+  // per decision of the plan: frame first + i, decision k into errors[i * D + k]
+  // for D decisions. The hard and the 3-bit soft decisions decode the frames
+  // together (InterleavedViterbi), each giving the single-frame decoder's bits.
+  void Run(const PointChannel& channel, const Soft3Quantiser& quantiser, std::uint64_t first,
+           std::size_t count, std::uint64_t* errors) {
     const BerSettings& s = *plan_.settings;
+    const std::size_t stride = plan_.decisions.size();
     if (plan_.coded) {
-      ChannelNoise noise(s.seed, channel.key, frame);
-      information_.resize((s.frame_length + 63) / 64);
-      for (std::uint64_t& word : information_) {
-        word = noise.NextBits();
+      for (std::size_t i = 0; i < count; ++i) {
+        Frame& frame = frames_[i];
+        ChannelNoise noise(s.seed, channel.key, first + i);
+        frame.information.resize((s.frame_length + 63) / 64);
+        for (std::uint64_t& word : frame.information) {
+          word = noise.NextBits();
+        }
+        encoder_.Encode(frame.information, s.frame_length, sent_);
+        TransmitBpskFast(sent_, channel.sigma, noise, gaussians_, frame.received);
       }
-      encoder_.Encode(information_, s.frame_length, sent_);
-      TransmitBpskFast(sent_, channel.sigma, noise, gaussians_, received_);
     }
-    for (std::size_t k = 0; k < plan_.decisions.size(); ++k) {
+    const std::span<BitString> decoded(decoded_.data(), count);
+    for (std::size_t k = 0; k < stride; ++k) {
       switch (plan_.decisions[k]) {
         case Decision::kUncoded:
-          errors[k] = Uncoded(channel, frame);
+          for (std::size_t i = 0; i < count; ++i) {
+            errors[i * stride + k] = Uncoded(channel, first + i);
+          }
           break;
         case Decision::kHard:
-          HardDecisionBlock(received_, hard_);
-          errors[k] = Compare(DecodeAccepted(hard_, *plan_.code, workspace_).information);
+          for (std::size_t i = 0; i < count; ++i) {
+            HardDecisionBlock(frames_[i].received, hard_[i]);
+            if (!interleaved_) {
+              decoded_[i] = DecodeAccepted(hard_[i], *plan_.code, workspace_).information;
+            }
+          }
+          if (interleaved_) {
+            interleaved_->DecodeHard(std::span<const BitString>(hard_.data(), count), decoded);
+          }
+          for (std::size_t i = 0; i < count; ++i) {
+            errors[i * stride + k] = Compare(decoded_[i], frames_[i].information);
+          }
           break;
         case Decision::kSoft3:
-          quantiser.Quantise(received_, quantised_);
-          errors[k] = Compare(*soft_decoder_->Decode(Depunctured(quantised_, soft3_)));
+          for (std::size_t i = 0; i < count; ++i) {
+            Frame& frame = frames_[i];
+            quantiser.Quantise(frame.received, frame.quantised);
+            soft3_spans_[i] = Depunctured(frame.quantised, frame.soft3);
+            if (!interleaved_) {
+              decoded_[i] = *soft_decoder_->Decode(soft3_spans_[i]);
+            }
+          }
+          if (interleaved_) {
+            interleaved_->DecodeSoft(std::span(soft3_spans_.data(), count), decoded);
+          }
+          for (std::size_t i = 0; i < count; ++i) {
+            errors[i * stride + k] = Compare(decoded_[i], frames_[i].information);
+          }
           break;
         case Decision::kSoft:
-          errors[k] = Compare(*soft_decoder_->DecodeUnquantised(Depunctured(received_, soft_)));
+          for (std::size_t i = 0; i < count; ++i) {
+            errors[i * stride + k] =
+                Compare(*soft_decoder_->DecodeUnquantised(Depunctured(frames_[i].received, soft_)),
+                        frames_[i].information);
+          }
           break;
       }
     }
   }
 
  private:
+  // What a frame keeps until its last decision is through.
+  struct Frame {
+    std::vector<std::uint64_t> information;  // bit i: bit i mod 64 of word i / 64
+    std::vector<float> received;
+    std::vector<std::int8_t> quantised;
+    std::vector<std::int8_t> soft3;
+  };
+
   // Errors among the first L decoded bits; missing bits count as errors.
-  std::uint64_t Compare(const BitString& decoded) const {
+  std::uint64_t Compare(const BitString& decoded,
+                        const std::vector<std::uint64_t>& information) const {
     const std::size_t length = plan_.settings->frame_length;
     const std::size_t common = std::min(length, decoded.size());
     std::uint64_t errors = length - common;
     for (std::size_t i = 0; i < common; ++i) {
       errors +=
-          ((static_cast<std::uint64_t>(decoded[i] - '0') ^ (information_[i / 64] >> (i % 64))) & 1);
+          ((static_cast<std::uint64_t>(decoded[i] - '0') ^ (information[i / 64] >> (i % 64))) & 1);
     }
     return errors;
   }
@@ -224,17 +283,36 @@ class FrameWorker {
   FrameEncoder encoder_;
   GaussianBlock gaussians_;
   ViterbiWorkspace workspace_;
+  std::optional<InterleavedViterbi> interleaved_;
   std::optional<SoftViterbiDecoder> soft_decoder_;
-  std::vector<std::uint64_t> information_;  // bit i of the frame: bit i mod 64 of word i / 64
+  std::vector<Frame> frames_;
+  std::vector<BitString> hard_;  // per frame
+  std::array<std::span<const std::int8_t>, InterleavedViterbi::kMaxFrames> soft3_spans_;
+  std::vector<BitString> decoded_;
   std::vector<std::uint8_t> sent_;
-  std::vector<float> received_;
-  BitString hard_;
-  std::vector<std::int8_t> quantised_;
-  std::vector<std::int8_t> soft3_;
   std::vector<float> soft_;
   std::vector<std::uint8_t> uncoded_bits_;
   std::vector<float> uncoded_received_;
 };
+
+bool Chosen(const RunPlan& plan, Decision decision) {
+  return std::find(plan.decisions.begin(), plan.decisions.end(), decision) != plan.decisions.end();
+}
+
+// Bytes of the decoders' work tables of one worker that takes `group` frames
+// at once: with one frame a workspace for hard decisions and one soft decoder
+// for both soft decisions; with more, the hard and the 3-bit soft decisions
+// keep each frame's tables (and a soft decoder for groups that fall back).
+std::uint64_t WorkerDecoderBytes(const RunPlan& plan, std::size_t group) {
+  const std::uint64_t frame = DecoderBytesPerStep(plan.code->ConstraintLength()) * (plan.steps + 1);
+  const bool hard = Chosen(plan, Decision::kHard);
+  const bool soft3 = Chosen(plan, Decision::kSoft3);
+  const bool soft = Chosen(plan, Decision::kSoft);
+  if (group == 1) {
+    return frame * ((hard ? 1 : 0) + (soft3 || soft ? 1 : 0));
+  }
+  return frame * ((hard ? group : 0) + (soft3 ? group + 1 : 0) + (soft ? 1 : 0));
+}
 
 unsigned WorkerCount(const BerSettings& settings, const RunPlan& plan) {
   unsigned workers = settings.threads;
@@ -243,19 +321,147 @@ unsigned WorkerCount(const BerSettings& settings, const RunPlan& plan) {
   }
   workers = std::min(workers, kMaxBerThreads);
   if (plan.coded) {
-    const std::size_t k = plan.code->ConstraintLength();
-    const bool soft = std::any_of(plan.decisions.begin(), plan.decisions.end(), [](Decision d) {
-      return d == Decision::kSoft3 || d == Decision::kSoft;
-    });
-    const bool hard = std::find(plan.decisions.begin(), plan.decisions.end(), Decision::kHard) !=
-                      plan.decisions.end();
-    const std::uint64_t per_worker =
-        DecoderBytesPerStep(k) * (plan.steps + 1) * ((soft ? 1 : 0) + (hard ? 1 : 0));
-    const std::uint64_t fitting = std::max<std::uint64_t>(1, kMaxRunDecoderBytes / per_worker);
+    const std::uint64_t fitting =
+        std::max<std::uint64_t>(1, kMaxRunDecoderBytes / WorkerDecoderBytes(plan, 1));
     workers = static_cast<unsigned>(std::min<std::uint64_t>(workers, fitting));
   }
   return workers;
 }
+
+// Frames a worker takes at once: as many as the code decodes together (where
+// hard or 3-bit soft decisions are chosen), fewer where their tables would
+// pass the bound with `workers` workers.
+std::size_t GroupSize(const RunPlan& plan, unsigned workers) {
+  if (!plan.coded || (!Chosen(plan, Decision::kHard) && !Chosen(plan, Decision::kSoft3))) {
+    return 1;
+  }
+  std::size_t group = InterleavedViterbi::GroupSize(*plan.code);
+  while (group > 1 && workers * WorkerDecoderBytes(plan, group) > kMaxRunDecoderBytes) {
+    --group;
+  }
+  return group;
+}
+
+// The frames of one point as the workers finish them. The workers take groups
+// of `group` consecutive frames in order; a group's errors wait in a slot until
+// every earlier group is in, then count in frame order up to the point's
+// stopping frame. A worker waits rather than run further ahead of the counted
+// frames than there are counted groups (one group per worker at least, the
+// slots at most), so that a point that stops early wastes few frames, and
+// nobody waits for the others between batches.
+class PointMerge {
+ public:
+  PointMerge(BerPoint& point, const BerSettings& settings, std::size_t group, unsigned workers,
+             std::uint64_t most_frames)
+      : point_(point),
+        settings_(settings),
+        decisions_(point.counts.size()),
+        group_(group),
+        workers_(workers),
+        most_frames_(most_frames) {
+    const std::uint64_t group_bits = settings.frame_length * group;
+    slots_ = std::max<std::uint64_t>(2 * workers, (kBatchBits + group_bits - 1) / group_bits);
+    // A slot's own cache lines: workers write neighbouring slots at once.
+    slot_words_ = (group * decisions_ + 7) / 8 * 8;
+    errors_.assign(slots_ * slot_words_, 0);
+    ready_.assign(slots_, false);
+  }
+
+  std::uint64_t Groups() const { return (most_frames_ + group_ - 1) / group_; }
+  std::size_t FramesOf(std::uint64_t g) const {
+    return static_cast<std::size_t>(std::min<std::uint64_t>(group_, most_frames_ - g * group_));
+  }
+
+  // Waits until group g may run; false when the point needs it no more.
+  bool WaitForTurn(std::uint64_t g) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    turn_.wait(lock, [&] {
+      const std::uint64_t ahead = std::clamp<std::uint64_t>(merged_, workers_, slots_);
+      return stopped_ || g < merged_ + ahead;
+    });
+    return !stopped_;
+  }
+
+  // Where group g's errors go: decision k of its frame i at [i * decisions + k].
+  std::uint64_t* Slot(std::uint64_t g) { return errors_.data() + g % slots_ * slot_words_; }
+
+  // Group g is in: counts every group now in order. True when the point stops.
+  bool Finished(std::uint64_t g) {
+    bool advanced = false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    ready_[g % slots_] = true;
+    while (!stopped_ && ready_[merged_ % slots_]) {
+      ready_[merged_ % slots_] = false;
+      Count(Slot(merged_), FramesOf(merged_));
+      ++merged_;
+      advanced = true;
+    }
+    if (advanced) {
+      turn_.notify_all();
+    }
+    return stopped_;
+  }
+
+  // Lets waiting workers go without their groups (a cancelled run).
+  void Stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopped_ = true;
+    }
+    turn_.notify_all();
+  }
+
+  // The point's share done: the larger of (least errors / target) and (frames / most).
+  double Share() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::uint64_t least = std::numeric_limits<std::uint64_t>::max();
+    for (const auto& [d, count] : point_.counts) {
+      least = std::min(least, count.bit_errors);
+    }
+    const double by_errors =
+        static_cast<double>(least) / static_cast<double>(settings_.error_target);
+    const double by_bits = static_cast<double>(frames_) / static_cast<double>(most_frames_);
+    return std::min(1.0, std::max(by_errors, by_bits));
+  }
+
+ private:
+  // The frames of one group in order, up to the stopping frame.
+  void Count(const std::uint64_t* errors, std::size_t frames) {
+    const std::uint64_t length = settings_.frame_length;
+    for (std::size_t i = 0; i < frames && !stopped_; ++i) {
+      bool all_reached = true;
+      for (std::size_t k = 0; k < decisions_; ++k) {
+        const std::uint64_t e = errors[i * decisions_ + k];
+        ErrorCount& c = point_.counts[k].second;
+        ++c.frames;
+        c.frame_errors += e > 0;
+        c.bits += length;
+        c.bit_errors += e;
+        c.error_squares += e * e;
+        all_reached = all_reached && c.bit_errors >= settings_.error_target;
+      }
+      ++frames_;
+      stopped_ = (all_reached && frames_ >= kMinBerFrames) || frames_ == most_frames_;
+    }
+  }
+
+  BerPoint& point_;
+  const BerSettings& settings_;
+  const std::size_t decisions_;
+  const std::size_t group_;
+  const unsigned workers_;
+  const std::uint64_t most_frames_;
+  std::uint64_t slots_ = 0;
+  std::size_t slot_words_ = 0;
+
+  std::mutex mutex_;
+  std::condition_variable turn_;
+  std::vector<std::uint64_t> errors_;  // per slot: group * decisions errors
+  std::vector<bool> ready_;            // per slot: its group is in
+  std::uint64_t merged_ = 0;           // groups counted
+  std::uint64_t frames_ = 0;           // frames counted
+  bool stopped_ = false;               // the stopping frame is counted, or cancelled
+};
 
 }  // namespace
 
@@ -340,16 +546,12 @@ BerOutcome SimulateBer(const Code& code, const BerSettings& settings,
   plan.steps = FrameSteps(code, settings);
 
   const std::vector<double> points = PointsOf(settings);
-  const std::size_t stride = plan.decisions.size();
-  const std::uint64_t length = settings.frame_length;
-  const std::uint64_t most_frames = settings.max_bits / length;
+  const std::uint64_t most_frames = settings.max_bits / settings.frame_length;
   const unsigned workers = WorkerCount(settings, plan);
-  const std::uint64_t largest_batch =
-      std::max<std::uint64_t>(workers, (kBatchBits + length - 1) / length);
+  plan.group = GroupSize(plan, workers);
   // Built by their own thread at its first frame; they outlive the threads.
   std::vector<std::optional<FrameWorker>> frame_workers(workers);
   WorkerPool pool(workers);
-  std::vector<std::uint64_t> errors;
 
   for (std::size_t index = 0; index < points.size(); ++index) {
     BerPoint point;
@@ -366,54 +568,27 @@ BerOutcome SimulateBer(const Code& code, const BerSettings& settings,
     channel.sigma_uncoded = static_cast<float>(NoiseSigma(point.ebn0_db, 1.0));
     const Soft3Quantiser quantiser(channel.soft3_step);
 
-    std::uint64_t frame = 0;
-    std::uint64_t batch = workers;
-    bool finished = false;
-    const auto share = [&](std::uint64_t frames_done) {
-      std::uint64_t least = std::numeric_limits<std::uint64_t>::max();
-      for (const auto& [d, count] : point.counts) {
-        least = std::min(least, count.bit_errors);
+    PointMerge merge(point, settings, plan.group, workers, most_frames);
+    pool.Start(merge.Groups(), [&](unsigned worker, std::uint64_t g) {
+      if (!merge.WaitForTurn(g)) {
+        return;
       }
-      const double by_errors =
-          static_cast<double>(least) / static_cast<double>(settings.error_target);
-      const double by_bits = static_cast<double>(frames_done) / static_cast<double>(most_frames);
-      return (static_cast<double>(index) + std::min(1.0, std::max(by_errors, by_bits))) /
-             static_cast<double>(points.size());
-    };
-    while (!finished) {
-      const std::uint64_t count = std::min(batch, most_frames - frame);
-      errors.assign(count * stride, 0);
-      pool.Start(count, [&, first = frame](unsigned worker, std::uint64_t i) {
-        if (!frame_workers[worker]) {
-          frame_workers[worker].emplace(plan);
-        }
-        frame_workers[worker]->Run(channel, quantiser, first + i, errors.data() + i * stride);
-      });
-      while (!pool.WaitFor(kProgressInterval)) {
-        if (callbacks.progress && !callbacks.progress(share(frame + pool.Finished()))) {
-          pool.Cancel();
-          return BerOutcome::kCancelled;
-        }
+      if (!frame_workers[worker]) {
+        frame_workers[worker].emplace(plan);
       }
-      for (std::uint64_t i = 0; i < count && !finished; ++i) {
-        bool all_reached = true;
-        for (std::size_t k = 0; k < stride; ++k) {
-          const std::uint64_t e = errors[i * stride + k];
-          ErrorCount& c = point.counts[k].second;
-          ++c.frames;
-          c.frame_errors += e > 0;
-          c.bits += length;
-          c.bit_errors += e;
-          c.error_squares += e * e;
-          all_reached = all_reached && c.bit_errors >= settings.error_target;
-        }
-        ++frame;
-        finished = (all_reached && frame >= kMinBerFrames) || frame == most_frames;
+      frame_workers[worker]->Run(channel, quantiser, g * plan.group, merge.FramesOf(g),
+                                 merge.Slot(g));
+      if (merge.Finished(g)) {
+        pool.Stop();
       }
-      if (!finished && callbacks.progress && !callbacks.progress(share(frame))) {
+    });
+    while (!pool.WaitFor(kProgressInterval)) {
+      if (callbacks.progress && !callbacks.progress((static_cast<double>(index) + merge.Share()) /
+                                                    static_cast<double>(points.size()))) {
+        merge.Stop();
+        pool.Cancel();
         return BerOutcome::kCancelled;
       }
-      batch = std::min(2 * batch, largest_batch);
     }
     if (callbacks.point_finished) {
       callbacks.point_finished(point);

@@ -22,7 +22,10 @@
 //     kSoft3: QuantiseSoft3 with step Soft3Step(sigma), depunctured with 0 at
 //     the punctured positions, SoftViterbiDecoder::Decode.
 //     kSoft: the same stream unquantised, SoftViterbiDecoder::DecodeUnquantised.
-//     The first L decoded bits are compared with the information bits.
+//     The first L decoded bits are compared with the information bits. A
+//     worker takes a few consecutive frames at once and decodes kHard and
+//     kSoft3 for them together (InterleavedViterbi, engine/interleaved_viterbi.h),
+//     which gives each frame exactly the single-frame decoder's bits.
 //   - kUncoded: a stream of its own, ChannelNoise(seed, PointKey(p), f + 2^63):
 //     L information bits as above sent by TransmitBpskFast at R = 1 and cut by
 //     HardDecision.
@@ -32,8 +35,9 @@
 // kMinBerFrames-th, at which every chosen decision has at least `error_target`
 // bit errors, or after floor(max_bits / L) frames, or on cancel. The least
 // number of frames keeps a point's interval meaningful when a few bursty
-// frames would reach a low target: its dispersion is measured over frames. Frames run in parallel
-// in batches; frames computed beyond the stopping frame are dropped. A point's counts therefore
+// frames would reach a low target: its dispersion is measured over frames.
+// Frames run in parallel and count in frame order as they come in; frames
+// computed beyond the stopping frame are dropped. A point's counts therefore
 // depend only on (code, frame length, target, max_bits, seed, decisions, the
 // point), never on the number of threads or on the other points of the run, and
 // counts of different seeds for the same point add up (ErrorCount::operator+=).
@@ -50,10 +54,11 @@
 //               {.point_finished = [&](const BerPoint& p) { AddRow(p); },
 //                .progress = [&](double share) { return !Cancelled(share); }});
 //
-// Memory: per worker thread one frame's buffers and decoders, each decoder
-// within the bound of engine/decoder_limits.h for L + m steps; fewer workers
-// run where their decoders' tables together would pass 2 kMaxDecoderBytes
-// (one always runs). Nothing grows with max_bits or the number of points.
+// Memory: per worker thread the buffers and decoders of the frames it takes at
+// once (up to 4), each decoder within the bound of engine/decoder_limits.h for
+// L + m steps; fewer workers run, and then fewer frames at once, where their
+// decoders' tables together would pass 2 kMaxDecoderBytes (one worker always
+// runs). Nothing grows with max_bits or the number of points.
 
 #include <cstdint>
 #include <functional>

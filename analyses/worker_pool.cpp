@@ -60,8 +60,12 @@ void WorkerPool::Run(std::uint64_t count, Task task) {
 }
 
 void WorkerPool::Cancel() {
-  next_.store(std::numeric_limits<std::uint64_t>::max() / 2);
+  Stop();
   Wait();
+}
+
+void WorkerPool::Stop() {
+  next_.store(std::numeric_limits<std::uint64_t>::max() / 2);
 }
 
 void WorkerPool::Work(unsigned worker) {

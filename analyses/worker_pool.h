@@ -15,7 +15,8 @@
 //
 // The workers claim items 0 .. count - 1 one at a time in increasing order;
 // `worker` (0 .. Workers() - 1) names the thread that runs an item, so per-
-// thread state needs no locking. After Start the calling thread only waits;
+// thread state needs no locking. A task may end the batch early (Stop). After
+// Start the calling thread only waits;
 // Run makes it take items too, as worker number Workers(). What the items
 // wrote is visible to it once the batch is through.
 
@@ -60,6 +61,10 @@ class WorkerPool {
 
   // Stops the batch after the items under way and waits for it.
   void Cancel();
+
+  // Hands out no further item of the batch; the items under way finish. Any
+  // thread may call it, a task too; the batch is through once they have.
+  void Stop();
 
  private:
   void Work(unsigned worker);

@@ -1,18 +1,23 @@
 // The bit-error-rate chain (noise, hard decisions, quantising, decoding,
 // counting) for the K = 7 rate-1/3 code (133, 145, 175) at 3 dB with frames of
-// 1000 information bits, in information bits per second, beside its parts on
-// one thread: the soft decoder alone (3-bit and unquantised input), the hard
-// decoder alone, and the channel alone (the engine's and the chain's).
+// 1000 information bits, in information bits per second and core cycles per
+// information bit, beside its parts on one thread: the soft decoder alone
+// (3-bit and unquantised input), the hard decoder alone, both as the
+// simulation runs them (frames side by side), and the channel alone (the
+// engine's and the chain's).
 //
-// Goal: the chain on two cores at least as fast as the soft decoder alone on
-// one. The chain runs in wall-clock time (the goal itself, on an idle machine)
-// and in the CPU time of all its threads (per core; twice that is two cores'
-// worth); the single-thread parts in CPU time. Compare in one run:
+// Goals: the chain on two cores at least as fast as the 3-bit soft decoder
+// alone on one; hard and 3-bit decoding side by side at least twice the
+// single-frame decoders. The chain runs in wall-clock time (the goal itself,
+// on an idle machine) and in the CPU time of all its threads (per core; twice
+// that is two cores' worth); the single-thread parts in CPU time. Compare in
+// one run:
 //   ber_simulation_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,7 +25,9 @@
 #include "analyses/ber_chain.h"
 #include "analyses/ber_simulation.h"
 #include "analyses/known_codes.h"
+#include "bench/cycle_clock.h"
 #include "engine/convolutional_code.h"
+#include "engine/interleaved_viterbi.h"
 #include "engine/soft_viterbi.h"
 #include "engine/viterbi_workspace.h"
 
@@ -47,6 +54,7 @@ const std::vector<std::vector<Decision>> kDecisionSets = {
     {Decision::kUncoded, Decision::kHard, Decision::kSoft3,  // 2: all four
      Decision::kSoft},
     {Decision::kSoft3},  // 3: 3-bit soft alone
+    {Decision::kHard},   // 4: hard alone
 };
 
 // decisions: an index into kDecisionSets; threads as in BerSettings.
@@ -65,8 +73,7 @@ void BM_Chain(benchmark::State& state) {
                          }});
   }
   benchmark::DoNotOptimize(errors);
-  state.counters["bits/s"] = benchmark::Counter(static_cast<double>(kBitsPerRun),
-                                                benchmark::Counter::kIsIterationInvariantRate);
+  bench::SetBitCounters(state, static_cast<double>(kBitsPerRun));
 }
 // In wall-clock time: the figure the goal is about on an idle machine.
 BENCHMARK(BM_Chain)
@@ -76,7 +83,9 @@ BENCHMARK(BM_Chain)
     ->Args({2, 2})
     ->Args({3, 2})
     ->Args({0, 1})
+    ->Args({1, 1})
     ->Args({3, 1})
+    ->Args({4, 1})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 // In CPU time of all threads: bits per second and core, which other load on
@@ -96,8 +105,8 @@ struct Frames {
   std::vector<viterbi::BitString> hard;
 };
 
-const Frames& ReceivedFrames() {
-  static const Frames frames = [] {
+Frames MakeFrames(const viterbi::Code& code) {
+  {
     Frames f;
     const double sigma = viterbi::NoiseSigma(kEbN0Db, kRate);
     for (int i = 0; i < kFrames; ++i) {
@@ -106,7 +115,7 @@ const Frames& ReceivedFrames() {
       for (std::uint64_t b = 0; b < kFrameLength; ++b) {
         information += static_cast<char>('0' + (noise.NextBits() & 1));
       }
-      const viterbi::BitString sent = *viterbi::Encode(information, Code());
+      const viterbi::BitString sent = *viterbi::Encode(information, code);
       std::vector<std::uint8_t> bits;
       for (const char c : sent) {
         bits.push_back(c == '1');
@@ -124,13 +133,16 @@ const Frames& ReceivedFrames() {
       f.hard.push_back(std::move(hard));
     }
     return f;
-  }();
+  }
+}
+
+const Frames& ReceivedFrames() {
+  static const Frames frames = MakeFrames(Code());
   return frames;
 }
 
-void SetBitsPerSecond(benchmark::State& state) {
-  state.counters["bits/s"] = benchmark::Counter(static_cast<double>(kFrameLength),
-                                                benchmark::Counter::kIsIterationInvariantRate);
+void SetBitsPerSecond(benchmark::State& state, std::size_t frames = 1) {
+  bench::SetBitCounters(state, static_cast<double>(kFrameLength * frames));
 }
 
 // input: 0 3-bit soft values (Decode), 1 unquantised (DecodeUnquantised).
@@ -161,6 +173,74 @@ void BM_HardDecoderAlone(benchmark::State& state) {
   SetBitsPerSecond(state);
 }
 BENCHMARK(BM_HardDecoderAlone);
+
+// The frames as the simulation decodes them: groups of `frames` side by side
+// (InterleavedViterbi), or one after the other with side_by_side 0.
+// input: 0 hard decisions, 1 3-bit soft values.
+void BM_DecodersSideBySide(benchmark::State& state) {
+  const Frames& frames = ReceivedFrames();
+  const bool soft = state.range(0) == 1;
+  const auto group = static_cast<std::size_t>(state.range(1));
+  viterbi::InterleavedViterbi decoder(Code());
+  decoder.SetGrouping(group, state.range(2) == 1);
+  std::vector<std::span<const std::int8_t>> soft3(frames.soft3.begin(), frames.soft3.end());
+  std::vector<viterbi::BitString> decoded(group);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    if (soft) {
+      decoder.DecodeSoft(std::span(soft3).subspan(i, group), decoded);
+    } else {
+      decoder.DecodeHard(std::span(frames.hard).subspan(i, group), decoded);
+    }
+    benchmark::DoNotOptimize(decoded.front().data());
+    i = (i + group) % (kFrames - kFrames % group);
+  }
+  SetBitsPerSecond(state, group);
+}
+BENCHMARK(BM_DecodersSideBySide)
+    ->ArgNames({"soft3", "frames", "side_by_side"})
+    ->ArgsProduct({{0, 1}, {1, 2, 3, 4}, {1}})
+    ->Args({0, 4, 0})
+    ->Args({1, 4, 0});
+
+// The same for the known codes of K = 6 .. 12 (a few frames, 3 dB as for
+// rate 1/3 above), to choose how many frames each K decodes together.
+void BM_DecodersSideBySideByK(benchmark::State& state) {
+  const auto k = static_cast<std::size_t>(state.range(0));
+  const bool soft = state.range(1) == 1;
+  const auto group = static_cast<std::size_t>(state.range(2));
+  const viterbi::KnownCode* known = nullptr;
+  for (const viterbi::KnownCode& c : viterbi::KnownCodes()) {
+    if (!c.code.Punctured() && c.code.generator.row1.size() == k) {
+      known = &c;
+      break;
+    }
+  }
+  if (known == nullptr) {
+    state.SkipWithError("no known code of this K");
+    return;
+  }
+  const viterbi::Code code = *viterbi::MakeCode(known->code);
+  const Frames frames = MakeFrames(code);
+  viterbi::InterleavedViterbi decoder(code);
+  decoder.SetGrouping(group, true);
+  std::vector<std::span<const std::int8_t>> soft3(frames.soft3.begin(), frames.soft3.end());
+  std::vector<viterbi::BitString> decoded(group);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    if (soft) {
+      decoder.DecodeSoft(std::span(soft3).subspan(i, group), decoded);
+    } else {
+      decoder.DecodeHard(std::span(frames.hard).subspan(i, group), decoded);
+    }
+    benchmark::DoNotOptimize(decoded.front().data());
+    i = (i + group) % (kFrames - kFrames % group);
+  }
+  SetBitsPerSecond(state, group);
+}
+BENCHMARK(BM_DecodersSideBySideByK)
+    ->ArgNames({"k", "soft3", "frames"})
+    ->ArgsProduct({{6, 8, 9, 10, 11, 12}, {0, 1}, {1, 2, 4}});
 
 // Information bits, encoding and the noise of one frame. chain: 0 the engine's
 // Encode and TransmitBpsk, 1 the chain's FrameEncoder and TransmitBpskFast.

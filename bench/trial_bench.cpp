@@ -2,7 +2,7 @@
 // counts 0..13, default G), decoded in batches (the default), one trial at a
 // time with the fast decoder, and one at a time with the plain reference
 // decoder: 100 trials per count, and 10^5 trials per count. Compare in one run:
-//   trial_bench --benchmark_filter=/100000 --benchmark_repetitions=3
+//   trial_bench --benchmark_filter=trials:100000 --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

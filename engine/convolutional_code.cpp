@@ -79,29 +79,11 @@ Decoding DecodeAccepted(const BitString& received, const Code& code, ViterbiWork
   detail::DecoderBuffers& buffers = workspace.buffers();
   const detail::CodeData& data = code.Data();
   detail::UseTrellis(buffers, data.trellis);
-  const unsigned m = code.Memory();
+  PathMetric start_metric = 0;
+  const detail::FastBranchMetrics& branch =
+      detail::ReceivedSymbols(received, code, buffers.symbols, start_metric);
   PathMetric distance = 0;
-  BitString information;
-  if (code.Punctured()) {
-    const BitString depunctured = detail::DepunctureWith(received, data.sent);
-    buffers.symbols.resize(depunctured.size() / 3);
-    const char* c = depunctured.data();
-    for (std::uint8_t& y : buffers.symbols) {
-      y = static_cast<std::uint8_t>(16 * (c[0] - '0') + 4 * (c[1] - '0') + (c[2] - '0'));
-      c += 3;
-    }
-    information = detail::DecodeTrellisFast(buffers, detail::ErasureBranchMetrics(),
-                                            PathMetric{2} << m, distance);
-  } else {
-    buffers.symbols.resize(received.size() / 3);
-    const char* c = received.data();
-    for (std::uint8_t& y : buffers.symbols) {
-      y = static_cast<std::uint8_t>(4 * (c[0] - '0') + 2 * (c[1] - '0') + (c[2] - '0'));
-      c += 3;
-    }
-    information = detail::DecodeTrellisFast(buffers, detail::HardDecisionBranchMetrics(),
-                                            PathMetric{1} << m, distance);
-  }
+  BitString information = detail::DecodeTrellisFast(buffers, branch, start_metric, distance);
   return {std::move(information), Distance(distance, code.Punctured())};
 }
 

@@ -1,8 +1,10 @@
 #include "engine/detail/viterbi_core.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
+#include <span>
 #include <utility>
 
 #include "engine/branch_metrics.h"
@@ -157,10 +159,6 @@ const FastBranchMetrics& ErasureBranchMetrics() {
 
 namespace {
 
-std::size_t DecisionStride(unsigned m) {
-  return std::max<std::size_t>(1, (std::size_t{1} << m) / 8);
-}
-
 #if defined(VITERBI_X86_KERNELS)
 // Rows: bit 0, 1, 2 of the even predecessors' symbols, then of the odd ones'.
 void DeriveSymbolBits(DecoderBuffers& buffers) {
@@ -250,6 +248,8 @@ void UseTrellis(DecoderBuffers& buffers, std::shared_ptr<const TrellisTables> tr
   }
 }
 
+namespace {
+
 // Why 8-bit wrapping metrics decide alike. With reduced branch metrics of at
 // most R, no metric falls below 0 and each step raises the largest by at most
 // R. So after l < m steps the metrics spread over at most S + l R (S the
@@ -258,8 +258,12 @@ void UseTrellis(DecoderBuffers& buffers, std::shared_ptr<const TrellisTables> tr
 // candidates of one comparison differ by at most the spread before the step
 // plus R. Hence from the first step on when S + m R <= 127 and (m + 1) R <= 127;
 // otherwise the first m steps run with exact metrics and the rest wraps.
-BitString DecodeTrellisFast(DecoderBuffers& buffers, const FastBranchMetrics& branch,
-                            PathMetric start_metric, PathMetric& distance, AcsPath path) {
+//
+// The 8-bit run of DecodeTrellisFast over buffers.symbols into `run`, its
+// metrics set for the first step it covers (after the exact steps where the
+// starting metric needs them). False where DecodeTrellis must decode instead.
+bool PrepareFastRun(DecoderBuffers& buffers, const FastBranchMetrics& branch,
+                    PathMetric start_metric, AcsRun& run) {
   const TrellisTables& trellis = *buffers.trellis;
   const unsigned m = trellis.m;
   const std::size_t states = std::size_t{1} << m;
@@ -267,8 +271,7 @@ BitString DecodeTrellisFast(DecoderBuffers& buffers, const FastBranchMetrics& br
   const PathMetric reduced_max = branch.reduced_max;
   if (buffers.reference || buffers.trace != nullptr || (m + 1) * reduced_max > 127 ||
       start_metric > (PathMetric{1} << 24)) {
-    return DecodeTrellis(trellis.table, m, buffers.symbols, branch.full, start_metric, distance,
-                         buffers.trace);
+    return false;
   }
 
   const std::size_t stride = DecisionStride(m);
@@ -276,7 +279,7 @@ BitString DecodeTrellisFast(DecoderBuffers& buffers, const FastBranchMetrics& br
   buffers.decisions.resize(steps * stride + 8);
   buffers.metrics8.resize(2 * states);
 
-  AcsRun run;
+  run = AcsRun{};
   run.m = m;
   run.even_symbols = trellis.even_symbols.data();
   run.odd_symbols = trellis.odd_symbols.data();
@@ -303,6 +306,104 @@ BitString DecodeTrellisFast(DecoderBuffers& buffers, const FastBranchMetrics& br
     run.first_step = run.last_step;
   }
   run.last_step = steps;
+  return true;
+}
+
+// Byte b as eight characters "0"/"1", bit 0 first.
+constexpr std::array<std::array<char, 8>, 256> kBitCharacters = [] {
+  std::array<std::array<char, 8>, 256> table{};
+  for (std::size_t b = 0; b < 256; ++b) {
+    for (std::size_t k = 0; k < 8; ++k) {
+      table[b][k] = static_cast<char>('0' + ((b >> k) & 1));
+    }
+  }
+  return table;
+}();
+
+// The traceback of frames of 32 or 64 states (kM = 5, 6) into out[f]: a row
+// fits one word, and the walk keeps a shift register of the decisions it
+// meets. Its low m bits are the state (bit r mod 64 of the word is bit s of
+// the row once a row of 32 states is doubled), and the bit of step l + 1 (the
+// top bit of the state after it) entered as the decision of row l + m: the
+// rows below m decide nothing that is kept, and every eighth row the
+// register's low byte holds eight bits.
+template <std::size_t kFrames, unsigned kM>
+void TraceBackRegister(const std::array<const std::uint8_t*, kFrames>& decisions, std::size_t steps,
+                       const std::array<char*, kFrames>& out) {
+  constexpr std::size_t kStride = (std::size_t{1} << kM) / 8;
+  const std::size_t kept = steps > kM ? steps - kM : 0;
+  const std::size_t whole = kept / 8 * 8;  // bits that go by octets
+  [&]<std::size_t... kF>(std::index_sequence<kF...>) {
+    std::uint64_t r[kFrames] = {};
+    const std::uint8_t* row[kFrames] = {(decisions[kF] + steps * kStride)...};
+    char* bits[kFrames] = {out[kF]...};
+    // Row `row[f] - back * kStride`.
+    const auto step_back = [&](std::size_t f, std::size_t back) {
+      std::uint64_t word = LoadDecisionWord(row[f] - back * kStride);
+      if constexpr (kM == 5) {
+        word = (word & 0xFFFFFFFF) * 0x100000001;
+      }
+      r[f] = 2 * r[f] + ((word >> (r[f] % 64)) & 1);
+    };
+    std::size_t l = steps;
+    while (l > kM + whole) {
+      --l;
+      ((step_back(kF, 1), row[kF] -= kStride,
+        bits[kF][l - kM] = static_cast<char>('0' | (r[kF] & 1))),
+       ...);
+    }
+    for (std::size_t o = whole; o > 0; o -= 8) {
+#pragma GCC unroll 8
+      for (std::size_t j = 1; j <= 8; ++j) {
+        (step_back(kF, j), ...);
+      }
+      ((row[kF] -= 8 * kStride,
+        std::memcpy(bits[kF] + o - 8, kBitCharacters[r[kF] & 0xFF].data(), 8)),
+       ...);
+    }
+  }
+  (std::make_index_sequence<kFrames>{});
+}
+
+template <std::size_t kFrames>
+void TraceBackFrames(std::span<const std::uint8_t* const> rows, unsigned m, std::size_t steps,
+                     std::span<BitString> bits) {
+  const std::size_t kept = steps > m ? steps - m : 0;
+  const std::size_t stride = DecisionStride(m);
+  std::array<const std::uint8_t*, kFrames> decisions;
+  std::array<char*, kFrames> out;
+  for (std::size_t f = 0; f < kFrames; ++f) {
+    decisions[f] = rows[f];
+    bits[f].assign(kept, '0');
+    out[f] = bits[f].data();
+  }
+  if (m != 5 && m != 6) {
+    TraceDecisionFrames<kFrames>(decisions, stride, std::size_t{1} << m, steps,
+                                 [&](std::size_t f, std::size_t l, std::size_t s, unsigned) {
+                                   if (l < kept) {
+                                     out[f][l] = static_cast<char>('0' + ((s >> (m - 1)) & 1));
+                                   }
+                                 });
+    return;
+  }
+  if (m == 5) {
+    TraceBackRegister<kFrames, 5>(decisions, steps, out);
+  } else {
+    TraceBackRegister<kFrames, 6>(decisions, steps, out);
+  }
+}
+
+}  // namespace
+
+BitString DecodeTrellisFast(DecoderBuffers& buffers, const FastBranchMetrics& branch,
+                            PathMetric start_metric, PathMetric& distance, AcsPath path) {
+  const unsigned m = buffers.trellis->m;
+  AcsRun run;
+  if (!PrepareFastRun(buffers, branch, start_metric, run)) {
+    return DecodeTrellis(buffers.trellis->table, m, buffers.symbols, branch.full, start_metric,
+                         distance, buffers.trace);
+  }
+  const std::size_t stride = run.stride;
 
 #if defined(VITERBI_X86_KERNELS)
   path = std::min(path, FastestAcsPath());
@@ -329,6 +430,88 @@ BitString DecodeTrellisFast(DecoderBuffers& buffers, const FastBranchMetrics& br
   BitString bits = TraceBack(buffers, branch.full, stride, sum, start_state);
   distance = sum + (start_state != 0 ? start_metric : 0);
   return bits;
+}
+
+bool DecodeTrellisFrames(std::span<DecoderBuffers* const> frames, const FastBranchMetrics& branch,
+                         PathMetric start_metric, std::span<BitString> bits) {
+#if defined(VITERBI_X86_KERNELS)
+  const std::size_t count = frames.size();
+  if (count == 0 || count > kMaxTrellisFrames || FastestAcsPath() != AcsPath::kAvx2 ||
+      frames[0]->trellis->m < 5) {
+    return false;
+  }
+  const std::size_t steps = frames[0]->symbols.size();
+  for (const DecoderBuffers* frame : frames) {
+    if (frame->trellis != frames[0]->trellis || frame->symbols.size() != steps) {
+      return false;
+    }
+  }
+  std::array<AcsRun, kMaxTrellisFrames> runs;
+  for (std::size_t f = 0; f < count; ++f) {
+    if (!PrepareFastRun(*frames[f], branch, start_metric, runs[f])) {
+      return false;
+    }
+  }
+  RunAcsAvx2Frames(runs.data(), count);
+  std::array<const std::uint8_t*, kMaxTrellisFrames> rows;
+  for (std::size_t f = 0; f < count; ++f) {
+    rows[f] = frames[f]->decisions.data();
+  }
+  TraceBackBits(std::span(rows.data(), count), frames[0]->trellis->m, steps, bits);
+  return true;
+#else
+  static_cast<void>(frames);
+  static_cast<void>(branch);
+  static_cast<void>(start_metric);
+  static_cast<void>(bits);
+  return false;
+#endif
+}
+
+void TraceBackBits(std::span<const std::uint8_t* const> decisions, unsigned m, std::size_t steps,
+                   std::span<BitString> bits) {
+  switch (decisions.size()) {
+    case 1:
+      TraceBackFrames<1>(decisions, m, steps, bits);
+      return;
+    case 2:
+      TraceBackFrames<2>(decisions, m, steps, bits);
+      return;
+    case 3:
+      TraceBackFrames<3>(decisions, m, steps, bits);
+      return;
+    default:
+      TraceBackFrames<4>(decisions, m, steps, bits);
+  }
+}
+
+std::size_t DecisionStride(unsigned m) {
+  return std::max<std::size_t>(1, (std::size_t{1} << m) / 8);
+}
+
+const FastBranchMetrics& ReceivedSymbols(const BitString& received, const Code& code,
+                                         std::vector<std::uint8_t>& symbols,
+                                         PathMetric& start_metric) {
+  const unsigned m = code.Memory();
+  if (code.Punctured()) {
+    const BitString depunctured = DepunctureWith(received, code.Data().sent);
+    symbols.resize(depunctured.size() / 3);
+    const char* c = depunctured.data();
+    for (std::uint8_t& y : symbols) {
+      y = static_cast<std::uint8_t>(16 * (c[0] - '0') + 4 * (c[1] - '0') + (c[2] - '0'));
+      c += 3;
+    }
+    start_metric = PathMetric{2} << m;
+    return ErasureBranchMetrics();
+  }
+  symbols.resize(received.size() / 3);
+  const char* c = received.data();
+  for (std::uint8_t& y : symbols) {
+    y = static_cast<std::uint8_t>(4 * (c[0] - '0') + 2 * (c[1] - '0') + (c[2] - '0'));
+    c += 3;
+  }
+  start_metric = PathMetric{1} << m;
+  return HardDecisionBranchMetrics();
 }
 
 }  // namespace viterbi::detail

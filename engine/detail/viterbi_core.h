@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/bit_string.h"
@@ -103,5 +104,36 @@ void UseTrellisTable(DecoderBuffers& buffers, TrellisTable table, unsigned m);
 BitString DecodeTrellisFast(DecoderBuffers& buffers, const FastBranchMetrics& branch,
                             PathMetric start_metric, PathMetric& distance,
                             AcsPath path = FastestAcsPath());
+
+// Frames DecodeTrellisFrames takes at once at most.
+inline constexpr std::size_t kMaxTrellisFrames = 4;
+
+// DecodeTrellisFast of several frames at once, their steps in turn (AVX2,
+// m >= 5): bits[f] = the information bits of frames[f]'s symbols (no
+// distances). The frames share the trellis and the number of steps. False,
+// with nothing decoded, where this cannot run (another CPU, m < 5, more than
+// kMaxTrellisFrames frames, unequal frames, or DecodeTrellisFast would run the
+// reference); then decode each frame with DecodeTrellisFast.
+bool DecodeTrellisFrames(std::span<DecoderBuffers* const> frames, const FastBranchMetrics& branch,
+                         PathMetric start_metric, std::span<BitString> bits);
+
+// Bytes of a decision row for memory m: one bit per state, at least one byte.
+std::size_t DecisionStride(unsigned m);
+
+// The information bits of 1 .. kMaxTrellisFrames frames of memory m >= 1 and
+// `steps` steps from their decision rows (decisions[f], DecisionStride(m)
+// bytes each, one bit per state as DecodeTrellisFast writes them, padded by 8
+// bytes): bits[f] = the bits of steps 1 .. N - m traced back from state 0. The
+// frames' tracebacks take their steps in turn.
+void TraceBackBits(std::span<const std::uint8_t* const> decisions, unsigned m, std::size_t steps,
+                   std::span<BitString> bits);
+
+// The received values of `received` as DecodeAccepted (convolutional_code.h)
+// reads them for `code`, into `symbols` (depunctured when the code is
+// punctured). Returns the branch metrics of that decoding and sets its
+// starting metric.
+const FastBranchMetrics& ReceivedSymbols(const BitString& received, const Code& code,
+                                         std::vector<std::uint8_t>& symbols,
+                                         PathMetric& start_metric);
 
 }  // namespace viterbi::detail

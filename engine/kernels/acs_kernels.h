@@ -66,6 +66,10 @@ void RunAcsSse2(const AcsRun& run);
 void RunAcsSsse3(const AcsRun& run);
 // m >= 5.
 void RunAcsAvx2(const AcsRun& run);
+// RunAcsAvx2 for `frames` (1 .. 4) runs at once, step by step in turn. The runs
+// share m (>= 5), the symbol tables, first_step, last_step and stride; each has
+// its own received values, metrics, spare and decisions.
+void RunAcsAvx2Frames(const AcsRun* runs, std::size_t frames);
 // m 1 .. 6.
 void RunBatchAcsAvx2(const BatchAcsRun& run);
 #endif

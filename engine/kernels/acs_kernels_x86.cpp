@@ -8,7 +8,8 @@
 // 2^(m-1) + n. The sign bits of B - A are the decisions, in state order.
 //
 // Small trellises keep all metrics in registers from step to step; larger ones
-// go through memory, where the blocks of one step are independent.
+// go through memory, where the blocks of one step are independent. The AVX2
+// loops are shared with the soft decoder (acs_avx2_frames.h).
 
 #include "engine/kernels/acs_kernels.h"
 
@@ -16,13 +17,14 @@
 
 #include <immintrin.h>
 
+#include <array>
 #include <cstring>
 #include <utility>
 
+// Also defines VITERBI_SSSE3, VITERBI_AVX2 and VITERBI_INLINE.
+#include "engine/kernels/acs_avx2_frames.h"
+
 #define VITERBI_SSE2 __attribute__((target("sse2")))
-#define VITERBI_SSSE3 __attribute__((target("ssse3")))
-#define VITERBI_AVX2 __attribute__((target("avx2")))
-#define VITERBI_INLINE __attribute__((always_inline)) inline
 
 namespace viterbi::detail {
 
@@ -116,110 +118,37 @@ VITERBI_SSSE3 void RunSsse3InRegisters(const AcsRun& run) {
   }
 }
 
-// ---- AVX2
+// ---- AVX2 (acs_avx2_frames.h): the table of a step holds the reduced metrics
+// of its received value.
 
-// As AcsSsse3, with the selection by blend.
-VITERBI_AVX2 VITERBI_INLINE __m128i AcsAvx128(__m128i even, __m128i odd, __m128i metric,
-                                              __m128i even_symbols, __m128i odd_symbols,
-                                              std::uint8_t* row, std::size_t s) {
-  const __m128i candidate_a = _mm_add_epi8(even, _mm_shuffle_epi8(metric, even_symbols));
-  const __m128i candidate_b = _mm_add_epi8(odd, _mm_shuffle_epi8(metric, odd_symbols));
-  const __m128i difference = _mm_sub_epi8(candidate_b, candidate_a);
-  const auto decisions = static_cast<std::uint16_t>(_mm_movemask_epi8(difference));
-  std::memcpy(row + s / 8, &decisions, sizeof decisions);
-  return _mm_blendv_epi8(candidate_a, candidate_b, difference);
-}
+struct ReducedTable {
+  const std::array<std::uint8_t, 16>* reduced = nullptr;
+  const std::uint8_t* symbols[avx2::kMaxFrames] = {};
 
-// 32 states, too few for 256-bit blocks, in two 128-bit registers.
-VITERBI_AVX2 void RunAvx2ThirtyTwoStates(const AcsRun& run) {
-  __m128i metrics[2] = {Load128(run.metrics), Load128(run.metrics + 16)};
-  const __m128i even_symbols[2] = {Load128(run.even_symbols), Load128(run.even_symbols + 16)};
-  const __m128i odd_symbols[2] = {Load128(run.odd_symbols), Load128(run.odd_symbols + 16)};
-  for (std::size_t l = run.first_step; l < run.last_step; ++l) {
-    const __m128i metric = Load128(run.reduced[run.symbols[l]].data());
-    std::uint8_t* row = run.decisions + l * run.stride;
-    __m128i even, odd;
-    SplitSsse3(metrics[0], metrics[1], even, odd);
-    metrics[0] = AcsAvx128(even, odd, metric, even_symbols[0], odd_symbols[0], row, 0);
-    metrics[1] = AcsAvx128(even, odd, metric, even_symbols[1], odd_symbols[1], row, 16);
+  VITERBI_AVX2 VITERBI_INLINE __m256i operator()(std::size_t f, std::size_t l) const {
+    return _mm256_broadcastsi128_si256(avx2::Load128(reduced[symbols[f][l]].data()));
   }
-}
+};
 
-// Old metrics of states 2n0 .. 2n0 + 63 into those of the even and of the odd ones.
-VITERBI_AVX2 VITERBI_INLINE void SplitAvx2(__m256i a, __m256i b, __m256i& even, __m256i& odd) {
-  // Within each 128-bit lane: even bytes to the low half, odd bytes to the high half.
-  const __m256i split = _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15, 0, 2,
-                                         4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
-  a = _mm256_shuffle_epi8(a, split);
-  b = _mm256_shuffle_epi8(b, split);
-  // The unpacks give the quarters n0 + (0, 16, 8, 24); the permutation restores the order.
-  even = _mm256_permute4x64_epi64(_mm256_unpacklo_epi64(a, b), 0xD8);
-  odd = _mm256_permute4x64_epi64(_mm256_unpackhi_epi64(a, b), 0xD8);
-}
-
-VITERBI_AVX2 VITERBI_INLINE __m256i AcsAvx2(__m256i even, __m256i odd, __m256i metric,
-                                            __m256i even_symbols, __m256i odd_symbols,
-                                            std::uint8_t* row, std::size_t s) {
-  const __m256i candidate_a = _mm256_add_epi8(even, _mm256_shuffle_epi8(metric, even_symbols));
-  const __m256i candidate_b = _mm256_add_epi8(odd, _mm256_shuffle_epi8(metric, odd_symbols));
-  const __m256i difference = _mm256_sub_epi8(candidate_b, candidate_a);
-  const auto decisions = static_cast<std::uint32_t>(_mm256_movemask_epi8(difference));
-  std::memcpy(row + s / 8, &decisions, sizeof decisions);
-  return _mm256_blendv_epi8(candidate_a, candidate_b, difference);
-}
-
-VITERBI_AVX2 VITERBI_INLINE __m256i BroadcastMetric(const AcsRun& run, std::size_t l) {
-  return _mm256_broadcastsi128_si256(Load128(run.reduced[run.symbols[l]].data()));
-}
-
-// All 64 * kBlocks metrics in registers.
-template <std::size_t kBlocks>
-VITERBI_AVX2 void RunAvx2InRegisters(const AcsRun& run) {
-  __m256i metrics[2 * kBlocks];  // states 32i .. 32i + 31
-  __m256i even_symbols[2 * kBlocks];
-  __m256i odd_symbols[2 * kBlocks];
-  for (std::size_t i = 0; i < 2 * kBlocks; ++i) {
-    metrics[i] = Load256(run.metrics + 32 * i);
-    even_symbols[i] = Load256(run.even_symbols + 32 * i);
-    odd_symbols[i] = Load256(run.odd_symbols + 32 * i);
+// The loop of `frames` runs that share everything but their buffers.
+VITERBI_AVX2 void RunAvx2(const AcsRun* runs, std::size_t frames) {
+  const AcsRun& run = runs[0];
+  avx2::FrameLoop loop;
+  loop.m = run.m;
+  loop.even_symbols = run.even_symbols;
+  loop.odd_symbols = run.odd_symbols;
+  loop.first_step = run.first_step;
+  loop.last_step = run.last_step;
+  loop.stride = run.stride;
+  ReducedTable table;
+  table.reduced = run.reduced;
+  for (std::size_t f = 0; f < frames; ++f) {
+    loop.metrics[f] = runs[f].metrics;
+    loop.spare[f] = runs[f].spare;
+    loop.decisions[f] = runs[f].decisions;
+    table.symbols[f] = runs[f].symbols;
   }
-  for (std::size_t l = run.first_step; l < run.last_step; ++l) {
-    const __m256i metric = BroadcastMetric(run, l);
-    std::uint8_t* row = run.decisions + l * run.stride;
-    __m256i next[2 * kBlocks];
-    for (std::size_t b = 0; b < kBlocks; ++b) {
-      __m256i even, odd;
-      SplitAvx2(metrics[2 * b], metrics[2 * b + 1], even, odd);
-      for (const std::size_t i : {b, kBlocks + b}) {
-        next[i] = AcsAvx2(even, odd, metric, even_symbols[i], odd_symbols[i], row, 32 * i);
-      }
-    }
-    for (std::size_t i = 0; i < 2 * kBlocks; ++i) {
-      metrics[i] = next[i];
-    }
-  }
-}
-
-VITERBI_AVX2 void RunAvx2InMemory(const AcsRun& run) {
-  const std::size_t half = std::size_t{1} << (run.m - 1);
-  const std::uint8_t* even_symbols = run.even_symbols;
-  const std::uint8_t* odd_symbols = run.odd_symbols;
-  std::uint8_t* previous = run.metrics;
-  std::uint8_t* current = run.spare;
-  for (std::size_t l = run.first_step; l < run.last_step; ++l) {
-    const __m256i metric = BroadcastMetric(run, l);
-    std::uint8_t* row = run.decisions + l * run.stride;
-    for (std::size_t n0 = 0; n0 < half; n0 += 32) {
-      __m256i even, odd;
-      SplitAvx2(Load256(previous + 2 * n0), Load256(previous + 2 * n0 + 32), even, odd);
-      for (const std::size_t s : {n0, half + n0}) {
-        const __m256i next =
-            AcsAvx2(even, odd, metric, Load256(even_symbols + s), Load256(odd_symbols + s), row, s);
-        std::memcpy(current + s, &next, sizeof next);
-      }
-    }
-    std::swap(previous, current);
-  }
+  avx2::RunFrames(loop, frames, table);
 }
 
 }  // namespace
@@ -287,19 +216,11 @@ VITERBI_SSSE3 void RunAcsSsse3(const AcsRun& run) {
 }
 
 VITERBI_AVX2 void RunAcsAvx2(const AcsRun& run) {
-  switch (run.m) {
-    case 5:
-      RunAvx2ThirtyTwoStates(run);
-      return;
-    case 6:
-      RunAvx2InRegisters<1>(run);
-      return;
-    case 7:
-      RunAvx2InRegisters<2>(run);
-      return;
-    default:
-      RunAvx2InMemory(run);
-  }
+  RunAvx2(&run, 1);
+}
+
+VITERBI_AVX2 void RunAcsAvx2Frames(const AcsRun* runs, std::size_t frames) {
+  RunAvx2(runs, frames);
 }
 
 // Branch metrics r0 + h0 d0 + h1 d1 + h2 d2 of the eight symbols h for all 32

@@ -18,6 +18,8 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/kernels/soft_branch_table_x86.h"
+
 #define VITERBI_SSSE3 __attribute__((target("ssse3")))
 #define VITERBI_AVX2 __attribute__((target("avx2")))
 #define VITERBI_INLINE __attribute__((always_inline)) inline
@@ -40,24 +42,6 @@ VITERBI_SSSE3 VITERBI_INLINE void Store128(void* p, __m128i v) {
 
 VITERBI_AVX2 VITERBI_INLINE void Store256(void* p, __m256i v) {
   _mm256_storeu_si256(static_cast<__m256i*>(p), v);
-}
-
-// The three soft values of step l in bytes 0..2 (byte 3: the next value or padding).
-VITERBI_SSSE3 VITERBI_INLINE __m128i StepValues(const std::int8_t* soft, std::size_t l) {
-  int word;
-  std::memcpy(&word, soft + 3 * l, sizeof word);
-  return _mm_cvtsi32_si128(word);
-}
-
-// T(h) in byte h (wrapping): byte k of `y` where bit 2 - k of h is set, summed.
-VITERBI_SSSE3 VITERBI_INLINE __m128i BranchTable8(const std::int8_t* soft, std::size_t l) {
-  const __m128i y = StepValues(soft, l);
-  const char z = -128;  // shuffle index that gives 0
-  const __m128i pick1 = _mm_setr_epi8(z, z, z, z, 0, 0, 0, 0, z, z, z, z, z, z, z, z);
-  const __m128i pick2 = _mm_setr_epi8(z, z, 1, 1, z, z, 1, 1, z, z, z, z, z, z, z, z);
-  const __m128i pick3 = _mm_setr_epi8(z, 2, z, 2, z, 2, z, 2, z, z, z, z, z, z, z, z);
-  return _mm_add_epi8(_mm_add_epi8(_mm_shuffle_epi8(y, pick1), _mm_shuffle_epi8(y, pick2)),
-                      _mm_shuffle_epi8(y, pick3));
 }
 
 // T(h) in 16-bit word h.

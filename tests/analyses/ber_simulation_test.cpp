@@ -390,6 +390,132 @@ TEST_F(Reproducibility, ADecisionGivenTwiceCountsOnce) {
   EXPECT_EQ(points[0].counts[1].first, Decision::kUncoded);
 }
 
+// --- Counts pinned for a seed ---
+
+// The counts these settings gave when the simulation decoded one frame at a
+// time; a faster decoding must keep them, point by point and decision by decision.
+struct PinnedPoint {
+  double ebn0_db;
+  std::vector<ErrorCount> counts;  // {frames, frame errors, bits, bit errors, squares}
+};
+
+struct PinnedCase {
+  const char* name;
+  CodeRows code;
+  double from, to, step;
+  std::uint64_t frame_length, error_target, max_bits;
+  std::vector<Decision> decisions;
+  std::vector<PinnedPoint> points;
+};
+
+std::ostream& operator<<(std::ostream& os, const PinnedCase& c) {
+  return os << c.name;
+}
+
+class PinnedTest : public ::testing::TestWithParam<PinnedCase> {};
+
+TEST_P(PinnedTest, SameCountsAsBefore) {
+  const PinnedCase& c = GetParam();
+  CodedSettings settings;
+  settings.code = c.code;
+  settings.ebn0_from_db = c.from;
+  settings.ebn0_to_db = c.to;
+  settings.ebn0_step_db = c.step;
+  settings.frame_length = c.frame_length;
+  settings.error_target = c.error_target;
+  settings.max_bits = c.max_bits;
+  settings.seed = 2027;
+  settings.decisions = c.decisions;
+  for (const unsigned threads : {1u, 2u}) {
+    settings.threads = threads;
+    const std::vector<BerPoint> points = Simulate(settings);
+    ASSERT_EQ(points.size(), c.points.size()) << threads << " threads";
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      EXPECT_EQ(points[i].ebn0_db, c.points[i].ebn0_db);
+      ASSERT_EQ(points[i].counts.size(), c.points[i].counts.size());
+      for (std::size_t k = 0; k < c.decisions.size(); ++k) {
+        EXPECT_EQ(points[i].counts[k].second, c.points[i].counts[k])
+            << threads << " threads, " << points[i].ebn0_db << " dB, "
+            << DecisionName(c.decisions[k]);
+      }
+    }
+  }
+}
+
+const std::vector<Decision> kCoded = {Decision::kHard, Decision::kSoft3, Decision::kSoft};
+const CodeRows kK7Standard = Octal(7, "133", "171", "165");
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, PinnedTest,
+    ::testing::Values(
+        PinnedCase{"KSeven",
+                   kK7Standard,
+                   1.0,
+                   4.0,
+                   1.5,
+                   203,
+                   60,
+                   120'000,
+                   kAllDecisions,
+                   {{1.0,
+                     {{39, 39, 7917, 433, 5231},
+                      {39, 37, 7917, 1080, 44818},
+                      {39, 17, 7917, 158, 2656},
+                      {39, 10, 7917, 67, 781}}},
+                    {2.5,
+                     {{520, 520, 105560, 3099, 21619},
+                      {520, 262, 105560, 2567, 40515},
+                      {520, 20, 105560, 76, 382},
+                      {520, 14, 105560, 60, 338}}},
+                    {4.0,
+                     {{591, 538, 119973, 1463, 5089},
+                      {591, 34, 119973, 192, 1452},
+                      {591, 0, 119973, 0, 0},
+                      {591, 0, 119973, 0, 0}}}}},
+        PinnedCase{"KSevenPunctured",
+                   Octal(7, "133", "171", "165", MatrixRows{"11", "10", "01"}),
+                   2.0,
+                   5.0,
+                   1.5,
+                   203,
+                   60,
+                   120'000,
+                   kCoded,
+                   {{2.0, {{74, 57, 15022, 1505, 55531}, {74, 14, 15022, 159, 2543},
+                           {74, 6, 15022, 68, 1038}}},
+                    {3.5, {{591, 167, 119973, 1487, 20003}, {591, 1, 119973, 20, 400},
+                           {591, 1, 119973, 20, 400}}},
+                    {5.0, {{591, 12, 119973, 70, 592}, {591, 0, 119973, 0, 0},
+                           {591, 0, 119973, 0, 0}}}}},
+        PinnedCase{"KThree",
+                   {testing::kSmallG},
+                   1.0,
+                   4.0,
+                   1.5,
+                   97,
+                   60,
+                   50'000,
+                   {Decision::kHard, Decision::kSoft3},
+                   {{1.0, {{11, 11, 1067, 180, 3384}, {11, 10, 1067, 62, 628}}},
+                    {2.5, {{66, 56, 6402, 335, 2915}, {66, 21, 6402, 62, 250}}},
+                    {4.0, {{515, 197, 49955, 541, 2173}, {515, 32, 49955, 54, 114}}}}},
+        PinnedCase{"KTen",
+                   {{"1011011011", "1100110101", "1110010111"}},
+                   1.0,
+                   3.0,
+                   1.0,
+                   150,
+                   60,
+                   60'000,
+                   kCoded,
+                   {{1.0, {{69, 64, 10350, 1966, 85068}, {69, 11, 10350, 84, 1080},
+                           {69, 8, 10350, 63, 797}}},
+                    {2.0, {{400, 175, 60000, 2866, 71870}, {400, 5, 60000, 20, 128},
+                           {400, 4, 60000, 15, 71}}},
+                    {3.0, {{400, 37, 60000, 391, 5985}, {400, 0, 60000, 0, 0},
+                           {400, 0, 60000, 0, 0}}}}}),
+    [](const ::testing::TestParamInfo<PinnedCase>& info) { return std::string(info.param.name); });
+
 // --- Against theory ---
 
 class UncodedTest : public ::testing::TestWithParam<double> {};

@@ -34,6 +34,29 @@ TEST(WorkerPool, EveryItemOnceInEveryBatch) {
   }
 }
 
+// A task may end its batch: the items before it have run once each, and the
+// workers hand out no more, so the batch is through long before its count.
+TEST(WorkerPool, ATaskStopsItsBatch) {
+  WorkerPool pool(2);
+  constexpr std::uint64_t kCount = 1'000'000'000;
+  std::vector<std::atomic<int>> runs(64);
+  std::atomic<std::uint64_t> total{0};
+  pool.Start(kCount, [&](unsigned, std::uint64_t item) {
+    if (item < runs.size()) {
+      ++runs[item];
+    }
+    ++total;
+    if (item == 10) {
+      pool.Stop();
+    }
+  });
+  pool.Wait();
+  for (std::size_t i = 0; i <= 10; ++i) {
+    EXPECT_EQ(runs[i].load(), 1) << i;
+  }
+  EXPECT_LT(total.load(), kCount);
+}
+
 TEST(WorkerPool, WithoutWorkersRunUsesTheCallingThread) {
   WorkerPool pool(0);
   EXPECT_EQ(pool.Workers(), 0u);

@@ -1,0 +1,230 @@
+#include "engine/interleaved_viterbi.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <vector>
+
+#include "engine/decoder_limits.h"
+#include "engine/detail/code_data.h"
+#include "engine/detail/viterbi_core.h"
+#include "engine/kernels/soft_acs_frames.h"
+#include "engine/kernels/soft_acs_kernels.h"
+#include "engine/soft_viterbi.h"
+#include "engine/viterbi_workspace.h"
+
+namespace viterbi {
+
+namespace detail {
+
+// One frame's buffers of the soft decoding side by side.
+struct SoftFrameBuffers {
+  std::vector<std::int8_t> soft;     // the input, padded
+  std::vector<std::uint8_t> tables;  // branch metrics per step
+  std::vector<std::uint8_t> decisions;
+  std::vector<std::uint16_t> metrics16;
+  std::vector<std::uint8_t> metrics8;
+};
+
+struct InterleavedBuffers {
+  explicit InterleavedBuffers(const Code& c) : code(c), single_soft(c) {}
+
+  Code code;
+  std::size_t group = 1;
+  bool side_by_side = true;
+  std::size_t last_side_by_side = 0;
+
+  std::array<ViterbiWorkspace, InterleavedViterbi::kMaxFrames> hard;
+
+  SoftViterbiDecoder single_soft;
+  unsigned weight = 0;                              // CodeBitsPerInformationBit
+  std::vector<std::uint8_t> even_pairs, odd_pairs;  // per state 2h, 2h + 1
+  std::array<SoftFrameBuffers, InterleavedViterbi::kMaxFrames> soft;
+};
+
+}  // namespace detail
+
+namespace {
+
+// The single-frame soft decoder's charge for paths that start in a state other
+// than 0 (soft_viterbi.cpp): the same metrics give the same decisions.
+constexpr std::uint16_t kStartCharge = 15 * 3 * 128 + 1;
+
+// Most code bits one information bit changes: the ones of G, or any of the
+// 3K bits when G has other characters (then its table is no linear code).
+unsigned CodeBitsPerInformationBit(const MatrixRows& g) {
+  unsigned ones = 0;
+  for (const BitString* row : {&g.row1, &g.row2, &g.row3}) {
+    for (const char c : *row) {
+      if (c != '0' && c != '1') {
+        return static_cast<unsigned>(3 * g.row1.size());
+      }
+      ones += c == '1' ? 1 : 0;
+    }
+  }
+  return ones;
+}
+
+// Whether this CPU and the code allow frames side by side at all.
+bool SideBySidePossible(const Code& code) {
+#if defined(VITERBI_X86_KERNELS)
+  return detail::CpuHasAvx2() && code.Memory() >= 5;
+#else
+  static_cast<void>(code);
+  return false;
+#endif
+}
+
+}  // namespace
+
+std::size_t InterleavedViterbi::GroupSize(const Code& code) {
+  if (!SideBySidePossible(code)) {
+    return 1;
+  }
+  // From K = 10 on the loops through memory overlap the blocks of one step
+  // already; a second frame gained nothing measurable there.
+  return code.Memory() <= 8 ? kMaxFrames : 1;
+}
+
+InterleavedViterbi::InterleavedViterbi(const Code& code)
+    : buffers_(std::make_unique<detail::InterleavedBuffers>(code)) {
+  detail::InterleavedBuffers& b = *buffers_;
+  b.group = GroupSize(code);
+  b.weight = CodeBitsPerInformationBit(code.Generator());
+  const detail::TrellisTables& trellis = *code.Data().trellis;
+  const std::size_t states = code.States();
+  b.even_pairs.resize(2 * states);
+  b.odd_pairs.resize(2 * states);
+  for (std::size_t s = 0; s < states; ++s) {
+    for (std::size_t k = 0; k < 2; ++k) {
+      b.even_pairs[2 * s + k] = static_cast<std::uint8_t>(2 * trellis.even_symbols[s] + k);
+      b.odd_pairs[2 * s + k] = static_cast<std::uint8_t>(2 * trellis.odd_symbols[s] + k);
+    }
+  }
+}
+
+InterleavedViterbi::~InterleavedViterbi() = default;
+InterleavedViterbi::InterleavedViterbi(InterleavedViterbi&&) noexcept = default;
+InterleavedViterbi& InterleavedViterbi::operator=(InterleavedViterbi&&) noexcept = default;
+
+void InterleavedViterbi::SetGrouping(std::size_t frames, bool side_by_side) {
+  buffers_->group = std::clamp<std::size_t>(frames, 1, kMaxFrames);
+  buffers_->side_by_side = side_by_side;
+}
+
+std::size_t InterleavedViterbi::LastSideBySide() const {
+  return buffers_->last_side_by_side;
+}
+
+void InterleavedViterbi::DecodeHard(std::span<const BitString> received,
+                                    std::span<BitString> information) {
+  assert(information.size() == received.size());
+  detail::InterleavedBuffers& b = *buffers_;
+  b.last_side_by_side = 0;
+  const detail::CodeData& data = b.code.Data();
+  for (std::size_t first = 0; first < received.size(); first += b.group) {
+    const std::size_t count = std::min(b.group, received.size() - first);
+    std::array<detail::DecoderBuffers*, kMaxFrames> frames;
+    PathMetric start_metric = 0;
+    const detail::FastBranchMetrics* branch = nullptr;
+    for (std::size_t f = 0; f < count; ++f) {
+      assert(b.code.DecodingRefusal(received[first + f].size()).empty());
+      frames[f] = &b.hard[f].buffers();
+      detail::UseTrellis(*frames[f], data.trellis);
+      branch =
+          &detail::ReceivedSymbols(received[first + f], b.code, frames[f]->symbols, start_metric);
+    }
+    const std::span<BitString> bits = information.subspan(first, count);
+    if (b.side_by_side && SideBySidePossible(b.code) &&
+        detail::DecodeTrellisFrames(std::span(frames.data(), count), *branch, start_metric, bits)) {
+      b.last_side_by_side += count;
+      continue;
+    }
+    // What DecodeAccepted does after ReceivedSymbols.
+    for (std::size_t f = 0; f < count; ++f) {
+      PathMetric distance = 0;
+      bits[f] = detail::DecodeTrellisFast(*frames[f], *branch, start_metric, distance);
+    }
+  }
+}
+
+// As SoftViterbiDecoder::Decode with narrow metrics on the AVX2 path: the
+// first m steps in 16 bits, each frame on its own, then the rest in 8 bits
+// for all frames together.
+void InterleavedViterbi::DecodeSoft(std::span<const std::span<const std::int8_t>> soft,
+                                    std::span<BitString> information) {
+  assert(information.size() == soft.size());
+  detail::InterleavedBuffers& b = *buffers_;
+  b.last_side_by_side = 0;
+  const unsigned m = b.code.Memory();
+  for (std::size_t first = 0; first < soft.size(); first += b.group) {
+    const std::size_t count = std::min(b.group, soft.size() - first);
+    const std::span<const std::span<const std::int8_t>> frames = soft.subspan(first, count);
+    const std::span<BitString> bits = information.subspan(first, count);
+    const std::size_t steps = frames[0].size() / 3;
+    bool side_by_side = b.side_by_side && SideBySidePossible(b.code);
+    for (const std::span<const std::int8_t> frame : frames) {
+      assert(DecodingFits(frame.size() / 3, m + 1));
+      side_by_side = side_by_side && frame.size() / 3 == steps;
+    }
+#if defined(VITERBI_X86_KERNELS)
+    for (std::size_t f = 0; f < count && side_by_side; ++f) {
+      std::vector<std::int8_t>& copy = b.soft[f].soft;
+      copy.resize(detail::SoftValuesRead(steps));
+      std::fill(copy.begin() + static_cast<std::ptrdiff_t>(3 * steps), copy.end(), 0);
+      const unsigned largest = detail::CopySoftValuesAvx2(frames[f].data(), 3 * steps, copy.data());
+      side_by_side = largest * b.weight <= 127;
+    }
+    if (side_by_side) {
+      const detail::TrellisTables& trellis = *b.code.Data().trellis;
+      const std::size_t states = std::size_t{1} << m;
+      const std::size_t stride = detail::DecisionStride(m);
+      std::array<detail::SoftAcsRun, kMaxFrames> runs;
+      std::array<const std::uint8_t*, kMaxFrames> tables;
+      std::array<std::uint8_t*, kMaxFrames> metrics;
+      std::array<std::uint8_t*, kMaxFrames> spare;
+      std::array<const std::uint8_t*, kMaxFrames> decisions;
+      for (std::size_t f = 0; f < count; ++f) {
+        detail::SoftFrameBuffers& frame = b.soft[f];
+        frame.decisions.resize(steps * stride + 8);
+        detail::SoftAcsRun& run = runs[f];
+        run.m = m;
+        run.even_symbols = trellis.even_symbols.data();
+        run.odd_symbols = trellis.odd_symbols.data();
+        run.even_pairs = b.even_pairs.data();
+        run.odd_pairs = b.odd_pairs.data();
+        run.soft = frame.soft.data();
+        run.decisions = frame.decisions.data();
+        run.stride = stride;
+        run.last_step = std::min<std::size_t>(m, steps);
+        frame.metrics16.assign(2 * states, kStartCharge);
+        frame.metrics16[0] = 0;
+        const std::uint16_t* after =
+            detail::RunSoftAcs16Avx2(run, frame.metrics16.data(), frame.metrics16.data() + states);
+        frame.metrics8.resize(2 * states);
+        for (std::size_t s = 0; s < states; ++s) {
+          frame.metrics8[s] = static_cast<std::uint8_t>(after[s]);
+        }
+        run.first_step = run.last_step;
+        run.last_step = steps;
+        frame.tables.resize(detail::SoftBranchTableBytes(steps));
+        detail::SoftBranchTablesAvx2(frame.soft.data(), steps, frame.tables.data());
+        tables[f] = frame.tables.data();
+        metrics[f] = frame.metrics8.data();
+        spare[f] = frame.metrics8.data() + states;
+        decisions[f] = frame.decisions.data();
+      }
+      detail::RunSoftAcs8Avx2Frames(runs.data(), tables.data(), metrics.data(), spare.data(),
+                                    count);
+      detail::TraceBackBits(std::span(decisions.data(), count), m, steps, bits);
+      b.last_side_by_side += count;
+      continue;
+    }
+#endif
+    for (std::size_t f = 0; f < count; ++f) {
+      bits[f] = *b.single_soft.Decode(frames[f]);
+    }
+  }
+}
+
+}  // namespace viterbi

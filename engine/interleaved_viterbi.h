@@ -1,0 +1,80 @@
+#pragma once
+
+// Several frames of one code decoded at once, as the bit-error-rate simulation
+// decodes them: hard decisions, and int8 soft values such as 3-bit ones.
+//
+//   InterleavedViterbi decoder(code);      // one per thread
+//   std::vector<BitString> decoded(frames);
+//   decoder.DecodeHard(received, decoded);  // received[i] as Decode takes it
+//   decoder.DecodeSoft(soft, decoded);      // soft[i] as SoftViterbiDecoder::Decode
+//
+// Frame i's result is exactly the single-frame decoder's information bits:
+// DecodeAccepted(received[i], code, workspace).information
+// (convolutional_code.h), or *SoftViterbiDecoder(code).Decode(soft[i])
+// (soft_viterbi.h). Distances are not computed.
+//
+// The frames go in groups of GroupSize(code). A single frame waits at every
+// trellis step for the step before it (the add-compare-select latency) and
+// again at every step of its traceback; the frames of a group take their
+// steps in turn, so that these waits overlap. A group runs so where this CPU
+// has AVX2, m >= 5 and its frames have equal numbers of trellis steps, and,
+// for soft values, where 8-bit metrics hold every frame of the group (largest
+// magnitude times the ones of G at most 127: 3-bit values with up to 18 ones;
+// 3K counts for a G with other characters).
+// Elsewhere its frames are decoded one after the other by the single-frame
+// decoders.
+//
+// Memory: the decision rows of up to kMaxFrames frames, each as the
+// single-frame decoder's (decoder_limits.h), and kept from call to call.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "engine/bit_string.h"
+#include "engine/code.h"
+
+namespace viterbi {
+
+namespace detail {
+struct InterleavedBuffers;
+}  // namespace detail
+
+class InterleavedViterbi {
+ public:
+  static constexpr std::size_t kMaxFrames = 4;
+
+  // Frames of `code` worth decoding together on this CPU: 4 for K = 6 .. 9
+  // with AVX2, else 1 (one after the other).
+  static std::size_t GroupSize(const Code& code);
+
+  explicit InterleavedViterbi(const Code& code);
+  ~InterleavedViterbi();
+  InterleavedViterbi(InterleavedViterbi&&) noexcept;
+  InterleavedViterbi& operator=(InterleavedViterbi&&) noexcept;
+  InterleavedViterbi(const InterleavedViterbi&) = delete;
+  InterleavedViterbi& operator=(const InterleavedViterbi&) = delete;
+
+  // Hard decisions: each received[i] passes Code::DecodingRefusal.
+  // information.size() == received.size().
+  void DecodeHard(std::span<const BitString> received, std::span<BitString> information);
+
+  // int8 soft values: each soft[i] within the decoder bound (decoder_limits.h).
+  // information.size() == soft.size().
+  void DecodeSoft(std::span<const std::span<const std::int8_t>> soft,
+                  std::span<BitString> information);
+
+  // For tests and benchmarks: groups of at most `frames` (1 .. kMaxFrames)
+  // instead of GroupSize(code), and, with side_by_side false, every frame one
+  // after the other by the single-frame decoders.
+  void SetGrouping(std::size_t frames, bool side_by_side);
+
+  // For tests: frames of the last call that were decoded side by side.
+  std::size_t LastSideBySide() const;
+
+ private:
+  std::unique_ptr<detail::InterleavedBuffers> buffers_;
+};
+
+}  // namespace viterbi
