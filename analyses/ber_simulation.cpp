@@ -139,10 +139,10 @@ class alignas(64) FrameWorker {
     // One frame at a time: the single-frame decoders, one soft decoder for both.
     const bool together = plan.group > 1;
     for (const Decision d : plan.decisions) {
-      if (together && (d == Decision::kHard || d == Decision::kSoft3)) {
+      if (together && (d == Decision::kHard || d == Decision::kSoft3) && !interleaved_) {
         interleaved_.emplace(*plan.code);
       }
-      if (d == Decision::kSoft || (!together && d == Decision::kSoft3)) {
+      if ((d == Decision::kSoft || (!together && d == Decision::kSoft3)) && !soft_decoder_) {
         soft_decoder_.emplace(*plan.code);
       }
     }
