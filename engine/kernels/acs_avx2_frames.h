@@ -77,16 +77,29 @@ VITERBI_AVX2 VITERBI_INLINE __m128i Acs128(__m128i even, __m128i odd, __m128i ta
 }
 
 // Old metrics of states 2n0 .. 2n0 + 63 into those of the even and of the odd
-// ones. Masks and shifts take the bytes out of their 16-bit pairs, so that
-// only the packs and the permutations use the shuffle units, the bound of
-// these loops once several frames run.
-VITERBI_AVX2 VITERBI_INLINE void Split256(__m256i a, __m256i b, __m256i& even, __m256i& odd) {
+// ones, two ways. By packs: masks and shifts take the bytes out of their
+// 16-bit pairs, so that only the packs and the permutations use the shuffle
+// units, the bound of the loops in registers once several frames run. By
+// shuffles: fewer instructions, faster where the metrics go through memory.
+VITERBI_AVX2 VITERBI_INLINE void SplitByPacks(__m256i a, __m256i b, __m256i& even, __m256i& odd) {
   const __m256i low_bytes = _mm256_set1_epi16(0x00FF);
   // The packs give the quarters n0 + (0, 16, 8, 24); the permutation restores the order.
   even = _mm256_permute4x64_epi64(
       _mm256_packus_epi16(_mm256_and_si256(a, low_bytes), _mm256_and_si256(b, low_bytes)), 0xD8);
   odd = _mm256_permute4x64_epi64(
       _mm256_packus_epi16(_mm256_srli_epi16(a, 8), _mm256_srli_epi16(b, 8)), 0xD8);
+}
+
+VITERBI_AVX2 VITERBI_INLINE void SplitByShuffles(__m256i a, __m256i b, __m256i& even,
+                                                 __m256i& odd) {
+  // Within each 128-bit lane: even bytes to the low half, odd bytes to the high half.
+  const __m256i split = _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15, 0, 2,
+                                         4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
+  a = _mm256_shuffle_epi8(a, split);
+  b = _mm256_shuffle_epi8(b, split);
+  // The unpacks give the quarters n0 + (0, 16, 8, 24); the permutation restores the order.
+  even = _mm256_permute4x64_epi64(_mm256_unpacklo_epi64(a, b), 0xD8);
+  odd = _mm256_permute4x64_epi64(_mm256_unpackhi_epi64(a, b), 0xD8);
 }
 
 // New metrics of 32 states from s, their decisions into `row`.
@@ -158,7 +171,7 @@ VITERBI_AVX2 void RunInRegisters(const FrameLoop& loop, Table table) {
 #pragma GCC unroll 16
       for (std::size_t b = 0; b < kBlocks; ++b) {
         __m256i even, odd;
-        Split256(metrics[f][2 * b], metrics[f][2 * b + 1], even, odd);
+        SplitByPacks(metrics[f][2 * b], metrics[f][2 * b + 1], even, odd);
 #pragma GCC unroll 16
         for (const std::size_t i : {b, kBlocks + b}) {
           next[i] = Acs256(even, odd, metric, even_symbols[i], odd_symbols[i], row, 32 * i);
@@ -194,7 +207,8 @@ VITERBI_AVX2 void RunInMemory(const FrameLoop& loop, Table table) {
       std::uint8_t* row = decisions[f] + l * stride;
       for (std::size_t n0 = 0; n0 < half; n0 += 32) {
         __m256i even, odd;
-        Split256(Load256(previous[f] + 2 * n0), Load256(previous[f] + 2 * n0 + 32), even, odd);
+        SplitByShuffles(Load256(previous[f] + 2 * n0), Load256(previous[f] + 2 * n0 + 32), even,
+                        odd);
         for (const std::size_t s : {n0, half + n0}) {
           const __m256i next = Acs256(even, odd, metric, Load256(even_symbols + s),
                                       Load256(odd_symbols + s), row, s);
