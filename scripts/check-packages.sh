@@ -78,7 +78,9 @@ for build in "$@"; do
   fi
   while read -r file package; do
     [ -z "${reported[$package]:-}" ] || continue
-    if ! printf '%s\n' "$closure" | grep -qx "$package"; then
+    # A here-string, not a pipe: grep -q leaves at the first match, and under pipefail
+    # the writer's broken pipe would read as "not found".
+    if ! grep -qx "$package" <<<"$closure"; then
       echo "check-packages: add $package to scripts/install-deps.sh: $build uses its $file," \
         "and a fresh machine would not have it." >&2
       reported[$package]=1
