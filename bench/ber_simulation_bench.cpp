@@ -174,15 +174,12 @@ void BM_HardDecoderAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_HardDecoderAlone);
 
-// The frames as the simulation decodes them: groups of `frames` side by side
-// (InterleavedViterbi), or one after the other with side_by_side 0.
-// input: 0 hard decisions, 1 3-bit soft values.
-void BM_DecodersSideBySide(benchmark::State& state) {
-  const Frames& frames = ReceivedFrames();
-  const bool soft = state.range(0) == 1;
-  const auto group = static_cast<std::size_t>(state.range(1));
-  viterbi::InterleavedViterbi decoder(Code());
-  decoder.SetGrouping(group, state.range(2) == 1);
+// Decodes `frames` in groups of `group`, side by side or one after the other,
+// round and round, in information bits per second.
+void DecodeInGroups(benchmark::State& state, const viterbi::Code& code, const Frames& frames,
+                    bool soft, std::size_t group, bool side_by_side) {
+  viterbi::InterleavedViterbi decoder(code);
+  decoder.SetGrouping(group, side_by_side);
   std::vector<std::span<const std::int8_t>> soft3(frames.soft3.begin(), frames.soft3.end());
   std::vector<viterbi::BitString> decoded(group);
   std::size_t i = 0;
@@ -196,6 +193,16 @@ void BM_DecodersSideBySide(benchmark::State& state) {
     i = (i + group) % (kFrames - kFrames % group);
   }
   SetBitsPerSecond(state, group);
+}
+
+// The frames as the simulation decodes them: groups of `frames` side by side
+// (InterleavedViterbi), or one after the other with side_by_side 0.
+// input: 0 hard decisions, 1 3-bit soft values.
+void BM_DecodersSideBySide(benchmark::State& state) {
+  const Frames& frames = ReceivedFrames();
+  const bool soft = state.range(0) == 1;
+  const auto group = static_cast<std::size_t>(state.range(1));
+  DecodeInGroups(state, Code(), frames, soft, group, state.range(2) == 1);
 }
 BENCHMARK(BM_DecodersSideBySide)
     ->ArgNames({"soft3", "frames", "side_by_side"})
@@ -222,21 +229,7 @@ void BM_DecodersSideBySideByK(benchmark::State& state) {
   }
   const viterbi::Code code = *viterbi::MakeCode(known->code);
   const Frames frames = MakeFrames(code);
-  viterbi::InterleavedViterbi decoder(code);
-  decoder.SetGrouping(group, true);
-  std::vector<std::span<const std::int8_t>> soft3(frames.soft3.begin(), frames.soft3.end());
-  std::vector<viterbi::BitString> decoded(group);
-  std::size_t i = 0;
-  for (auto _ : state) {
-    if (soft) {
-      decoder.DecodeSoft(std::span(soft3).subspan(i, group), decoded);
-    } else {
-      decoder.DecodeHard(std::span(frames.hard).subspan(i, group), decoded);
-    }
-    benchmark::DoNotOptimize(decoded.front().data());
-    i = (i + group) % (kFrames - kFrames % group);
-  }
-  SetBitsPerSecond(state, group);
+  DecodeInGroups(state, code, frames, soft, group, true);
 }
 BENCHMARK(BM_DecodersSideBySideByK)
     ->ArgNames({"k", "soft3", "frames"})

@@ -47,6 +47,20 @@ struct FrameLoop {
   std::uint8_t* decisions[kMaxFrames] = {};  // row l at decisions + l * stride
 };
 
+// The loop's shared part from a run (hard or soft) that names the same fields;
+// the per-frame buffers are the caller's to fill.
+template <class Run>
+FrameLoop SharedLoop(const Run& run) {
+  FrameLoop loop;
+  loop.m = run.m;
+  loop.even_symbols = run.even_symbols;
+  loop.odd_symbols = run.odd_symbols;
+  loop.first_step = run.first_step;
+  loop.last_step = run.last_step;
+  loop.stride = run.stride;
+  return loop;
+}
+
 VITERBI_AVX2 VITERBI_INLINE __m128i Load128(const void* p) {
   return _mm_loadu_si128(static_cast<const __m128i*>(p));
 }

@@ -133,13 +133,7 @@ struct ReducedTable {
 // The loop of `frames` runs that share everything but their buffers.
 VITERBI_AVX2 void RunAvx2(const AcsRun* runs, std::size_t frames) {
   const AcsRun& run = runs[0];
-  avx2::FrameLoop loop;
-  loop.m = run.m;
-  loop.even_symbols = run.even_symbols;
-  loop.odd_symbols = run.odd_symbols;
-  loop.first_step = run.first_step;
-  loop.last_step = run.last_step;
-  loop.stride = run.stride;
+  avx2::FrameLoop loop = avx2::SharedLoop(run);
   ReducedTable table;
   table.reduced = run.reduced;
   for (std::size_t f = 0; f < frames; ++f) {

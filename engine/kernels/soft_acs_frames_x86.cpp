@@ -62,13 +62,7 @@ VITERBI_AVX2 void RunSoftAcs8Avx2Frames(const SoftAcsRun* runs, const std::uint8
                                         std::uint8_t* const* metrics, std::uint8_t* const* spare,
                                         std::size_t frames) {
   const SoftAcsRun& run = runs[0];
-  avx2::FrameLoop loop;
-  loop.m = run.m;
-  loop.even_symbols = run.even_symbols;
-  loop.odd_symbols = run.odd_symbols;
-  loop.first_step = run.first_step;
-  loop.last_step = run.last_step;
-  loop.stride = run.stride;
+  avx2::FrameLoop loop = avx2::SharedLoop(run);
   SoftTable table;
   for (std::size_t f = 0; f < frames; ++f) {
     loop.metrics[f] = metrics[f];
