@@ -174,20 +174,30 @@ void BM_HardDecoderAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_HardDecoderAlone);
 
+// What a group decodes.
+enum Input { kHardInput = 0, kSoft3Input = 1, kUnquantisedInput = 2 };
+
 // Decodes `frames` in groups of `group`, side by side or one after the other,
 // round and round, in information bits per second.
 void DecodeInGroups(benchmark::State& state, const viterbi::Code& code, const Frames& frames,
-                    bool soft, std::size_t group, bool side_by_side) {
+                    Input input, std::size_t group, bool side_by_side) {
   viterbi::InterleavedViterbi decoder(code);
   decoder.SetGrouping(group, side_by_side);
   std::vector<std::span<const std::int8_t>> soft3(frames.soft3.begin(), frames.soft3.end());
+  std::vector<std::span<const float>> received(frames.received.begin(), frames.received.end());
   std::vector<viterbi::BitString> decoded(group);
   std::size_t i = 0;
   for (auto _ : state) {
-    if (soft) {
-      decoder.DecodeSoft(std::span(soft3).subspan(i, group), decoded);
-    } else {
-      decoder.DecodeHard(std::span(frames.hard).subspan(i, group), decoded);
+    switch (input) {
+      case kHardInput:
+        decoder.DecodeHard(std::span(frames.hard).subspan(i, group), decoded);
+        break;
+      case kSoft3Input:
+        decoder.DecodeSoft(std::span(soft3).subspan(i, group), decoded);
+        break;
+      case kUnquantisedInput:
+        decoder.DecodeUnquantised(std::span(received).subspan(i, group), decoded);
+        break;
     }
     benchmark::DoNotOptimize(decoded.front().data());
     i = (i + group) % (kFrames - kFrames % group);
@@ -197,24 +207,26 @@ void DecodeInGroups(benchmark::State& state, const viterbi::Code& code, const Fr
 
 // The frames as the simulation decodes them: groups of `frames` side by side
 // (InterleavedViterbi), or one after the other with side_by_side 0.
-// input: 0 hard decisions, 1 3-bit soft values.
+// input: 0 hard decisions, 1 3-bit soft values, 2 unquantised values.
 void BM_DecodersSideBySide(benchmark::State& state) {
   const Frames& frames = ReceivedFrames();
-  const bool soft = state.range(0) == 1;
+  const auto input = static_cast<Input>(state.range(0));
   const auto group = static_cast<std::size_t>(state.range(1));
-  DecodeInGroups(state, Code(), frames, soft, group, state.range(2) == 1);
+  DecodeInGroups(state, Code(), frames, input, group, state.range(2) == 1);
 }
 BENCHMARK(BM_DecodersSideBySide)
-    ->ArgNames({"soft3", "frames", "side_by_side"})
-    ->ArgsProduct({{0, 1}, {1, 2, 3, 4}, {1}})
-    ->Args({0, 4, 0})
-    ->Args({1, 4, 0});
+    ->ArgNames({"input", "frames", "side_by_side"})
+    ->ArgsProduct({{kHardInput, kSoft3Input}, {1, 2, 3, 4}, {1}})
+    ->Args({kHardInput, 4, 0})
+    ->Args({kSoft3Input, 4, 0})
+    ->ArgsProduct({{kUnquantisedInput}, {1, 4, 8}, {1}})
+    ->Args({kUnquantisedInput, 8, 0});
 
 // The same for the known codes of K = 6 .. 12 (a few frames, 3 dB as for
 // rate 1/3 above), to choose how many frames each K decodes together.
 void BM_DecodersSideBySideByK(benchmark::State& state) {
   const auto k = static_cast<std::size_t>(state.range(0));
-  const bool soft = state.range(1) == 1;
+  const auto input = static_cast<Input>(state.range(1));
   const auto group = static_cast<std::size_t>(state.range(2));
   const viterbi::KnownCode* known = nullptr;
   for (const viterbi::KnownCode& c : viterbi::KnownCodes()) {
@@ -229,11 +241,12 @@ void BM_DecodersSideBySideByK(benchmark::State& state) {
   }
   const viterbi::Code code = *viterbi::MakeCode(known->code);
   const Frames frames = MakeFrames(code);
-  DecodeInGroups(state, code, frames, soft, group, true);
+  DecodeInGroups(state, code, frames, input, group, state.range(3) == 1);
 }
 BENCHMARK(BM_DecodersSideBySideByK)
-    ->ArgNames({"k", "soft3", "frames"})
-    ->ArgsProduct({{6, 8, 9, 10, 11, 12}, {0, 1}, {1, 2, 4}});
+    ->ArgNames({"k", "input", "frames", "side_by_side"})
+    ->ArgsProduct({{6, 8, 9, 10, 11, 12}, {kHardInput, kSoft3Input}, {1, 2, 4}, {1}})
+    ->ArgsProduct({{6, 8, 9, 10, 11, 12}, {kUnquantisedInput}, {8}, {0, 1}});
 
 // Information bits, encoding and the noise of one frame. chain: 0 the engine's
 // Encode and TransmitBpsk, 1 the chain's FrameEncoder and TransmitBpskFast.

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "engine/decoder_limits.h"
+#include "engine/detail/aligned_vector.h"
 #include "engine/detail/code_data.h"
 #include "engine/detail/viterbi_core.h"
 #include "engine/kernels/soft_acs_frames.h"
 #include "engine/kernels/soft_acs_kernels.h"
+#include "engine/kernels/unquantised_acs_lanes.h"
 #include "engine/soft_viterbi.h"
 #include "engine/viterbi_workspace.h"
 
@@ -40,6 +42,12 @@ struct InterleavedBuffers {
   unsigned weight = 0;                              // CodeBitsPerInformationBit
   std::vector<std::uint8_t> even_pairs, odd_pairs;  // per state 2h, 2h + 1
   std::array<SoftFrameBuffers, InterleavedViterbi::kMaxFrames> soft;
+
+  std::size_t unquantised_group = 1;
+  std::vector<std::uint16_t> lane_branches;  // 4 per butterfly, LaneBranchOffset
+  bool lane_symmetric = false;
+  std::vector<std::uint32_t> lane_decisions;
+  AlignedVector<float> lane_metrics;  // metrics and spare
 };
 
 }  // namespace detail
@@ -86,10 +94,22 @@ std::size_t InterleavedViterbi::GroupSize(const Code& code) {
   return code.Memory() <= 8 ? kMaxFrames : 1;
 }
 
+std::size_t InterleavedViterbi::UnquantisedGroupSize(const Code& code) {
+#if defined(VITERBI_X86_KERNELS)
+  if (detail::CpuHasAvx2() && code.Memory() >= 3 && code.ConstraintLength() <= kMaxLanesK) {
+    return kMaxUnquantisedFrames;
+  }
+#else
+  static_cast<void>(code);
+#endif
+  return 1;
+}
+
 InterleavedViterbi::InterleavedViterbi(const Code& code)
     : buffers_(std::make_unique<detail::InterleavedBuffers>(code)) {
   detail::InterleavedBuffers& b = *buffers_;
   b.group = GroupSize(code);
+  b.unquantised_group = UnquantisedGroupSize(code);
   b.weight = CodeBitsPerInformationBit(code.Generator());
   const detail::TrellisTables& trellis = *code.Data().trellis;
   const std::size_t states = code.States();
@@ -101,6 +121,20 @@ InterleavedViterbi::InterleavedViterbi(const Code& code)
       b.odd_pairs[2 * s + k] = static_cast<std::uint8_t>(2 * trellis.odd_symbols[s] + k);
     }
   }
+  const std::size_t half = states / 2;
+  b.lane_branches.resize(4 * half);
+  b.lane_symmetric = true;
+  for (std::size_t n = 0; n < half; ++n) {
+    const unsigned even_low = trellis.even_symbols[n];
+    const unsigned odd_low = trellis.odd_symbols[n];
+    const unsigned even_high = trellis.even_symbols[half + n];
+    const unsigned odd_high = trellis.odd_symbols[half + n];
+    const unsigned symbols[4] = {even_low, odd_low, even_high, odd_high};
+    for (std::size_t k = 0; k < 4; ++k) {
+      b.lane_branches[4 * n + k] = detail::LaneBranchOffset(symbols[k]);
+    }
+    b.lane_symmetric = b.lane_symmetric && even_high == odd_low && odd_high == even_low;
+  }
 }
 
 InterleavedViterbi::~InterleavedViterbi() = default;
@@ -109,6 +143,7 @@ InterleavedViterbi& InterleavedViterbi::operator=(InterleavedViterbi&&) noexcept
 
 void InterleavedViterbi::SetGrouping(std::size_t frames, bool side_by_side) {
   buffers_->group = std::clamp<std::size_t>(frames, 1, kMaxFrames);
+  buffers_->unquantised_group = std::clamp<std::size_t>(frames, 1, kMaxUnquantisedFrames);
   buffers_->side_by_side = side_by_side;
 }
 
@@ -223,6 +258,50 @@ void InterleavedViterbi::DecodeSoft(std::span<const std::span<const std::int8_t>
 #endif
     for (std::size_t f = 0; f < count; ++f) {
       bits[f] = *b.single_soft.Decode(frames[f]);
+    }
+  }
+}
+
+void InterleavedViterbi::DecodeUnquantised(std::span<const std::span<const float>> values,
+                                           std::span<BitString> information) {
+  assert(information.size() == values.size());
+  detail::InterleavedBuffers& b = *buffers_;
+  b.last_side_by_side = 0;
+  const unsigned m = b.code.Memory();
+  for (std::size_t first = 0; first < values.size(); first += b.unquantised_group) {
+    const std::size_t count = std::min(b.unquantised_group, values.size() - first);
+    const std::span<const std::span<const float>> frames = values.subspan(first, count);
+    const std::span<BitString> bits = information.subspan(first, count);
+    const std::size_t steps = frames[0].size() / 3;
+    bool side_by_side = b.side_by_side && m >= 3;
+    for (const std::span<const float> frame : frames) {
+      assert(DecodingFits(frame.size() / 3, m + 1));
+      side_by_side = side_by_side && frame.size() / 3 == steps;
+    }
+#if defined(VITERBI_X86_KERNELS)
+    if (side_by_side && detail::CpuHasAvx2()) {
+      const std::size_t states = std::size_t{1} << m;
+      b.lane_decisions.resize(detail::LaneDecisionWords(m, steps));
+      b.lane_metrics.resize(2 * detail::kUnquantisedLanes * states);
+      detail::UnquantisedLanesRun run;
+      run.m = m;
+      run.branches = b.lane_branches.data();
+      run.symmetric = b.lane_symmetric;
+      for (std::size_t f = 0; f < detail::kUnquantisedLanes; ++f) {
+        run.received[f] = frames[f < count ? f : 0].data();
+      }
+      run.steps = steps;
+      run.decisions = b.lane_decisions.data();
+      run.metrics = b.lane_metrics.data();
+      run.spare = b.lane_metrics.data() + detail::kUnquantisedLanes * states;
+      detail::RunUnquantisedAcsLanesAvx2(run);
+      detail::TraceBackLanes(b.lane_decisions.data(), m, steps, count, bits.data());
+      b.last_side_by_side += count;
+      continue;
+    }
+#endif
+    for (std::size_t f = 0; f < count; ++f) {
+      bits[f] = *b.single_soft.DecodeUnquantised(frames[f]);
     }
   }
 }

@@ -1,17 +1,20 @@
 #pragma once
 
 // Several frames of one code decoded at once, as the bit-error-rate simulation
-// decodes them: hard decisions, and int8 soft values such as 3-bit ones.
+// decodes them: hard decisions, int8 soft values such as 3-bit ones, and
+// unquantised values.
 //
 //   InterleavedViterbi decoder(code);      // one per thread
 //   std::vector<BitString> decoded(frames);
 //   decoder.DecodeHard(received, decoded);  // received[i] as Decode takes it
 //   decoder.DecodeSoft(soft, decoded);      // soft[i] as SoftViterbiDecoder::Decode
+//   decoder.DecodeUnquantised(values, decoded);  // as SoftViterbiDecoder::DecodeUnquantised
 //
 // Frame i's result is exactly the single-frame decoder's information bits:
 // DecodeAccepted(received[i], code, workspace).information
-// (convolutional_code.h), or *SoftViterbiDecoder(code).Decode(soft[i])
-// (soft_viterbi.h). Distances are not computed.
+// (convolutional_code.h), *SoftViterbiDecoder(code).Decode(soft[i]) or
+// *SoftViterbiDecoder(code).DecodeUnquantised(values[i]) (soft_viterbi.h).
+// Distances are not computed.
 //
 // The frames go in groups of GroupSize(code). A single frame waits at every
 // trellis step for the step before it (the add-compare-select latency) and
@@ -24,8 +27,15 @@
 // Elsewhere its frames are decoded one after the other by the single-frame
 // decoders.
 //
-// Memory: the decision rows of up to kMaxFrames frames, each as the
-// single-frame decoder's (decoder_limits.h), and kept from call to call.
+// Unquantised values go in groups of UnquantisedGroupSize(code), one frame
+// per float lane of a register (unquantised_acs_lanes.h): the butterflies
+// need no permutation, which is most of the single-frame loop's work. A group
+// runs so where this CPU has AVX2, m >= 3 and its frames have equal numbers of
+// trellis steps.
+//
+// Memory: the decision rows of up to kMaxFrames frames (kMaxUnquantisedFrames
+// for unquantised values), each as the single-frame decoder's
+// (decoder_limits.h), and kept from call to call.
 
 #include <cstddef>
 #include <cstdint>
@@ -49,6 +59,13 @@ class InterleavedViterbi {
   // with AVX2, else 1 (one after the other).
   static std::size_t GroupSize(const Code& code);
 
+  static constexpr std::size_t kMaxUnquantisedFrames = 8;
+
+  // The same for unquantised values: 8 for K = 4 .. kMaxLanesK with AVX2,
+  // else 1.
+  static constexpr std::size_t kMaxLanesK = 11;
+  static std::size_t UnquantisedGroupSize(const Code& code);
+
   explicit InterleavedViterbi(const Code& code);
   ~InterleavedViterbi();
   InterleavedViterbi(InterleavedViterbi&&) noexcept;
@@ -65,9 +82,15 @@ class InterleavedViterbi {
   void DecodeSoft(std::span<const std::span<const std::int8_t>> soft,
                   std::span<BitString> information);
 
-  // For tests and benchmarks: groups of at most `frames` (1 .. kMaxFrames)
-  // instead of GroupSize(code), and, with side_by_side false, every frame one
-  // after the other by the single-frame decoders.
+  // Unquantised values: each values[i] within the decoder bound.
+  // information.size() == values.size().
+  void DecodeUnquantised(std::span<const std::span<const float>> values,
+                         std::span<BitString> information);
+
+  // For tests and benchmarks: groups of at most `frames` (1 .. kMaxFrames;
+  // up to kMaxUnquantisedFrames for unquantised values) instead of
+  // GroupSize(code), and, with side_by_side false, every frame one after the
+  // other by the single-frame decoders.
   void SetGrouping(std::size_t frames, bool side_by_side);
 
   // For tests: frames of the last call that were decoded side by side.

@@ -1,14 +1,18 @@
 // Frames decoded side by side against the single-frame decoders, frame by
 // frame, for K = 2 .. 16: every loop (32, 64, 128 states in registers, larger
-// ones through memory), groups of 1 .. 4 frames, tails, erasures, ties, and the
-// groups that fall back to one frame after the other.
+// ones through memory), groups of 1 .. 4 frames (1 .. 8 in float lanes for
+// unquantised values), tails, erasures, ties, values without a float's usual
+// manners (infinities, NaN, -0, subnormals), and the groups that fall back to
+// one frame after the other.
 #include "engine/interleaved_viterbi.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <ostream>
 #include <random>
 #include <span>
@@ -197,6 +201,68 @@ std::vector<std::vector<std::int8_t>> SoftFrames(Frames kind, const CodeRows& ro
   return frames;
 }
 
+// Unquantised frames of one group: 3 values per step, 0 at punctured places.
+// kAnyValue mixes in infinities, NaN, -0, subnormals and values whose sums
+// overflow.
+std::vector<std::vector<float>> FloatFrames(Frames kind, const CodeRows& rows, std::size_t steps,
+                                            std::size_t count, std::mt19937& rng) {
+  const CodeRows plain{rows.generator};
+  std::normal_distribution<float> noise(0.0f, 0.8f);
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const float odd_values[] = {kInf,   -kInf,   std::numeric_limits<float>::quiet_NaN(),
+                              -0.0f,  1e-45f,  -3e-39f,
+                              3e38f,  -3e38f,  std::numeric_limits<float>::max()};
+  std::vector<std::vector<float>> frames;
+  for (std::size_t f = 0; f < count; ++f) {
+    const std::size_t length = kind == Frames::kUnequal ? steps + f : steps;
+    const BitString sent = SentOfSteps(plain, length, rng);
+    std::vector<float> values(sent.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const float sign = sent[i] == '1' ? -1.0f : 1.0f;
+      float y = sign + noise(rng);
+      switch (kind) {
+        case Frames::kNoisy:
+        case Frames::kUnequal:
+        case Frames::kOneWide:
+          break;
+        case Frames::kHalfWrong:
+          y = i % 2 == 0 ? -sign : sign;
+          break;
+        case Frames::kAllEqual:
+          y = 0.0f;
+          break;
+        case Frames::kAnyValue:
+          y = rng() % 4 == 0 ? odd_values[rng() % std::size(odd_values)] : 1e30f * y;
+          break;
+      }
+      if (rows.Punctured() && i % 3 != 0 && (i / 3) % 3 == 1) {
+        y = 0.0f;
+      }
+      values[i] = y;
+    }
+    frames.push_back(values);
+  }
+  return frames;
+}
+
+// Frames of a call that run in float lanes when asked to (any K >= 4): groups
+// of 8 of equal length.
+std::size_t ExpectedInLanes(std::size_t k, const std::vector<std::size_t>& lengths) {
+  if (!HasAvx2() || k < 4) {
+    return 0;
+  }
+  std::size_t expected = 0;
+  for (std::size_t first = 0; first < lengths.size(); first += 8) {
+    const std::size_t last = std::min(first + 8, lengths.size());
+    bool together = true;
+    for (std::size_t f = first; f < last; ++f) {
+      together = together && lengths[f] / 3 == lengths[first] / 3;
+    }
+    expected += together ? last - first : 0;
+  }
+  return expected;
+}
+
 // Step counts: around m (tails without information), then longer frames.
 std::vector<std::size_t> StepCounts(std::size_t m) {
   return {0, 1, m - 1, m, m + 1, m + 2, m + 65, 257};
@@ -274,6 +340,38 @@ TEST_P(InterleavedViterbiTest, SoftSameAsSingleFrames) {
   }
 }
 
+TEST_P(InterleavedViterbiTest, UnquantisedSameAsSingleFrames) {
+  const FramesCase& c = GetParam().c;
+  const std::size_t k = GetParam().k;
+  std::mt19937 rng(static_cast<unsigned>(300 * k + static_cast<unsigned>(c.frames)));
+  CodeRows rows{DrawRows(c.rows, k, rng)};
+  if (c.punctured) {
+    rows.puncturing = MatrixRows{"110", "101", "011"};
+  }
+  const Code code = testing::CodeOf(CodeRows{rows.generator});
+  InterleavedViterbi decoder(code);
+  SoftViterbiDecoder single(code);
+  for (const std::size_t steps : StepCounts(k - 1)) {
+    // 1 .. 8 frames in one group; 9 and 17 with a short last group.
+    for (const std::size_t count : {1, 3, 7, 8, 9, 17}) {
+      SCOPED_TRACE(::testing::Message() << steps << " steps, " << count << " frames");
+      const std::vector<std::vector<float>> frames = FloatFrames(c.frames, rows, steps, count, rng);
+      const std::vector<std::span<const float>> spans(frames.begin(), frames.end());
+      std::vector<BitString> decoded(count, "stale");
+      decoder.SetGrouping(InterleavedViterbi::kMaxUnquantisedFrames, true);
+      decoder.DecodeUnquantised(spans, decoded);
+      std::vector<std::size_t> lengths;
+      for (const std::vector<float>& frame : frames) {
+        lengths.push_back(frame.size());
+      }
+      EXPECT_EQ(decoder.LastSideBySide(), ExpectedInLanes(k, lengths));
+      for (std::size_t f = 0; f < count; ++f) {
+        ASSERT_EQ(decoded[f], *single.DecodeUnquantised(frames[f])) << "frame " << f;
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, InterleavedViterbiTest, ::testing::ValuesIn(AllParams()),
                          [](const ::testing::TestParamInfo<Param>& info) {
                            return std::string(info.param.c.name) + "K" +
@@ -307,6 +405,29 @@ TEST(InterleavedViterbi, EveryGroupingGivesTheSameBits) {
   }
   EXPECT_EQ(InterleavedViterbi::GroupSize(code), HasAvx2() ? 4u : 1u);
   EXPECT_EQ(InterleavedViterbi::GroupSize(testing::CodeOf({testing::kSmallG})), 1u);
+}
+
+TEST(InterleavedViterbi, EveryUnquantisedGroupingGivesTheSameBits) {
+  std::mt19937 rng(6);
+  const CodeRows rows{testing::RandomMatrix(7, rng)};
+  const Code code = testing::CodeOf(rows);
+  const std::vector<std::vector<float>> values = FloatFrames(Frames::kNoisy, rows, 300, 11, rng);
+  const std::vector<std::span<const float>> spans(values.begin(), values.end());
+  InterleavedViterbi decoder(code);
+  std::vector<BitString> one(11);
+  decoder.SetGrouping(1, false);
+  decoder.DecodeUnquantised(spans, one);
+  EXPECT_EQ(decoder.LastSideBySide(), 0u);
+  for (std::size_t group = 1; group <= InterleavedViterbi::kMaxUnquantisedFrames; ++group) {
+    SCOPED_TRACE(group);
+    std::vector<BitString> bits(11);
+    decoder.SetGrouping(group, true);
+    decoder.DecodeUnquantised(spans, bits);
+    EXPECT_EQ(bits, one);
+    EXPECT_EQ(decoder.LastSideBySide(), HasAvx2() ? 11u : 0u);
+  }
+  EXPECT_EQ(InterleavedViterbi::UnquantisedGroupSize(code), HasAvx2() ? 8u : 1u);
+  EXPECT_EQ(InterleavedViterbi::UnquantisedGroupSize(testing::CodeOf({testing::kSmallG})), 1u);
 }
 
 }  // namespace
