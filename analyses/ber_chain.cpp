@@ -1,5 +1,6 @@
 #include "analyses/ber_chain.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -302,6 +303,44 @@ void Soft3Quantiser::Quantise(std::span<const float> values, std::vector<std::in
 void HardDecisionBlock(std::span<const float> values, BitString& bits) {
   bits.resize(values.size());
   Signs(values.data(), values.size(), bits.data());
+}
+
+}  // namespace viterbi
+
+namespace viterbi {
+
+namespace {
+
+// Bit 0 of each of the eight characters at p, the first as bit 0: the masked
+// bytes times the constant put byte k's bit at bit 56 + k, every product term
+// a distinct power of two, so nothing carries.
+inline std::uint64_t PackEight(const char* p) {
+  std::uint64_t bytes;
+  std::memcpy(&bytes, p, sizeof bytes);
+  if constexpr (std::endian::native == std::endian::big) {
+    bytes = __builtin_bswap64(bytes);
+  }
+  return ((bytes & 0x0101010101010101u) * 0x0102040810204080u) >> 56;
+}
+
+}  // namespace
+
+std::uint64_t CountBitErrors(std::string_view decoded, std::span<const std::uint64_t> information,
+                             std::size_t length) {
+  const std::size_t common = std::min(length, decoded.size());
+  std::uint64_t errors = length - common;
+  std::size_t i = 0;
+  for (; i + 64 <= common; i += 64) {
+    std::uint64_t word = 0;
+    for (std::size_t k = 0; k < 64; k += 8) {
+      word |= PackEight(decoded.data() + i + k) << k;
+    }
+    errors += static_cast<std::uint64_t>(std::popcount(word ^ information[i / 64]));
+  }
+  for (; i < common; ++i) {
+    errors += ((static_cast<std::uint64_t>(decoded[i]) ^ (information[i / 64] >> (i % 64))) & 1);
+  }
+  return errors;
 }
 
 }  // namespace viterbi

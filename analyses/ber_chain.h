@@ -1,7 +1,8 @@
 #pragma once
 
 // The fast pieces of one frame of the bit-error-rate simulation
-// (analyses/ber_simulation.h): an encoder to bytes and block Gaussian noise.
+// (analyses/ber_simulation.h): an encoder to bytes, block Gaussian noise,
+// decisions on blocks of values and the count of bit errors.
 // Each is tested against the engine's plain counterpart (Encode of
 // engine/convolutional_code.h; ChannelNoise::Gaussian and TransmitBpsk of
 // analyses/awgn_channel.h, which this noise replaces in the simulation for speed).
@@ -9,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "analyses/awgn_channel.h"
@@ -86,5 +88,12 @@ class Soft3Quantiser {
 
 // HardDecision(values[i]) as the characters "0"/"1" into `bits` (resized).
 void HardDecisionBlock(std::span<const float> values, BitString& bits);
+
+// Bit errors among the first `length` decoded bits against the sent
+// information (bit t is bit t mod 64 of information[t / 64]): a character
+// counts as bit 1 when its lowest bit is set ("1"), and decoded bits missing
+// up to `length` count as errors.
+std::uint64_t CountBitErrors(std::string_view decoded, std::span<const std::uint64_t> information,
+                             std::size_t length);
 
 }  // namespace viterbi

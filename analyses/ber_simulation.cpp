@@ -135,14 +135,21 @@ class alignas(64) FrameWorker {
         encoder_(*plan.code),
         frames_(plan.group),
         hard_(plan.group),
+        soft3_spans_(plan.group),
+        unquantised_spans_(plan.group),
         decoded_(plan.group) {
-    // One frame at a time: the single-frame decoders, one soft decoder for both.
+    // One frame at a time: the single-frame decoders, one soft decoder for both
+    // soft decisions. Unquantised values take the float lanes in whole groups.
     const bool together = plan.group > 1;
+    lanes_ = plan.group >= InterleavedViterbi::kMaxUnquantisedFrames;
     for (const Decision d : plan.decisions) {
-      if (together && (d == Decision::kHard || d == Decision::kSoft3) && !interleaved_) {
+      const bool side_by_side = (together && (d == Decision::kHard || d == Decision::kSoft3)) ||
+                                (lanes_ && d == Decision::kSoft);
+      if (side_by_side && !interleaved_) {
         interleaved_.emplace(*plan.code);
       }
-      if ((d == Decision::kSoft || (!together && d == Decision::kSoft3)) && !soft_decoder_) {
+      if (((d == Decision::kSoft && !lanes_) || (!together && d == Decision::kSoft3)) &&
+          !soft_decoder_) {
         soft_decoder_.emplace(*plan.code);
       }
     }
@@ -150,8 +157,8 @@ class alignas(64) FrameWorker {
 
   // The bit errors of frames first .. first + count - 1 (count <= plan.group)
   // per decision of the plan: frame first + i, decision k into errors[i * D + k]
-  // for D decisions. The hard and the 3-bit soft decisions decode the frames
-  // together (InterleavedViterbi), each giving the single-frame decoder's bits.
+  // for D decisions. The decisions decode the frames together where the plan
+  // lets them (InterleavedViterbi), each giving the single-frame decoder's bits.
   void Run(const PointChannel& channel, const Soft3Quantiser& quantiser, std::uint64_t first,
            std::size_t count, std::uint64_t* errors) {
     const BerSettings& s = *plan_.settings;
@@ -208,9 +215,17 @@ class alignas(64) FrameWorker {
           break;
         case Decision::kSoft:
           for (std::size_t i = 0; i < count; ++i) {
-            errors[i * stride + k] =
-                Compare(*soft_decoder_->DecodeUnquantised(Depunctured(frames_[i].received, soft_)),
-                        frames_[i].information);
+            Frame& frame = frames_[i];
+            unquantised_spans_[i] = Depunctured(frame.received, frame.depunctured);
+            if (!lanes_) {
+              decoded_[i] = *soft_decoder_->DecodeUnquantised(unquantised_spans_[i]);
+            }
+          }
+          if (lanes_) {
+            interleaved_->DecodeUnquantised(std::span(unquantised_spans_.data(), count), decoded);
+          }
+          for (std::size_t i = 0; i < count; ++i) {
+            errors[i * stride + k] = Compare(decoded_[i], frames_[i].information);
           }
           break;
       }
@@ -224,20 +239,15 @@ class alignas(64) FrameWorker {
     std::vector<float> received;
     std::vector<std::int8_t> quantised;
     std::vector<std::int8_t> soft3;
+    std::vector<float> depunctured;
   };
 
   // Errors among the first L decoded bits; missing bits count as errors.
   std::uint64_t Compare(const BitString& decoded,
                         const std::vector<std::uint64_t>& information) const {
-    const std::size_t length = plan_.settings->frame_length;
-    const std::size_t common = std::min(length, decoded.size());
-    std::uint64_t errors = length - common;
-    for (std::size_t i = 0; i < common; ++i) {
-      errors +=
-          ((static_cast<std::uint64_t>(decoded[i] - '0') ^ (information[i / 64] >> (i % 64))) & 1);
-    }
-    return errors;
+    return CountBitErrors(decoded, information, plan_.settings->frame_length);
   }
+
 
   // The values of the sent bits at their places in 3 (L + m) positions, 0
   // where P deletes a bit; the values themselves for a plain code.
@@ -286,11 +296,12 @@ class alignas(64) FrameWorker {
   std::optional<InterleavedViterbi> interleaved_;
   std::optional<SoftViterbiDecoder> soft_decoder_;
   std::vector<Frame> frames_;
+  bool lanes_ = false;            // unquantised values in float lanes
   std::vector<BitString> hard_;  // per frame
-  std::array<std::span<const std::int8_t>, InterleavedViterbi::kMaxFrames> soft3_spans_;
+  std::vector<std::span<const std::int8_t>> soft3_spans_;
+  std::vector<std::span<const float>> unquantised_spans_;
   std::vector<BitString> decoded_;
   std::vector<std::uint8_t> sent_;
-  std::vector<float> soft_;
   std::vector<std::uint8_t> uncoded_bits_;
   std::vector<float> uncoded_received_;
 };
@@ -302,7 +313,9 @@ bool Chosen(const RunPlan& plan, Decision decision) {
 // Bytes of the decoders' work tables of one worker that takes `group` frames
 // at once: with one frame a workspace for hard decisions and one soft decoder
 // for both soft decisions; with more, the hard and the 3-bit soft decisions
-// keep each frame's tables (and a soft decoder for groups that fall back).
+// keep the tables of up to 4 frames (and a soft decoder for groups that fall
+// back), the float lanes those of 8 (and their own fallback) in whole groups of
+// 8, else the unquantised values one soft decoder.
 std::uint64_t WorkerDecoderBytes(const RunPlan& plan, std::size_t group) {
   const std::uint64_t frame = DecoderBytesPerStep(plan.code->ConstraintLength()) * (plan.steps + 1);
   const bool hard = Chosen(plan, Decision::kHard);
@@ -311,7 +324,10 @@ std::uint64_t WorkerDecoderBytes(const RunPlan& plan, std::size_t group) {
   if (group == 1) {
     return frame * ((hard ? 1 : 0) + (soft3 || soft ? 1 : 0));
   }
-  return frame * ((hard ? group : 0) + (soft3 ? group + 1 : 0) + (soft ? 1 : 0));
+  const std::uint64_t side_by_side = std::min(group, InterleavedViterbi::kMaxFrames);
+  const std::uint64_t lanes = InterleavedViterbi::kMaxUnquantisedFrames;
+  return frame * ((hard ? side_by_side : 0) + (soft3 ? side_by_side + 1 : 0) +
+                  (soft ? (group >= lanes ? lanes + 1 : 1) : 0));
 }
 
 unsigned WorkerCount(const BerSettings& settings, const RunPlan& plan) {
@@ -328,14 +344,21 @@ unsigned WorkerCount(const BerSettings& settings, const RunPlan& plan) {
   return workers;
 }
 
-// Frames a worker takes at once: as many as the code decodes together (where
-// hard or 3-bit soft decisions are chosen), fewer where their tables would
-// pass the bound with `workers` workers.
+// Frames a worker takes at once: as many as the code decodes together for the
+// chosen decisions (float lanes for unquantised values, else side by side for
+// hard and 3-bit soft ones), fewer where their tables would pass the bound
+// with `workers` workers.
 std::size_t GroupSize(const RunPlan& plan, unsigned workers) {
-  if (!plan.coded || (!Chosen(plan, Decision::kHard) && !Chosen(plan, Decision::kSoft3))) {
+  if (!plan.coded) {
     return 1;
   }
-  std::size_t group = InterleavedViterbi::GroupSize(*plan.code);
+  std::size_t group = 1;
+  if (Chosen(plan, Decision::kHard) || Chosen(plan, Decision::kSoft3)) {
+    group = InterleavedViterbi::GroupSize(*plan.code);
+  }
+  if (Chosen(plan, Decision::kSoft)) {
+    group = std::max(group, InterleavedViterbi::UnquantisedGroupSize(*plan.code));
+  }
   while (group > 1 && workers * WorkerDecoderBytes(plan, group) > kMaxRunDecoderBytes) {
     --group;
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -260,6 +261,57 @@ TEST(HardDecisionBlock, SameAsHardDecision) {
     EXPECT_EQ(bits[i], static_cast<char>('0' + HardDecision(values[i]))) << values[i];
   }
 }
+
+// --- Counting bit errors ---
+
+struct ErrorCountCase {
+  const char* name;
+  std::size_t length;   // information bits counted
+  std::size_t decoded;  // decoded bits given
+  double wrong;         // share of decoded bits flipped
+};
+
+std::ostream& operator<<(std::ostream& os, const ErrorCountCase& c) {
+  return os << c.name;
+}
+
+class CountBitErrorsTest : public ::testing::TestWithParam<ErrorCountCase> {};
+
+// Against the plain count, bit by bit, with the missing bits as errors.
+TEST_P(CountBitErrorsTest, SameAsThePlainCount) {
+  const ErrorCountCase& c = GetParam();
+  std::mt19937 rng(static_cast<unsigned>(c.length * 7 + c.decoded));
+  BitString information;
+  for (std::size_t i = 0; i < std::max(c.length, c.decoded); ++i) {
+    information += static_cast<char>('0' + rng() % 2);
+  }
+  BitString decoded = information.substr(0, c.decoded);
+  std::bernoulli_distribution flip(c.wrong);
+  for (char& bit : decoded) {
+    bit = flip(rng) ? static_cast<char>(bit ^ 1) : bit;
+  }
+  std::uint64_t expected = c.length - std::min(c.length, c.decoded);
+  for (std::size_t i = 0; i < std::min(c.length, c.decoded); ++i) {
+    expected += decoded[i] != information[i];
+  }
+  EXPECT_EQ(CountBitErrors(decoded, Words(information), c.length), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, CountBitErrorsTest,
+    ::testing::Values(ErrorCountCase{"Empty", 0, 0, 0.0}, ErrorCountCase{"OneBitWrong", 1, 1, 1.0},
+                      ErrorCountCase{"BelowAWord", 63, 63, 0.3},
+                      ErrorCountCase{"OneWord", 64, 64, 0.5},
+                      ErrorCountCase{"AllWrong", 128, 128, 1.0},
+                      ErrorCountCase{"WordAndABit", 65, 65, 0.5},
+                      ErrorCountCase{"LongFrame", 1000, 1000, 0.05},
+                      ErrorCountCase{"NothingDecoded", 100, 0, 0.0},
+                      ErrorCountCase{"ShortDecoding", 200, 130, 0.1},
+                      // Bits beyond the frame are not counted.
+                      ErrorCountCase{"LongerDecoding", 70, 200, 0.5}),
+    [](const ::testing::TestParamInfo<ErrorCountCase>& info) {
+      return std::string(info.param.name);
+    });
 
 }  // namespace
 }  // namespace viterbi

@@ -316,6 +316,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ReferenceCase{"DefaultCode", {testing::kDefaultG}, 37, true},
                       ReferenceCase{
                           "Punctured", {testing::kSmallG, MatrixRows{"11", "10", "01"}}, 50, false},
+                      // Frames side by side and in float lanes, with erasures.
+                      ReferenceCase{"PuncturedDefaultCode",
+                                    {testing::kDefaultG, MatrixRows{"11", "10", "01"}},
+                                    45,
+                                    false},
                       // L + m = 103 ends in column 0; column 1 deletes everything.
                       ReferenceCase{"PuncturedEmptyColumn",
                                     {testing::kSmallG, MatrixRows{"101", "100", "100"}},
