@@ -39,7 +39,7 @@ constexpr std::uint64_t kFrameLength = 1000;
 constexpr std::uint64_t kBitsPerRun = 1'000'000;
 constexpr double kEbN0Db = 3.0;
 constexpr double kRate = 1.0 / 3.0;
-constexpr int kFrames = 16;
+constexpr int kFrames = 64;
 
 const viterbi::Code& Code() {
   static const viterbi::Code code = *viterbi::MakeCode(
@@ -219,6 +219,7 @@ BENCHMARK(BM_DecodersSideBySide)
     ->ArgsProduct({{kHardInput, kSoft3Input}, {1, 2, 3, 4}, {1}})
     ->Args({kHardInput, 4, 0})
     ->Args({kSoft3Input, 4, 0})
+    ->Args({kSoft3Input, 32, 1})
     ->ArgsProduct({{kUnquantisedInput}, {1, 4, 8}, {1}})
     ->Args({kUnquantisedInput, 8, 0});
 
@@ -246,6 +247,7 @@ void BM_DecodersSideBySideByK(benchmark::State& state) {
 BENCHMARK(BM_DecodersSideBySideByK)
     ->ArgNames({"k", "input", "frames", "side_by_side"})
     ->ArgsProduct({{6, 8, 9, 10, 11, 12}, {kHardInput, kSoft3Input}, {1, 2, 4}, {1}})
+    ->ArgsProduct({{6, 8, 9, 10, 11, 12}, {kSoft3Input}, {32}, {1}})
     ->ArgsProduct({{6, 8, 9, 10, 11, 12}, {kUnquantisedInput}, {8}, {0, 1}});
 
 // Information bits, encoding and the noise of one frame. chain: 0 the engine's

@@ -11,6 +11,7 @@
 #include "engine/detail/viterbi_core.h"
 #include "engine/kernels/soft_acs_frames.h"
 #include "engine/kernels/soft_acs_kernels.h"
+#include "engine/kernels/soft_acs_lanes.h"
 #include "engine/kernels/unquantised_acs_lanes.h"
 #include "engine/soft_viterbi.h"
 #include "engine/viterbi_workspace.h"
@@ -42,6 +43,10 @@ struct InterleavedBuffers {
   unsigned weight = 0;                              // CodeBitsPerInformationBit
   std::vector<std::uint8_t> even_pairs, odd_pairs;  // per state 2h, 2h + 1
   std::array<SoftFrameBuffers, InterleavedViterbi::kMaxFrames> soft;
+
+  std::size_t soft_group = 1;  // above kMaxFrames: byte lanes
+  std::vector<std::uint32_t> soft_lane_decisions;
+  AlignedVector<std::uint8_t> soft_lane_metrics;  // metrics and spare
 
   std::size_t unquantised_group = 1;
   std::vector<std::uint16_t> lane_branches;  // 4 per butterfly, LaneBranchOffset
@@ -94,6 +99,13 @@ std::size_t InterleavedViterbi::GroupSize(const Code& code) {
   return code.Memory() <= 8 ? kMaxFrames : 1;
 }
 
+std::size_t InterleavedViterbi::SoftGroupSize(const Code& code) {
+  if (SideBySidePossible(code) && code.ConstraintLength() <= kMaxSoftLanesK) {
+    return kMaxSoftLanes;
+  }
+  return GroupSize(code);
+}
+
 std::size_t InterleavedViterbi::UnquantisedGroupSize(const Code& code) {
 #if defined(VITERBI_X86_KERNELS)
   if (detail::CpuHasAvx2() && code.Memory() >= 3 && code.ConstraintLength() <= kMaxLanesK) {
@@ -109,6 +121,7 @@ InterleavedViterbi::InterleavedViterbi(const Code& code)
     : buffers_(std::make_unique<detail::InterleavedBuffers>(code)) {
   detail::InterleavedBuffers& b = *buffers_;
   b.group = GroupSize(code);
+  b.soft_group = SoftGroupSize(code);
   b.unquantised_group = UnquantisedGroupSize(code);
   b.weight = CodeBitsPerInformationBit(code.Generator());
   const detail::TrellisTables& trellis = *code.Data().trellis;
@@ -143,6 +156,7 @@ InterleavedViterbi& InterleavedViterbi::operator=(InterleavedViterbi&&) noexcept
 
 void InterleavedViterbi::SetGrouping(std::size_t frames, bool side_by_side) {
   buffers_->group = std::clamp<std::size_t>(frames, 1, kMaxFrames);
+  buffers_->soft_group = std::clamp<std::size_t>(frames, 1, kMaxSoftLanes);
   buffers_->unquantised_group = std::clamp<std::size_t>(frames, 1, kMaxUnquantisedFrames);
   buffers_->side_by_side = side_by_side;
 }
@@ -183,14 +197,14 @@ void InterleavedViterbi::DecodeHard(std::span<const BitString> received,
   }
 }
 
-// As SoftViterbiDecoder::Decode with narrow metrics on the AVX2 path: the
-// first m steps in 16 bits, each frame on its own, then the rest in 8 bits
-// for all frames together.
-void InterleavedViterbi::DecodeSoft(std::span<const std::span<const std::int8_t>> soft,
-                                    std::span<BitString> information) {
-  assert(information.size() == soft.size());
-  detail::InterleavedBuffers& b = *buffers_;
-  b.last_side_by_side = 0;
+namespace {
+
+// As SoftViterbiDecoder::Decode with narrow metrics on the AVX2 path, in
+// groups of b.group frames: the first m steps in 16 bits, each frame on its
+// own, then the rest in 8 bits for all frames together.
+void DecodeSoftSideBySide(detail::InterleavedBuffers& b,
+                          std::span<const std::span<const std::int8_t>> soft,
+                          std::span<BitString> information) {
   const unsigned m = b.code.Memory();
   for (std::size_t first = 0; first < soft.size(); first += b.group) {
     const std::size_t count = std::min(b.group, soft.size() - first);
@@ -214,11 +228,11 @@ void InterleavedViterbi::DecodeSoft(std::span<const std::span<const std::int8_t>
       const detail::TrellisTables& trellis = *b.code.Data().trellis;
       const std::size_t states = std::size_t{1} << m;
       const std::size_t stride = detail::DecisionStride(m);
-      std::array<detail::SoftAcsRun, kMaxFrames> runs;
-      std::array<const std::uint8_t*, kMaxFrames> tables;
-      std::array<std::uint8_t*, kMaxFrames> metrics;
-      std::array<std::uint8_t*, kMaxFrames> spare;
-      std::array<const std::uint8_t*, kMaxFrames> decisions;
+      std::array<detail::SoftAcsRun, InterleavedViterbi::kMaxFrames> runs;
+      std::array<const std::uint8_t*, InterleavedViterbi::kMaxFrames> tables;
+      std::array<std::uint8_t*, InterleavedViterbi::kMaxFrames> metrics;
+      std::array<std::uint8_t*, InterleavedViterbi::kMaxFrames> spare;
+      std::array<const std::uint8_t*, InterleavedViterbi::kMaxFrames> decisions;
       for (std::size_t f = 0; f < count; ++f) {
         detail::SoftFrameBuffers& frame = b.soft[f];
         frame.decisions.resize(steps * stride + 8);
@@ -262,6 +276,66 @@ void InterleavedViterbi::DecodeSoft(std::span<const std::span<const std::int8_t>
   }
 }
 
+#if defined(VITERBI_X86_KERNELS)
+// The frames (up to 32, equal steps) in byte lanes; false, with nothing
+// decoded, where 8-bit metrics do not hold all of them.
+bool DecodeSoftInLanes(detail::InterleavedBuffers& b,
+                       std::span<const std::span<const std::int8_t>> frames,
+                       std::span<BitString> bits) {
+  const unsigned m = b.code.Memory();
+  const std::size_t steps = frames[0].size() / 3;
+  const std::size_t states = std::size_t{1} << m;
+  b.soft_lane_decisions.resize(detail::SoftLaneDecisionWords(m, steps));
+  b.soft_lane_metrics.resize(2 * detail::kSoftLanes * states);
+  detail::SoftLanesRun run;
+  run.m = m;
+  run.branches = b.lane_branches.data();
+  run.symmetric = b.lane_symmetric;
+  for (std::size_t f = 0; f < detail::kSoftLanes; ++f) {
+    run.soft[f] = frames[f < frames.size() ? f : 0].data();
+  }
+  run.steps = steps;
+  run.decisions = b.soft_lane_decisions.data();
+  run.metrics = b.soft_lane_metrics.data();
+  run.spare = b.soft_lane_metrics.data() + detail::kSoftLanes * states;
+  if (detail::RunSoftAcsLanesAvx2(run) * b.weight > 127) {
+    return false;
+  }
+  detail::TraceBackSoftLanes(b.soft_lane_decisions.data(), m, steps, frames.size(), bits.data());
+  return true;
+}
+#endif
+
+}  // namespace
+
+void InterleavedViterbi::DecodeSoft(std::span<const std::span<const std::int8_t>> soft,
+                                    std::span<BitString> information) {
+  assert(information.size() == soft.size());
+  detail::InterleavedBuffers& b = *buffers_;
+  b.last_side_by_side = 0;
+  if (b.soft_group <= kMaxFrames || !b.side_by_side || !SideBySidePossible(b.code)) {
+    DecodeSoftSideBySide(b, soft, information);
+    return;
+  }
+  for (std::size_t first = 0; first < soft.size(); first += b.soft_group) {
+    const std::size_t count = std::min(b.soft_group, soft.size() - first);
+    const std::span<const std::span<const std::int8_t>> frames = soft.subspan(first, count);
+    const std::span<BitString> bits = information.subspan(first, count);
+    bool equal = true;
+    for (const std::span<const std::int8_t> frame : frames) {
+      assert(DecodingFits(frame.size() / 3, b.code.Memory() + 1));
+      equal = equal && frame.size() / 3 == frames[0].size() / 3;
+    }
+#if defined(VITERBI_X86_KERNELS)
+    if (equal && DecodeSoftInLanes(b, frames, bits)) {
+      b.last_side_by_side += count;
+      continue;
+    }
+#endif
+    DecodeSoftSideBySide(b, frames, bits);
+  }
+}
+
 void InterleavedViterbi::DecodeUnquantised(std::span<const std::span<const float>> values,
                                            std::span<BitString> information) {
   assert(information.size() == values.size());
@@ -295,7 +369,7 @@ void InterleavedViterbi::DecodeUnquantised(std::span<const std::span<const float
       run.metrics = b.lane_metrics.data();
       run.spare = b.lane_metrics.data() + detail::kUnquantisedLanes * states;
       detail::RunUnquantisedAcsLanesAvx2(run);
-      detail::TraceBackLanes(b.lane_decisions.data(), m, steps, count, bits.data());
+      detail::TraceBackUnquantisedLanes(b.lane_decisions.data(), m, steps, count, bits.data());
       b.last_side_by_side += count;
       continue;
     }

@@ -27,14 +27,18 @@
 // Elsewhere its frames are decoded one after the other by the single-frame
 // decoders.
 //
-// Unquantised values go in groups of UnquantisedGroupSize(code), one frame
-// per float lane of a register (unquantised_acs_lanes.h): the butterflies
+// int8 soft values go in groups of SoftGroupSize(code): where that is 32,
+// one frame per byte lane of a register (soft_acs_lanes.h), where all frames
+// of a group have equal numbers of steps and 8-bit metrics hold them all (as
+// above), else as above. Unquantised values go in groups of
+// UnquantisedGroupSize(code), one frame per float lane of a register
+// (unquantised_acs_lanes.h): the butterflies
 // need no permutation, which is most of the single-frame loop's work. A group
 // runs so where this CPU has AVX2, m >= 3 and its frames have equal numbers of
 // trellis steps.
 //
-// Memory: the decision rows of up to kMaxFrames frames (kMaxUnquantisedFrames
-// for unquantised values), each as the single-frame decoder's
+// Memory: the decision rows of up to kMaxFrames frames (kMaxSoftLanes or
+// kMaxUnquantisedFrames in lanes), each as the single-frame decoder's
 // (decoder_limits.h), and kept from call to call.
 
 #include <cstddef>
@@ -58,6 +62,12 @@ class InterleavedViterbi {
   // Frames of `code` worth decoding together on this CPU: 4 for K = 6 .. 9
   // with AVX2, else 1 (one after the other).
   static std::size_t GroupSize(const Code& code);
+
+  // int8 soft values in byte lanes of registers: 32 frames for K = 6 ..
+  // kMaxSoftLanesK with AVX2, else GroupSize(code).
+  static constexpr std::size_t kMaxSoftLanes = 32;
+  static constexpr std::size_t kMaxSoftLanesK = 9;
+  static std::size_t SoftGroupSize(const Code& code);
 
   static constexpr std::size_t kMaxUnquantisedFrames = 8;
 
@@ -88,9 +98,10 @@ class InterleavedViterbi {
                          std::span<BitString> information);
 
   // For tests and benchmarks: groups of at most `frames` (1 .. kMaxFrames;
-  // up to kMaxUnquantisedFrames for unquantised values) instead of
-  // GroupSize(code), and, with side_by_side false, every frame one after the
-  // other by the single-frame decoders.
+  // up to kMaxSoftLanes for int8 soft values, in byte lanes above kMaxFrames;
+  // up to kMaxUnquantisedFrames for unquantised values) instead of the
+  // code's group sizes, and, with side_by_side false, every frame one after
+  // the other by the single-frame decoders.
   void SetGrouping(std::size_t frames, bool side_by_side);
 
   // For tests: frames of the last call that were decoded side by side.

@@ -58,7 +58,7 @@ constexpr std::size_t LaneDecisionWords(unsigned m, std::size_t steps) {
 
 // The information bits of steps 1 .. steps - m of lanes 0 .. frames - 1 into
 // bits[f] (resized): the traceback from state 0 after the last step.
-void TraceBackLanes(const std::uint32_t* decisions, unsigned m, std::size_t steps,
+void TraceBackUnquantisedLanes(const std::uint32_t* decisions, unsigned m, std::size_t steps,
                     std::size_t frames, BitString* bits);
 
 #if defined(VITERBI_X86_KERNELS)

@@ -75,11 +75,12 @@ const FramesCase kCases[] = {
     {"Unequal", Frames::kUnequal, Rows::kRandom, true},
 };
 
-// Frames of a call that run side by side, in groups of 4 of equal length:
-// all of them for hard decisions; for soft values the groups whose largest
-// magnitude times the ones of G (3K for other characters) is at most 127.
+// Frames of a call that run side by side, in groups of `grouping` of equal
+// length: all of them for hard decisions; for soft values the groups whose
+// largest magnitude times the ones of G (3K for other characters) is at most
+// 127. A group of more than 4 that fails goes on in groups of 4.
 std::size_t ExpectedSideBySide(const MatrixRows& g, const std::vector<std::size_t>& lengths,
-                               const std::vector<int>& largest) {
+                               const std::vector<int>& largest, std::size_t grouping = 4) {
   const std::size_t k = g.row1.size();
   if (!HasAvx2() || k < 6) {
     return 0;
@@ -94,14 +95,22 @@ std::size_t ExpectedSideBySide(const MatrixRows& g, const std::vector<std::size_
   }
   ones = linear ? ones : static_cast<int>(3 * k);
   std::size_t expected = 0;
-  for (std::size_t first = 0; first < lengths.size(); first += 4) {
-    const std::size_t last = std::min(first + 4, lengths.size());
+  for (std::size_t first = 0; first < lengths.size(); first += grouping) {
+    const std::size_t last = std::min(first + grouping, lengths.size());
     bool together = true;
     for (std::size_t f = first; f < last; ++f) {
       together = together && lengths[f] / 3 == lengths[first] / 3 &&
                  (largest.empty() || largest[f] * ones <= 127);
     }
-    expected += together ? last - first : 0;
+    if (together) {
+      expected += last - first;
+    } else if (grouping > 4) {
+      const auto from = static_cast<std::ptrdiff_t>(first);
+      const auto to = static_cast<std::ptrdiff_t>(last);
+      expected += ExpectedSideBySide(
+          g, std::vector<std::size_t>(lengths.begin() + from, lengths.begin() + to),
+          largest.empty() ? largest : std::vector<int>(largest.begin() + from, largest.begin() + to));
+    }
   }
   return expected;
 }
@@ -313,28 +322,38 @@ TEST_P(InterleavedViterbiTest, SoftSameAsSingleFrames) {
   const Code code = testing::CodeOf(CodeRows{rows.generator});
   InterleavedViterbi decoder(code);
   SoftViterbiDecoder single(code);
-  for (const std::size_t steps : StepCounts(k - 1)) {
-    for (const std::size_t count : {1, 2, 3, 4, 7}) {
-      SCOPED_TRACE(::testing::Message() << steps << " steps, " << count << " frames");
-      const std::vector<std::vector<std::int8_t>> frames =
-          SoftFrames(c.frames, rows, steps, count, rng);
-      const std::vector<std::span<const std::int8_t>> spans(frames.begin(), frames.end());
-      std::vector<BitString> decoded(count, "stale");
-      decoder.SetGrouping(InterleavedViterbi::kMaxFrames, true);
-      decoder.DecodeSoft(spans, decoded);
-      std::vector<std::size_t> lengths;
-      std::vector<int> largest;
-      for (const std::vector<std::int8_t>& frame : frames) {
-        lengths.push_back(frame.size());
-        int most = 0;
-        for (const std::int8_t y : frame) {
-          most = std::max(most, std::abs(static_cast<int>(y)));
+  // Groups of 4 side by side, and of 32 in byte lanes (their fallback groups
+  // of 4 inside).
+  for (const std::size_t grouping : {InterleavedViterbi::kMaxFrames, InterleavedViterbi::kMaxSoftLanes}) {
+    std::vector<std::size_t> counts = {1, 2, 3, 4, 7};
+    if (grouping == InterleavedViterbi::kMaxSoftLanes && k <= 12) {
+      counts.insert(counts.end(), {32, 33});
+    }
+    for (const std::size_t steps : StepCounts(k - 1)) {
+      for (const std::size_t count : counts) {
+        SCOPED_TRACE(::testing::Message()
+                     << grouping << " a group, " << steps << " steps, " << count << " frames");
+        const std::vector<std::vector<std::int8_t>> frames =
+            SoftFrames(c.frames, rows, steps, count, rng);
+        const std::vector<std::span<const std::int8_t>> spans(frames.begin(), frames.end());
+        std::vector<BitString> decoded(count, "stale");
+        decoder.SetGrouping(grouping, true);
+        decoder.DecodeSoft(spans, decoded);
+        std::vector<std::size_t> lengths;
+        std::vector<int> largest;
+        for (const std::vector<std::int8_t>& frame : frames) {
+          lengths.push_back(frame.size());
+          int most = 0;
+          for (const std::int8_t y : frame) {
+            most = std::max(most, std::abs(static_cast<int>(y)));
+          }
+          largest.push_back(most);
         }
-        largest.push_back(most);
-      }
-      EXPECT_EQ(decoder.LastSideBySide(), ExpectedSideBySide(rows.generator, lengths, largest));
-      for (std::size_t f = 0; f < count; ++f) {
-        ASSERT_EQ(decoded[f], *single.Decode(frames[f])) << "frame " << f;
+        EXPECT_EQ(decoder.LastSideBySide(),
+                  ExpectedSideBySide(rows.generator, lengths, largest, grouping));
+        for (std::size_t f = 0; f < count; ++f) {
+          ASSERT_EQ(decoded[f], *single.Decode(frames[f])) << "frame " << f;
+        }
       }
     }
   }

@@ -1,0 +1,193 @@
+// AVX2 add-compare-select on 8-bit wrapping metrics of 32 frames, one per byte
+// lane, compiled for AVX2 through target attributes; the caller checks the CPU.
+//
+// The values come 32 steps at a time: each lane's 96 values of the block are
+// three registers, and three 32 x 32 byte transposes turn them into one
+// register per value with the frames in its lanes. The transpose takes two
+// levels: 4 x 4 bytes within each 32-bit word of four frames by unpacking,
+// then 8 x 8 words across the eight groups of four frames.
+
+#include "engine/kernels/soft_acs_lanes.h"
+
+#if defined(VITERBI_X86_KERNELS)
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#define VITERBI_AVX2 __attribute__((target("avx2")))
+#define VITERBI_INLINE __attribute__((always_inline)) inline
+
+namespace viterbi::detail {
+
+namespace {
+
+constexpr std::size_t kBlockSteps = 32;
+constexpr std::size_t kBlockValues = 3 * kBlockSteps;
+static_assert(kSoftLanes == 32, "one frame per byte lane of a 256-bit register");
+
+// Rows r[0..7] of an 8 x 8 matrix of 32-bit words into its columns.
+VITERBI_AVX2 VITERBI_INLINE void TransposeWords(__m256i (&r)[8]) {
+  __m256 t[8];
+  for (std::size_t i = 0; i < 8; i += 2) {
+    t[i] = _mm256_castsi256_ps(_mm256_unpacklo_epi32(r[i], r[i + 1]));
+    t[i + 1] = _mm256_castsi256_ps(_mm256_unpackhi_epi32(r[i], r[i + 1]));
+  }
+  __m256 u[8];
+  for (std::size_t i = 0; i < 8; i += 4) {
+    u[i] = _mm256_shuffle_ps(t[i], t[i + 2], 0x44);
+    u[i + 1] = _mm256_shuffle_ps(t[i], t[i + 2], 0xEE);
+    u[i + 2] = _mm256_shuffle_ps(t[i + 1], t[i + 3], 0x44);
+    u[i + 3] = _mm256_shuffle_ps(t[i + 1], t[i + 3], 0xEE);
+  }
+  for (std::size_t i = 0; i < 4; ++i) {
+    r[i] = _mm256_castps_si256(_mm256_permute2f128_ps(u[i], u[i + 4], 0x20));
+    r[i + 4] = _mm256_castps_si256(_mm256_permute2f128_ps(u[i], u[i + 4], 0x31));
+  }
+}
+
+// Bytes 32 q .. 32 q + 31 of every lane's values into ys[32 q + b], byte f
+// of ys[32 q + b] from values[f][32 q + b].
+VITERBI_AVX2 VITERBI_INLINE void TransposeBytes(const std::int8_t* const* values, std::size_t q,
+                                                __m256i* ys) {
+  // Per group g of four lanes, words of byte index b = {4c .. 4c + 3 | 16 + 4c ..}
+  // in words[c][g], the four lanes' bytes in order.
+  __m256i words[4][8];
+  for (std::size_t g = 0; g < 8; ++g) {
+    __m256i r[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+      r[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values[4 * g + i] + 32 * q));
+    }
+    const __m256i low01 = _mm256_unpacklo_epi8(r[0], r[1]);
+    const __m256i high01 = _mm256_unpackhi_epi8(r[0], r[1]);
+    const __m256i low23 = _mm256_unpacklo_epi8(r[2], r[3]);
+    const __m256i high23 = _mm256_unpackhi_epi8(r[2], r[3]);
+    words[0][g] = _mm256_unpacklo_epi16(low01, low23);
+    words[1][g] = _mm256_unpackhi_epi16(low01, low23);
+    words[2][g] = _mm256_unpacklo_epi16(high01, high23);
+    words[3][g] = _mm256_unpackhi_epi16(high01, high23);
+  }
+  for (std::size_t c = 0; c < 4; ++c) {
+    TransposeWords(words[c]);
+    // Word p of a row held byte index 4c + p (p < 4) or 12 + 4c + p.
+    for (std::size_t p = 0; p < 8; ++p) {
+      ys[32 * q + (p < 4 ? 4 * c + p : 12 + 4 * c + p)] = words[c][p];
+    }
+  }
+}
+
+VITERBI_AVX2 VITERBI_INLINE __m256i Branch(const __m256i* table, std::uint16_t offset) {
+  return _mm256_load_si256(
+      reinterpret_cast<const __m256i*>(reinterpret_cast<const char*>(table) + offset));
+}
+
+// One trellis step of every lane: y the step's three values; `previous` the
+// metrics before it, `current` after it. kForced: one of the first m steps,
+// where the even predecessor survives.
+template <bool kForced, bool kSymmetric>
+VITERBI_AVX2 VITERBI_INLINE void Step(const SoftLanesRun& run, const __m256i* y,
+                                      const __m256i* previous, __m256i* current,
+                                      std::uint32_t* row) {
+  // T(h) = c1 y1 + c2 y2 + c3 y3, wrapping (soft_acs_kernels.h).
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i first[4] = {zero, y[1], y[0], _mm256_add_epi8(y[0], y[1])};
+  __m256i table[8];
+  for (std::size_t h = 0; h < 8; h += 2) {
+    table[h] = first[h / 2];
+    table[h + 1] = _mm256_add_epi8(first[h / 2], y[2]);
+  }
+  const std::size_t half = std::size_t{1} << (run.m - 1);
+  const std::uint16_t* branches = run.branches;
+#pragma GCC unroll 4
+  for (std::size_t n = 0; n < half; ++n) {
+    const __m256i a = previous[2 * n];
+    const std::uint16_t* offsets = branches + 4 * n;
+    const __m256i t_even = Branch(table, offsets[0]);
+    const __m256i t_odd = Branch(table, offsets[1]);
+    const __m256i t_even_high = kSymmetric ? t_odd : Branch(table, offsets[2]);
+    if constexpr (kForced) {
+      current[n] = _mm256_add_epi8(a, t_even);
+      current[half + n] = _mm256_add_epi8(a, t_even_high);
+      row[n] = 0;
+      row[half + n] = 0;
+    } else {
+      const __m256i b = previous[2 * n + 1];
+      const __m256i t_odd_high = kSymmetric ? t_even : Branch(table, offsets[3]);
+      // B - A wraps to the sign of the true difference: negative when the
+      // odd predecessor survives.
+      const __m256i a_low = _mm256_add_epi8(a, t_even);
+      const __m256i b_low = _mm256_add_epi8(b, t_odd);
+      const __m256i d_low = _mm256_sub_epi8(b_low, a_low);
+      current[n] = _mm256_blendv_epi8(a_low, b_low, d_low);
+      row[n] = static_cast<std::uint32_t>(_mm256_movemask_epi8(d_low));
+      const __m256i a_high = _mm256_add_epi8(a, t_even_high);
+      const __m256i b_high = _mm256_add_epi8(b, t_odd_high);
+      const __m256i d_high = _mm256_sub_epi8(b_high, a_high);
+      current[half + n] = _mm256_blendv_epi8(a_high, b_high, d_high);
+      row[half + n] = static_cast<std::uint32_t>(_mm256_movemask_epi8(d_high));
+    }
+  }
+}
+
+template <bool kSymmetric>
+VITERBI_AVX2 unsigned Run(const SoftLanesRun& run) {
+  const std::size_t states = std::size_t{1} << run.m;
+  auto* previous = reinterpret_cast<__m256i*>(run.metrics);
+  auto* current = reinterpret_cast<__m256i*>(run.spare);
+  // State 0 starts at 0; the others never matter (see soft_acs_lanes.h).
+  for (std::size_t s = 0; s < states; ++s) {
+    previous[s] = _mm256_setzero_si256();
+  }
+  __m256i largest = _mm256_setzero_si256();
+  for (std::size_t base = 0; base < run.steps; base += kBlockSteps) {
+    const std::size_t count = std::min(kBlockSteps, run.steps - base);
+    __m256i ys[kBlockValues];
+    const std::int8_t* values[kSoftLanes];
+    if (count == kBlockSteps) {
+      for (std::size_t f = 0; f < kSoftLanes; ++f) {
+        values[f] = run.soft[f] + 3 * base;
+      }
+      for (std::size_t q = 0; q < 3; ++q) {
+        TransposeBytes(values, q, ys);
+      }
+    } else {
+      // The last, short block from zero-padded copies.
+      alignas(32) std::int8_t padded[kSoftLanes][kBlockValues] = {};
+      for (std::size_t f = 0; f < kSoftLanes; ++f) {
+        std::memcpy(padded[f], run.soft[f] + 3 * base, 3 * count);
+        values[f] = padded[f];
+      }
+      for (std::size_t q = 0; q < 3; ++q) {
+        TransposeBytes(values, q, ys);
+      }
+    }
+    for (std::size_t i = 0; i < 3 * count; ++i) {
+      largest = _mm256_max_epu8(largest, _mm256_abs_epi8(ys[i]));
+    }
+    for (std::size_t j = 0; j < count; ++j) {
+      const std::size_t l = base + j;
+      std::uint32_t* row = run.decisions + (l << run.m);
+      if (l < run.m) {
+        Step<true, kSymmetric>(run, ys + 3 * j, previous, current, row);
+      } else {
+        Step<false, kSymmetric>(run, ys + 3 * j, previous, current, row);
+      }
+      std::swap(previous, current);
+    }
+  }
+  alignas(32) std::uint8_t bytes[32];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(bytes), largest);
+  return *std::max_element(bytes, bytes + 32);
+}
+
+}  // namespace
+
+VITERBI_AVX2 unsigned RunSoftAcsLanesAvx2(const SoftLanesRun& run) {
+  return run.symmetric ? Run<true>(run) : Run<false>(run);
+}
+
+}  // namespace viterbi::detail
+
+#endif  // VITERBI_X86_KERNELS
