@@ -138,6 +138,13 @@ void Signs(const float* values, std::size_t n, char* bits) {
   }
 }
 
+VITERBI_NOISE_KERNEL
+void SignValues(const float* values, std::size_t n, std::int8_t* soft) {
+  for (std::size_t i = 0; i < n; ++i) {
+    soft[i] = static_cast<std::int8_t>(values[i] < 0 ? -1 : 1);
+  }
+}
+
 // Byte b as eight bytes 0/1, bit 0 first.
 constexpr std::array<std::array<std::uint8_t, 8>, 256> kSpread = [] {
   std::array<std::array<std::uint8_t, 8>, 256> table{};
@@ -303,6 +310,11 @@ void Soft3Quantiser::Quantise(std::span<const float> values, std::vector<std::in
 void HardDecisionBlock(std::span<const float> values, BitString& bits) {
   bits.resize(values.size());
   Signs(values.data(), values.size(), bits.data());
+}
+
+void HardDecisionValues(std::span<const float> values, std::vector<std::int8_t>& soft) {
+  soft.resize(values.size());
+  SignValues(values.data(), values.size(), soft.data());
 }
 
 }  // namespace viterbi

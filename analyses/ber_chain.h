@@ -89,6 +89,11 @@ class Soft3Quantiser {
 // HardDecision(values[i]) as the characters "0"/"1" into `bits` (resized).
 void HardDecisionBlock(std::span<const float> values, BitString& bits);
 
+// HardDecision(values[i]) as soft values into `soft` (resized): -1 for bit 1,
+// +1 for bit 0. The soft decoder's cost of a branch is then the number of its
+// code bits that differ from the decisions, as the hard decoder counts.
+void HardDecisionValues(std::span<const float> values, std::vector<std::int8_t>& soft);
+
 // Bit errors among the first `length` decoded bits against the sent
 // information (bit t is bit t mod 64 of information[t / 64]): a character
 // counts as bit 1 when its lowest bit is set ("1"), and decoded bits missing

@@ -116,6 +116,10 @@ struct RunPlan {
   double rate = 0;          // R after puncturing
   std::uint64_t steps = 0;  // L + m
   std::size_t group = 1;    // frames a worker takes at once
+  // Hard decisions as soft values of magnitude 1, which decode alike, so that
+  // they take the byte lanes: where the code has them and the hard decoder
+  // decodes exactly L + m steps (puncturing may make it take more).
+  bool hard_as_soft = false;
 };
 
 // One point's channel.
@@ -142,11 +146,13 @@ class alignas(64) FrameWorker {
     // soft decisions. Unquantised values take the float lanes in whole groups.
     const bool together = plan.group > 1;
     lanes_ = plan.group >= InterleavedViterbi::kMaxUnquantisedFrames;
+    hard_as_soft_ = plan.hard_as_soft && plan.group >= InterleavedViterbi::kMaxSoftLanes;
     for (const Decision d : plan.decisions) {
       const bool side_by_side = (together && (d == Decision::kHard || d == Decision::kSoft3)) ||
                                 (lanes_ && d == Decision::kSoft);
       if (side_by_side && !interleaved_) {
         interleaved_.emplace(*plan.code);
+        interleaved_->LimitGroups(plan.group);
       }
       if (((d == Decision::kSoft && !lanes_) || (!together && d == Decision::kSoft3)) &&
           !soft_decoder_) {
@@ -184,6 +190,18 @@ class alignas(64) FrameWorker {
           }
           break;
         case Decision::kHard:
+          if (hard_as_soft_) {
+            for (std::size_t i = 0; i < count; ++i) {
+              Frame& frame = frames_[i];
+              HardDecisionValues(frame.received, frame.hard_values);
+              soft3_spans_[i] = Depunctured(frame.hard_values, frame.hard_places);
+            }
+            interleaved_->DecodeSoft(std::span(soft3_spans_.data(), count), decoded);
+            for (std::size_t i = 0; i < count; ++i) {
+              errors[i * stride + k] = Compare(decoded_[i], frames_[i].information);
+            }
+            break;
+          }
           for (std::size_t i = 0; i < count; ++i) {
             HardDecisionBlock(frames_[i].received, hard_[i]);
             if (!interleaved_) {
@@ -240,6 +258,8 @@ class alignas(64) FrameWorker {
     std::vector<std::int8_t> quantised;
     std::vector<std::int8_t> soft3;
     std::vector<float> depunctured;
+    std::vector<std::int8_t> hard_values;
+    std::vector<std::int8_t> hard_places;
   };
 
   // Errors among the first L decoded bits; missing bits count as errors.
@@ -297,6 +317,7 @@ class alignas(64) FrameWorker {
   std::optional<SoftViterbiDecoder> soft_decoder_;
   std::vector<Frame> frames_;
   bool lanes_ = false;            // unquantised values in float lanes
+  bool hard_as_soft_ = false;     // hard decisions in byte lanes
   std::vector<BitString> hard_;  // per frame
   std::vector<std::span<const std::int8_t>> soft3_spans_;
   std::vector<std::span<const float>> unquantised_spans_;
@@ -313,9 +334,10 @@ bool Chosen(const RunPlan& plan, Decision decision) {
 // Bytes of the decoders' work tables of one worker that takes `group` frames
 // at once: with one frame a workspace for hard decisions and one soft decoder
 // for both soft decisions; with more, the hard and the 3-bit soft decisions
-// keep the tables of up to 4 frames (and a soft decoder for groups that fall
-// back), the float lanes those of 8 (and their own fallback) in whole groups of
-// 8, else the unquantised values one soft decoder.
+// keep the tables of up to 4 frames side by side (and a soft decoder for
+// groups that fall back), the byte lanes those of 32 in whole groups of 32,
+// the float lanes those of 8 (and their own fallback) in groups of 8, else the
+// unquantised values one soft decoder.
 std::uint64_t WorkerDecoderBytes(const RunPlan& plan, std::size_t group) {
   const std::uint64_t frame = DecoderBytesPerStep(plan.code->ConstraintLength()) * (plan.steps + 1);
   const bool hard = Chosen(plan, Decision::kHard);
@@ -325,9 +347,11 @@ std::uint64_t WorkerDecoderBytes(const RunPlan& plan, std::size_t group) {
     return frame * ((hard ? 1 : 0) + (soft3 || soft ? 1 : 0));
   }
   const std::uint64_t side_by_side = std::min(group, InterleavedViterbi::kMaxFrames);
-  const std::uint64_t lanes = InterleavedViterbi::kMaxUnquantisedFrames;
-  return frame * ((hard ? side_by_side : 0) + (soft3 ? side_by_side + 1 : 0) +
-                  (soft ? (group >= lanes ? lanes + 1 : 1) : 0));
+  const std::uint64_t float_lanes = InterleavedViterbi::kMaxUnquantisedFrames;
+  const bool byte_lanes = (soft3 || plan.hard_as_soft) && group >= InterleavedViterbi::kMaxSoftLanes;
+  return frame * ((byte_lanes ? InterleavedViterbi::kMaxSoftLanes : 0) +
+                  (hard ? side_by_side : 0) + (soft3 ? side_by_side + 1 : 0) +
+                  (soft ? (group >= float_lanes ? float_lanes + 1 : 1) : 0));
 }
 
 unsigned WorkerCount(const BerSettings& settings, const RunPlan& plan) {
@@ -352,15 +376,24 @@ std::size_t GroupSize(const RunPlan& plan, unsigned workers) {
   if (!plan.coded) {
     return 1;
   }
+  const Code& code = *plan.code;
   std::size_t group = 1;
-  if (Chosen(plan, Decision::kHard) || Chosen(plan, Decision::kSoft3)) {
-    group = InterleavedViterbi::GroupSize(*plan.code);
+  if (Chosen(plan, Decision::kHard)) {
+    group = plan.hard_as_soft ? InterleavedViterbi::SoftGroupSize(code)
+                              : InterleavedViterbi::GroupSize(code);
+  }
+  if (Chosen(plan, Decision::kSoft3)) {
+    group = std::max(group, InterleavedViterbi::SoftGroupSize(code));
   }
   if (Chosen(plan, Decision::kSoft)) {
-    group = std::max(group, InterleavedViterbi::UnquantisedGroupSize(*plan.code));
+    group = std::max(group, InterleavedViterbi::UnquantisedGroupSize(code));
   }
+  // Down through the sizes that change what is kept: byte lanes, float lanes,
+  // then frames side by side.
   while (group > 1 && workers * WorkerDecoderBytes(plan, group) > kMaxRunDecoderBytes) {
-    --group;
+    group = group > InterleavedViterbi::kMaxUnquantisedFrames  ? InterleavedViterbi::kMaxUnquantisedFrames
+            : group > InterleavedViterbi::kMaxFrames ? InterleavedViterbi::kMaxFrames
+                                                     : group - 1;
   }
   return group;
 }
@@ -567,6 +600,10 @@ BerOutcome SimulateBer(const Code& code, const BerSettings& settings,
   const CodeRate rate = code.Rate();
   plan.rate = static_cast<double>(rate.numerator) / static_cast<double>(rate.denominator);
   plan.steps = FrameSteps(code, settings);
+  plan.hard_as_soft =
+      Chosen(plan, Decision::kHard) &&
+      InterleavedViterbi::SoftGroupSize(code) == InterleavedViterbi::kMaxSoftLanes &&
+      code.DecoderSteps(SentBits(code.SentPattern(), plan.steps)) == plan.steps;
 
   const std::vector<double> points = PointsOf(settings);
   const std::uint64_t most_frames = settings.max_bits / settings.frame_length;

@@ -44,8 +44,9 @@ struct InterleavedBuffers {
   std::vector<std::uint8_t> even_pairs, odd_pairs;  // per state 2h, 2h + 1
   std::array<SoftFrameBuffers, InterleavedViterbi::kMaxFrames> soft;
 
-  std::size_t soft_group = 1;  // above kMaxFrames: byte lanes
+  std::size_t soft_group = 1;  // kMaxSoftLanes: byte lanes
   std::vector<std::uint32_t> soft_lane_decisions;
+  std::vector<std::uint32_t> soft_lane_bits;  // the traceback's bits per step
   AlignedVector<std::uint8_t> soft_lane_metrics;  // metrics and spare
 
   std::size_t unquantised_group = 1;
@@ -159,6 +160,14 @@ void InterleavedViterbi::SetGrouping(std::size_t frames, bool side_by_side) {
   buffers_->soft_group = std::clamp<std::size_t>(frames, 1, kMaxSoftLanes);
   buffers_->unquantised_group = std::clamp<std::size_t>(frames, 1, kMaxUnquantisedFrames);
   buffers_->side_by_side = side_by_side;
+}
+
+void InterleavedViterbi::LimitGroups(std::size_t frames) {
+  detail::InterleavedBuffers& b = *buffers_;
+  frames = std::max<std::size_t>(frames, 1);
+  b.group = std::min(b.group, frames);
+  b.soft_group = std::min(b.soft_group, frames);
+  b.unquantised_group = std::min(b.unquantised_group, frames);
 }
 
 std::size_t InterleavedViterbi::LastSideBySide() const {
@@ -301,7 +310,8 @@ bool DecodeSoftInLanes(detail::InterleavedBuffers& b,
   if (detail::RunSoftAcsLanesAvx2(run) * b.weight > 127) {
     return false;
   }
-  detail::TraceBackSoftLanes(b.soft_lane_decisions.data(), m, steps, frames.size(), bits.data());
+  detail::TraceBackSoftLanesAvx2(b.soft_lane_decisions.data(), m, steps, frames.size(),
+                                 bits.data(), b.soft_lane_bits);
   return true;
 }
 #endif
@@ -313,7 +323,7 @@ void InterleavedViterbi::DecodeSoft(std::span<const std::span<const std::int8_t>
   assert(information.size() == soft.size());
   detail::InterleavedBuffers& b = *buffers_;
   b.last_side_by_side = 0;
-  if (b.soft_group <= kMaxFrames || !b.side_by_side || !SideBySidePossible(b.code)) {
+  if (b.soft_group != kMaxSoftLanes || !b.side_by_side || !SideBySidePossible(b.code)) {
     DecodeSoftSideBySide(b, soft, information);
     return;
   }

@@ -97,12 +97,17 @@ class InterleavedViterbi {
   void DecodeUnquantised(std::span<const std::span<const float>> values,
                          std::span<BitString> information);
 
-  // For tests and benchmarks: groups of at most `frames` (1 .. kMaxFrames;
-  // up to kMaxSoftLanes for int8 soft values, in byte lanes above kMaxFrames;
-  // up to kMaxUnquantisedFrames for unquantised values) instead of the
-  // code's group sizes, and, with side_by_side false, every frame one after
-  // the other by the single-frame decoders.
+  // For tests and benchmarks: groups of at most `frames` instead of the
+  // code's group sizes: up to kMaxFrames side by side, int8 soft values in
+  // byte lanes only with frames = kMaxSoftLanes, unquantised values in float
+  // lanes of up to kMaxUnquantisedFrames. With side_by_side false every frame
+  // one after the other by the single-frame decoders.
   void SetGrouping(std::size_t frames, bool side_by_side);
+
+  // Groups of no more than `frames` (at least 1) for every kind of value, so
+  // that the decision rows stay within what a caller has room for: byte lanes
+  // only where kMaxSoftLanes fit.
+  void LimitGroups(std::size_t frames);
 
   // For tests: frames of the last call that were decoded side by side.
   std::size_t LastSideBySide() const;

@@ -253,12 +253,17 @@ TEST(Soft3Quantiser, StepWithoutThresholdsKeepsTheSign) {
 
 TEST(HardDecisionBlock, SameAsHardDecision) {
   const float inf = std::numeric_limits<float>::infinity();
-  const std::vector<float> values = {0.0f, -0.0f, 1e-40f, -1e-40f, -0.5f, 0.5f, inf, -inf};
+  const std::vector<float> values = {0.0f,  -0.0f, 1e-40f, -1e-40f, -0.5f,
+                                     0.5f,  inf,   -inf,   std::numeric_limits<float>::quiet_NaN()};
   BitString bits;
   HardDecisionBlock(values, bits);
+  std::vector<std::int8_t> soft;
+  HardDecisionValues(values, soft);
   ASSERT_EQ(bits.size(), values.size());
+  ASSERT_EQ(soft.size(), values.size());
   for (std::size_t i = 0; i < values.size(); ++i) {
     EXPECT_EQ(bits[i], static_cast<char>('0' + HardDecision(values[i]))) << values[i];
+    EXPECT_EQ(soft[i], HardDecision(values[i]) == 1 ? -1 : 1) << values[i];
   }
 }
 

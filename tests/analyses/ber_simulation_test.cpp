@@ -325,6 +325,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ReferenceCase{"PuncturedEmptyColumn",
                                     {testing::kSmallG, MatrixRows{"101", "100", "100"}},
                                     101,
+                                    false},
+                      // The same with frames in lanes: the hard decoder takes
+                      // more steps than L + m, so hard decisions stay out of
+                      // the byte lanes.
+                      ReferenceCase{"PuncturedEmptyColumnInLanes",
+                                    {testing::kDefaultG, MatrixRows{"101", "100", "100"}},
+                                    98,
                                     false}),
     [](const ::testing::TestParamInfo<ReferenceCase>& info) {
       return std::string(info.param.name);
