@@ -11,6 +11,7 @@
 #include "engine/detail/viterbi_core.h"
 #include "engine/kernels/soft_acs_frames.h"
 #include "engine/kernels/soft_acs_kernels.h"
+#include "engine/kernels/lane_traceback.h"
 #include "engine/kernels/soft_acs_lanes.h"
 #include "engine/kernels/unquantised_acs_lanes.h"
 #include "engine/soft_viterbi.h"
@@ -46,13 +47,13 @@ struct InterleavedBuffers {
 
   std::size_t soft_group = 1;  // kMaxSoftLanes: byte lanes
   std::vector<std::uint32_t> soft_lane_decisions;
-  std::vector<std::uint32_t> soft_lane_bits;  // the traceback's bits per step
   AlignedVector<std::uint8_t> soft_lane_metrics;  // metrics and spare
 
   std::size_t unquantised_group = 1;
   std::vector<std::uint16_t> lane_branches;  // 4 per butterfly, LaneBranchOffset
   bool lane_symmetric = false;
-  std::vector<std::uint32_t> lane_decisions;
+  std::vector<std::uint32_t> lane_decisions;  // per group of 8 lanes
+  std::vector<std::uint32_t> lane_bits;       // the lanes' traceback: bits per step
   AlignedVector<float> lane_metrics;  // metrics and spare
 };
 
@@ -310,8 +311,11 @@ bool DecodeSoftInLanes(detail::InterleavedBuffers& b,
   if (detail::RunSoftAcsLanesAvx2(run) * b.weight > 127) {
     return false;
   }
-  detail::TraceBackSoftLanesAvx2(b.soft_lane_decisions.data(), m, steps, frames.size(),
-                                 bits.data(), b.soft_lane_bits);
+  detail::LaneOutputs outputs{};
+  for (std::size_t f = 0; f < frames.size(); ++f) {
+    outputs[f] = &bits[f];
+  }
+  detail::TraceBackByteLanesAvx2(b.soft_lane_decisions.data(), m, steps, outputs, b.lane_bits);
   return true;
 }
 #endif
@@ -346,14 +350,17 @@ void InterleavedViterbi::DecodeSoft(std::span<const std::span<const std::int8_t>
   }
 }
 
+// Up to four groups of float lanes go through their traceback together.
 void InterleavedViterbi::DecodeUnquantised(std::span<const std::span<const float>> values,
                                            std::span<BitString> information) {
   assert(information.size() == values.size());
   detail::InterleavedBuffers& b = *buffers_;
   b.last_side_by_side = 0;
   const unsigned m = b.code.Memory();
-  for (std::size_t first = 0; first < values.size(); first += b.unquantised_group) {
-    const std::size_t count = std::min(b.unquantised_group, values.size() - first);
+  const std::size_t lanes = b.unquantised_group;
+  const std::size_t together = 4 * lanes;
+  for (std::size_t first = 0; first < values.size(); first += together) {
+    const std::size_t count = std::min(together, values.size() - first);
     const std::span<const std::span<const float>> frames = values.subspan(first, count);
     const std::span<BitString> bits = information.subspan(first, count);
     const std::size_t steps = frames[0].size() / 3;
@@ -365,21 +372,31 @@ void InterleavedViterbi::DecodeUnquantised(std::span<const std::span<const float
 #if defined(VITERBI_X86_KERNELS)
     if (side_by_side && detail::CpuHasAvx2()) {
       const std::size_t states = std::size_t{1} << m;
-      b.lane_decisions.resize(detail::LaneDecisionWords(m, steps));
+      const std::size_t groups = (count + lanes - 1) / lanes;
+      const std::size_t words = detail::LaneDecisionWords(m, steps);
+      b.lane_decisions.resize(groups * words);
       b.lane_metrics.resize(2 * detail::kUnquantisedLanes * states);
-      detail::UnquantisedLanesRun run;
-      run.m = m;
-      run.branches = b.lane_branches.data();
-      run.symmetric = b.lane_symmetric;
-      for (std::size_t f = 0; f < detail::kUnquantisedLanes; ++f) {
-        run.received[f] = frames[f < count ? f : 0].data();
+      std::array<const std::uint32_t*, 4> decisions{};
+      detail::LaneOutputs outputs{};
+      for (std::size_t g = 0; g < groups; ++g) {
+        const std::size_t in_group = std::min(lanes, count - g * lanes);
+        detail::UnquantisedLanesRun run;
+        run.m = m;
+        run.branches = b.lane_branches.data();
+        run.symmetric = b.lane_symmetric;
+        for (std::size_t f = 0; f < detail::kUnquantisedLanes; ++f) {
+          const std::size_t frame = g * lanes + (f < in_group ? f : 0);
+          run.received[f] = frames[frame].data();
+          outputs[8 * g + f] = f < in_group ? &bits[frame] : nullptr;
+        }
+        run.steps = steps;
+        run.decisions = b.lane_decisions.data() + g * words;
+        run.metrics = b.lane_metrics.data();
+        run.spare = b.lane_metrics.data() + detail::kUnquantisedLanes * states;
+        detail::RunUnquantisedAcsLanesAvx2(run);
+        decisions[g] = run.decisions;
       }
-      run.steps = steps;
-      run.decisions = b.lane_decisions.data();
-      run.metrics = b.lane_metrics.data();
-      run.spare = b.lane_metrics.data() + detail::kUnquantisedLanes * states;
-      detail::RunUnquantisedAcsLanesAvx2(run);
-      detail::TraceBackUnquantisedLanes(b.lane_decisions.data(), m, steps, count, bits.data());
+      detail::TraceBackFloatLanesAvx2(decisions, m, steps, outputs, b.lane_bits);
       b.last_side_by_side += count;
       continue;
     }

@@ -17,9 +17,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
-#include "engine/bit_string.h"
 #include "engine/kernels/acs_kernels.h"  // VITERBI_X86_KERNELS
 
 namespace viterbi::detail {
@@ -51,13 +49,6 @@ constexpr std::size_t SoftLaneDecisionWords(unsigned m, std::size_t steps) {
 // Returns the largest magnitude among the values of all lanes (128 for -128);
 // the decisions hold only where the caller's check passes with it.
 unsigned RunSoftAcsLanesAvx2(const SoftLanesRun& run);
-
-// The information bits of steps 1 .. steps - m of lanes 0 .. frames - 1 into
-// bits[f] (resized): the traceback from state 0 after the last step. m <= 31;
-// `scratch` is reused from call to call.
-void TraceBackSoftLanesAvx2(const std::uint32_t* decisions, unsigned m, std::size_t steps,
-                            std::size_t frames, BitString* bits,
-                            std::vector<std::uint32_t>& scratch);
 #endif
 
 }  // namespace viterbi::detail

@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
-#include <vector>
 
 #define VITERBI_AVX2 __attribute__((target("avx2")))
 #define VITERBI_INLINE __attribute__((always_inline)) inline
@@ -187,70 +186,6 @@ VITERBI_AVX2 unsigned Run(const SoftLanesRun& run) {
 
 VITERBI_AVX2 unsigned RunSoftAcsLanesAvx2(const SoftLanesRun& run) {
   return run.symmetric ? Run<true>(run) : Run<false>(run);
-}
-
-// The walks of the 32 lanes in four registers of eight 32-bit states each,
-// the decision words gathered at once; the bits each step gives go into one
-// word per step (bit f for lane f), turned into characters lane by lane at
-// the end, 32 steps at a time.
-VITERBI_AVX2 void TraceBackSoftLanesAvx2(const std::uint32_t* decisions, unsigned m,
-                                         std::size_t steps, std::size_t frames, BitString* bits,
-                                         std::vector<std::uint32_t>& scratch) {
-  const std::size_t kept = steps > m ? steps - m : 0;
-  scratch.resize(kept);
-  std::uint32_t* top_bits = scratch.data();
-  const __m256i mask = _mm256_set1_epi32(static_cast<int>((1u << m) - 1));
-  const __m256i one = _mm256_set1_epi32(1);
-  __m256i s[4];
-  __m256i lane[4];
-  for (std::size_t v = 0; v < 4; ++v) {
-    s[v] = _mm256_setzero_si256();
-    lane[v] = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(8 * v)),
-                               _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-  }
-  // The top bit of a state moved to the sign.
-  const __m128i to_sign = _mm_cvtsi32_si128(static_cast<int>(32 - m));
-  for (std::size_t l = steps; l > 0; --l) {
-    const auto* row = reinterpret_cast<const int*>(decisions + ((l - 1) << m));
-    std::uint32_t top = 0;
-    for (std::size_t v = 0; v < 4; ++v) {
-      top |= static_cast<std::uint32_t>(
-                 _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_sll_epi32(s[v], to_sign))))
-             << (8 * v);
-      const __m256i word = _mm256_i32gather_epi32(row, s[v], 4);
-      const __m256i d = _mm256_and_si256(_mm256_srlv_epi32(word, lane[v]), one);
-      s[v] = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi32(s[v], 1), mask), d);
-    }
-    if (l - 1 < kept) {
-      top_bits[l - 1] = top;
-    }
-  }
-  const __m256i zero_char = _mm256_set1_epi8('0');
-  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-  for (std::size_t f = 0; f < frames; ++f) {
-    BitString& out = bits[f];
-    out.resize(kept);
-    const __m128i shift = _mm_cvtsi32_si128(static_cast<int>(f));
-    std::size_t l = 0;
-    for (; l + 32 <= kept; l += 32) {
-      __m256i w[4];
-      for (std::size_t v = 0; v < 4; ++v) {
-        const __m256i t =
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top_bits + l + 8 * v));
-        w[v] = _mm256_and_si256(_mm256_srl_epi32(t, shift), one);
-      }
-      // Dwords to bytes; the packs interleave the 128-bit halves, which the
-      // permutation puts back in order.
-      const __m256i packed = _mm256_packs_epi16(_mm256_packs_epi32(w[0], w[1]),
-                                                _mm256_packs_epi32(w[2], w[3]));
-      const __m256i chars =
-          _mm256_add_epi8(_mm256_permutevar8x32_epi32(packed, order), zero_char);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.data() + l), chars);
-    }
-    for (; l < kept; ++l) {
-      out[l] = static_cast<char>('0' + ((top_bits[l] >> f) & 1));
-    }
-  }
 }
 
 }  // namespace viterbi::detail

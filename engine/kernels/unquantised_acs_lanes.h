@@ -13,7 +13,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/bit_string.h"
 #include "engine/kernels/acs_kernels.h"  // VITERBI_X86_KERNELS
 
 namespace viterbi::detail {
@@ -55,11 +54,6 @@ constexpr unsigned LaneDecisionBit(std::size_t f, std::size_t j) {
 constexpr std::size_t LaneDecisionWords(unsigned m, std::size_t steps) {
   return steps * ((std::size_t{1} << m) / 4);
 }
-
-// The information bits of steps 1 .. steps - m of lanes 0 .. frames - 1 into
-// bits[f] (resized): the traceback from state 0 after the last step.
-void TraceBackUnquantisedLanes(const std::uint32_t* decisions, unsigned m, std::size_t steps,
-                    std::size_t frames, BitString* bits);
 
 #if defined(VITERBI_X86_KERNELS)
 // Every lane starts in state 0 (the others at +infinity).

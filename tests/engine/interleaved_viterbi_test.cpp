@@ -254,15 +254,15 @@ std::vector<std::vector<float>> FloatFrames(Frames kind, const CodeRows& rows, s
   return frames;
 }
 
-// Frames of a call that run in float lanes when asked to (any K >= 4): groups
-// of 8 of equal length.
+// Frames of a call that run in float lanes when asked to (any K >= 4): four
+// groups of 8 that go through their traceback together, of equal length.
 std::size_t ExpectedInLanes(std::size_t k, const std::vector<std::size_t>& lengths) {
   if (!HasAvx2() || k < 4) {
     return 0;
   }
   std::size_t expected = 0;
-  for (std::size_t first = 0; first < lengths.size(); first += 8) {
-    const std::size_t last = std::min(first + 8, lengths.size());
+  for (std::size_t first = 0; first < lengths.size(); first += 32) {
+    const std::size_t last = std::min(first + 32, lengths.size());
     bool together = true;
     for (std::size_t f = first; f < last; ++f) {
       together = together && lengths[f] / 3 == lengths[first] / 3;
@@ -371,8 +371,13 @@ TEST_P(InterleavedViterbiTest, UnquantisedSameAsSingleFrames) {
   InterleavedViterbi decoder(code);
   SoftViterbiDecoder single(code);
   for (const std::size_t steps : StepCounts(k - 1)) {
-    // 1 .. 8 frames in one group; 9 and 17 with a short last group.
-    for (const std::size_t count : {1, 3, 7, 8, 9, 17}) {
+    // 1 .. 8 frames in one group; 9, 17 and 32 with a short or no last
+    // group; 33 in a second traceback.
+    std::vector<std::size_t> counts = {1, 3, 7, 8, 9, 17};
+    if (k <= 12) {
+      counts.insert(counts.end(), {32, 33});
+    }
+    for (const std::size_t count : counts) {
       SCOPED_TRACE(::testing::Message() << steps << " steps, " << count << " frames");
       const std::vector<std::vector<float>> frames = FloatFrames(c.frames, rows, steps, count, rng);
       const std::vector<std::span<const float>> spans(frames.begin(), frames.end());

@@ -1,0 +1,147 @@
+// AVX2 tracebacks of frames in lanes, compiled for AVX2 through target
+// attributes; the caller checks the CPU.
+//
+// The walks of 32 frames are four registers of eight 32-bit states each, the
+// decision words of a step gathered at once; the four walks are independent,
+// so their gathers overlap. The bits each step gives go into one word per step
+// (bit f for frame f), turned into characters frame by frame at the end, 32
+// steps at a time.
+
+#include "engine/kernels/lane_traceback.h"
+
+#if defined(VITERBI_X86_KERNELS)
+
+#include <immintrin.h>
+
+#include "engine/kernels/unquantised_acs_lanes.h"
+
+#define VITERBI_AVX2 __attribute__((target("avx2")))
+#define VITERBI_INLINE __attribute__((always_inline)) inline
+
+namespace viterbi::detail {
+
+namespace {
+
+// Bit f of top_bits[l], l < kept, as the character of (*outputs[f])[l].
+VITERBI_AVX2 void WriteBits(const std::uint32_t* top_bits, std::size_t kept,
+                            const LaneOutputs& outputs) {
+  const __m256i one = _mm256_set1_epi32(1);
+  const __m256i zero_char = _mm256_set1_epi8('0');
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  for (std::size_t f = 0; f < kTracebackLanes; ++f) {
+    if (outputs[f] == nullptr) {
+      continue;
+    }
+    BitString& out = *outputs[f];
+    out.resize(kept);
+    const __m128i shift = _mm_cvtsi32_si128(static_cast<int>(f));
+    std::size_t l = 0;
+    for (; l + 32 <= kept; l += 32) {
+      __m256i w[4];
+      for (std::size_t v = 0; v < 4; ++v) {
+        const __m256i t =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top_bits + l + 8 * v));
+        w[v] = _mm256_and_si256(_mm256_srl_epi32(t, shift), one);
+      }
+      // Words to bytes; the packs interleave the 128-bit halves, which the
+      // permutation puts back in order.
+      const __m256i packed = _mm256_packs_epi16(_mm256_packs_epi32(w[0], w[1]),
+                                                _mm256_packs_epi32(w[2], w[3]));
+      const __m256i chars =
+          _mm256_add_epi8(_mm256_permutevar8x32_epi32(packed, order), zero_char);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.data() + l), chars);
+    }
+    for (; l < kept; ++l) {
+      out[l] = static_cast<char>('0' + ((top_bits[l] >> f) & 1));
+    }
+  }
+}
+
+// The walks; decision(v, l, s) gives the decisions (0 or 1 per lane) of
+// frames 8 v .. 8 v + 7 in states s after step l.
+template <class Decision>
+VITERBI_AVX2 VITERBI_INLINE void Walk(unsigned m, std::size_t steps, const LaneOutputs& outputs,
+                                      std::vector<std::uint32_t>& scratch, Decision decision) {
+  const std::size_t kept = steps > m ? steps - m : 0;
+  scratch.resize(kept);
+  std::uint32_t* top_bits = scratch.data();
+  std::size_t walks = 0;
+  for (std::size_t f = 0; f < kTracebackLanes; ++f) {
+    walks = outputs[f] != nullptr ? f / 8 + 1 : walks;
+  }
+  const __m256i mask = _mm256_set1_epi32(static_cast<int>((1u << m) - 1));
+  // The top bit of a state moved to the sign.
+  const __m128i to_sign = _mm_cvtsi32_si128(static_cast<int>(32 - m));
+  __m256i s[4];
+  for (std::size_t v = 0; v < 4; ++v) {
+    s[v] = _mm256_setzero_si256();
+  }
+  for (std::size_t l = steps; l > 0; --l) {
+    std::uint32_t top = 0;
+    for (std::size_t v = 0; v < walks; ++v) {
+      top |= static_cast<std::uint32_t>(
+                 _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_sll_epi32(s[v], to_sign))))
+             << (8 * v);
+      const __m256i d = decision(v, l - 1, s[v]);
+      s[v] = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi32(s[v], 1), mask), d);
+    }
+    if (l - 1 < kept) {
+      top_bits[l - 1] = top;
+    }
+  }
+  WriteBits(top_bits, kept, outputs);
+}
+
+// The decisions of byte lanes: bit 8 v + f of word s of the step's row.
+struct ByteLaneDecisions {
+  const std::uint32_t* decisions;
+  unsigned m;
+
+  VITERBI_AVX2 VITERBI_INLINE __m256i operator()(std::size_t v, std::size_t l, __m256i s) const {
+    const auto* row = reinterpret_cast<const int*>(decisions + (l << m));
+    const __m256i word = _mm256_i32gather_epi32(row, s, 4);
+    const __m256i lane = _mm256_add_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                          _mm256_set1_epi32(static_cast<int>(8 * v)));
+    return _mm256_and_si256(_mm256_srlv_epi32(word, lane), _mm256_set1_epi32(1));
+  }
+};
+
+// The decisions of float lanes: bit LaneDecisionBit(f, s mod 4) of word s / 4
+// of the step's row of group v.
+struct FloatLaneDecisions {
+  const std::array<const std::uint32_t*, 4>& decisions;
+  std::size_t words;  // per step
+
+  VITERBI_AVX2 VITERBI_INLINE __m256i operator()(std::size_t v, std::size_t l, __m256i s) const {
+    static_assert(LaneDecisionBit(5, 3) == LaneDecisionBit(5, 0) + 12, "4 bits per state");
+    const __m256i lane_bits = _mm256_setr_epi32(
+        static_cast<int>(LaneDecisionBit(0, 0)), static_cast<int>(LaneDecisionBit(1, 0)),
+        static_cast<int>(LaneDecisionBit(2, 0)), static_cast<int>(LaneDecisionBit(3, 0)),
+        static_cast<int>(LaneDecisionBit(4, 0)), static_cast<int>(LaneDecisionBit(5, 0)),
+        static_cast<int>(LaneDecisionBit(6, 0)), static_cast<int>(LaneDecisionBit(7, 0)));
+    const auto* row = reinterpret_cast<const int*>(decisions[v] + l * words);
+    const __m256i word = _mm256_i32gather_epi32(row, _mm256_srli_epi32(s, 2), 4);
+    const __m256i bit = _mm256_add_epi32(
+        lane_bits, _mm256_slli_epi32(_mm256_and_si256(s, _mm256_set1_epi32(3)), 2));
+    return _mm256_and_si256(_mm256_srlv_epi32(word, bit), _mm256_set1_epi32(1));
+  }
+};
+
+}  // namespace
+
+VITERBI_AVX2 void TraceBackByteLanesAvx2(const std::uint32_t* decisions, unsigned m,
+                                         std::size_t steps, const LaneOutputs& outputs,
+                                         std::vector<std::uint32_t>& scratch) {
+  Walk(m, steps, outputs, scratch, ByteLaneDecisions{decisions, m});
+}
+
+VITERBI_AVX2 void TraceBackFloatLanesAvx2(const std::array<const std::uint32_t*, 4>& decisions,
+                                          unsigned m, std::size_t steps,
+                                          const LaneOutputs& outputs,
+                                          std::vector<std::uint32_t>& scratch) {
+  Walk(m, steps, outputs, scratch, FloatLaneDecisions{decisions, (std::size_t{1} << m) / 4});
+}
+
+}  // namespace viterbi::detail
+
+#endif  // VITERBI_X86_KERNELS
