@@ -416,7 +416,9 @@ class PointMerge {
         workers_(workers),
         most_frames_(most_frames) {
     const std::uint64_t group_bits = settings.frame_length * group;
-    slots_ = std::max<std::uint64_t>(2 * workers, (kBatchBits + group_bits - 1) / group_bits);
+    // Room for 8 groups a worker: with large groups (32 frames side by side)
+    // fewer slots kept one worker waiting for another's group now and then.
+    slots_ = std::max<std::uint64_t>(8 * workers, (kBatchBits + group_bits - 1) / group_bits);
     // A slot's own cache lines: workers write neighbouring slots at once.
     slot_words_ = (group * decisions_ + 7) / 8 * 8;
     errors_.assign(slots_ * slot_words_, 0);

@@ -36,7 +36,7 @@ namespace {
 using viterbi::Decision;
 
 constexpr std::uint64_t kFrameLength = 1000;
-constexpr std::uint64_t kBitsPerRun = 1'000'000;
+constexpr std::uint64_t kBitsPerRun = 4'000'000;
 constexpr double kEbN0Db = 3.0;
 constexpr double kRate = 1.0 / 3.0;
 constexpr int kFrames = 64;
@@ -220,7 +220,7 @@ BENCHMARK(BM_DecodersSideBySide)
     ->Args({kHardInput, 4, 0})
     ->Args({kSoft3Input, 4, 0})
     ->Args({kSoft3Input, 32, 1})
-    ->ArgsProduct({{kUnquantisedInput}, {1, 4, 8}, {1}})
+    ->ArgsProduct({{kUnquantisedInput}, {1, 4, 8, 32}, {1}})
     ->Args({kUnquantisedInput, 8, 0});
 
 // The same for the known codes of K = 6 .. 12 (a few frames, 3 dB as for
