@@ -9,6 +9,10 @@
 
 #include "engine/trellis_table.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace viterbi {
 
 namespace {
@@ -115,6 +119,53 @@ void AddBpsk(const std::uint8_t* bits, std::size_t n, float sigma, float* values
     values[i] = (bits[i] != 0 ? -1.0f : 1.0f) + sigma * values[i];
   }
 }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VITERBI_THRESHOLDS_AVX2 1
+// The same by a binary search over the seven sorted thresholds: three
+// comparisons a value, the thresholds of the second and third picked by the
+// level so far (a permutation), then 32 levels narrowed to bytes at once.
+// Every comparison is ordered (NaN reaches nothing), as below.
+__attribute__((target("avx2"), always_inline)) inline __m256i Reached(__m256 v, __m256 threshold,
+                                                                      __m256i bit) {
+  return _mm256_and_si256(_mm256_castps_si256(_mm256_cmp_ps(v, threshold, _CMP_GE_OQ)), bit);
+}
+
+__attribute__((target("avx2"))) void CountThresholdsAvx2(const float* values, std::size_t n,
+                                                          const float* t, std::int8_t* soft) {
+  const __m256 middle = _mm256_set1_ps(t[3]);
+  const __m256 second = _mm256_setr_ps(t[1], 0, 0, 0, t[5], 0, 0, 0);      // at level 0, 4
+  const __m256 third = _mm256_setr_ps(t[0], 0, t[2], 0, t[4], 0, t[6], 0);  // at level 0, 2, 4, 6
+  const __m256i four = _mm256_set1_epi32(4);
+  const __m256i two = _mm256_set1_epi32(2);
+  const __m256i one = _mm256_set1_epi32(1);
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  std::size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    __m256i level[4];
+    for (std::size_t j = 0; j < 4; ++j) {
+      const __m256 v = _mm256_loadu_ps(values + i + 8 * j);
+      __m256i l = Reached(v, middle, four);
+      l = _mm256_add_epi32(l, Reached(v, _mm256_permutevar8x32_ps(second, l), two));
+      level[j] = _mm256_add_epi32(l, Reached(v, _mm256_permutevar8x32_ps(third, l), one));
+    }
+    // Levels 0..7 to bytes (the packs interleave 128-bit halves), then 2 L - 7.
+    const __m256i bytes = _mm256_permutevar8x32_epi32(
+        _mm256_packs_epi16(_mm256_packs_epi32(level[0], level[1]),
+                           _mm256_packs_epi32(level[2], level[3])),
+        order);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(soft + i),
+                        _mm256_sub_epi8(_mm256_add_epi8(bytes, bytes), _mm256_set1_epi8(7)));
+  }
+  for (; i < n; ++i) {
+    int level = 0;
+    for (int k = 0; k < 7; ++k) {
+      level += values[i] >= t[k] ? 1 : 0;
+    }
+    soft[i] = static_cast<std::int8_t>(2 * level - 7);
+  }
+}
+#endif
 
 VITERBI_NOISE_KERNEL
 void CountThresholds(const float* values, std::size_t n, const float* thresholds,
@@ -304,6 +355,12 @@ void Soft3Quantiser::Quantise(std::span<const float> values, std::vector<std::in
     }
     return;
   }
+#if defined(VITERBI_THRESHOLDS_AVX2)
+  if (__builtin_cpu_supports("avx2")) {
+    CountThresholdsAvx2(values.data(), values.size(), thresholds_, soft.data());
+    return;
+  }
+#endif
   CountThresholds(values.data(), values.size(), thresholds_, soft.data());
 }
 

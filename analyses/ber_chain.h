@@ -72,7 +72,8 @@ void TransmitBpskFast(std::span<const std::uint8_t> bits, float sigma, ChannelNo
 // QuantiseSoft3 with one step for many values, exactly: the seven float
 // thresholds where the level rises are found once from QuantiseSoft3 itself
 // (the level never falls as the value grows), then a value's level is the
-// number of thresholds at or below it. NaN gives -7 (QuantiseSoft3: 1).
+// number of thresholds at or below it (with AVX2 by a binary search over
+// them). NaN gives -7 (QuantiseSoft3: 1).
 class Soft3Quantiser {
  public:
   explicit Soft3Quantiser(double step);

@@ -217,8 +217,14 @@ TEST(Soft3Quantiser, SameAsQuantiseSoft3) {
   std::mt19937 rng(3);
   std::normal_distribution<float> normal(0.0f, 2.0f);
   const float inf = std::numeric_limits<float>::infinity();
+  std::vector<double> steps;
   for (const double ebn0_db : {-20.0, -3.0, 0.0, 2.5, 7.0, 40.0}) {
-    const double step = Soft3Step(NoiseSigma(ebn0_db, 1.0 / 3));
+    steps.push_back(Soft3Step(NoiseSigma(ebn0_db, 1.0 / 3)));
+  }
+  // A subnormal step, whose levels lie a few floats apart (some coincide),
+  // and one near the largest float.
+  steps.insert(steps.end(), {1e-44, 3e37});
+  for (const double step : steps) {
     std::vector<float> values = {0.0f, -0.0f, inf, -inf, 1e30f, -1e30f, 1e-30f, -1e-30f};
     // Every level boundary and the floats beside it.
     for (int k = -4; k <= 4; ++k) {
@@ -241,6 +247,19 @@ TEST(Soft3Quantiser, SameAsQuantiseSoft3) {
     for (std::size_t i = 0; i < values.size(); ++i) {
       ASSERT_EQ(soft[i], QuantiseSoft3(values[i], step)) << values[i] << " step " << step;
     }
+  }
+}
+
+// NaN reaches no threshold, wherever it stands in a block.
+TEST(Soft3Quantiser, NaNGivesTheLowestLevel) {
+  std::vector<float> values(70, 0.5f);
+  for (const std::size_t i : {0, 9, 31, 32, 69}) {
+    values[i] = std::numeric_limits<float>::quiet_NaN();
+  }
+  std::vector<std::int8_t> soft;
+  Soft3Quantiser(0.25).Quantise(values, soft);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    EXPECT_EQ(soft[i], std::isnan(values[i]) ? -7 : QuantiseSoft3(0.5f, 0.25)) << i;
   }
 }
 
