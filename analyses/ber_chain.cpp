@@ -132,9 +132,9 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Reached(__m256 v, 
 }
 
 __attribute__((target("avx2"))) void CountThresholdsAvx2(const float* values, std::size_t n,
-                                                          const float* t, std::int8_t* soft) {
+                                                         const float* t, std::int8_t* soft) {
   const __m256 middle = _mm256_set1_ps(t[3]);
-  const __m256 second = _mm256_setr_ps(t[1], 0, 0, 0, t[5], 0, 0, 0);      // at level 0, 4
+  const __m256 second = _mm256_setr_ps(t[1], 0, 0, 0, t[5], 0, 0, 0);       // at level 0, 4
   const __m256 third = _mm256_setr_ps(t[0], 0, t[2], 0, t[4], 0, t[6], 0);  // at level 0, 2, 4, 6
   const __m256i four = _mm256_set1_epi32(4);
   const __m256i two = _mm256_set1_epi32(2);
@@ -150,10 +150,10 @@ __attribute__((target("avx2"))) void CountThresholdsAvx2(const float* values, st
       level[j] = _mm256_add_epi32(l, Reached(v, _mm256_permutevar8x32_ps(third, l), one));
     }
     // Levels 0..7 to bytes (the packs interleave 128-bit halves), then 2 L - 7.
-    const __m256i bytes = _mm256_permutevar8x32_epi32(
-        _mm256_packs_epi16(_mm256_packs_epi32(level[0], level[1]),
-                           _mm256_packs_epi32(level[2], level[3])),
-        order);
+    const __m256i bytes =
+        _mm256_permutevar8x32_epi32(_mm256_packs_epi16(_mm256_packs_epi32(level[0], level[1]),
+                                                       _mm256_packs_epi32(level[2], level[3])),
+                                    order);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(soft + i),
                         _mm256_sub_epi8(_mm256_add_epi8(bytes, bytes), _mm256_set1_epi8(7)));
   }

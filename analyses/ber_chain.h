@@ -33,7 +33,7 @@ class FrameEncoder {
  private:
   unsigned memory_ = 0;
   std::vector<std::uint8_t> symbols_;  // output symbol of state s and bit u at 2 s + u
-  Code code_;  // its SentPattern tells which code bits are sent
+  Code code_;                          // its SentPattern tells which code bits are sent
   // Plain codes with m <= 8: the 24 code bits of 8 information bits b from
   // state s at 256 s + b, the first sent bit lowest.
   std::vector<std::uint32_t> octets_;

@@ -268,7 +268,6 @@ class alignas(64) FrameWorker {
     return CountBitErrors(decoded, information, plan_.settings->frame_length);
   }
 
-
   // The values of the sent bits at their places in 3 (L + m) positions, 0
   // where P deletes a bit; the values themselves for a plain code.
   template <typename Value>
@@ -316,8 +315,8 @@ class alignas(64) FrameWorker {
   std::optional<InterleavedViterbi> interleaved_;
   std::optional<SoftViterbiDecoder> soft_decoder_;
   std::vector<Frame> frames_;
-  bool lanes_ = false;            // unquantised values in float lanes
-  bool hard_as_soft_ = false;     // hard decisions in byte lanes
+  bool lanes_ = false;           // unquantised values in float lanes
+  bool hard_as_soft_ = false;    // hard decisions in byte lanes
   std::vector<BitString> hard_;  // per frame
   std::vector<std::span<const std::int8_t>> soft3_spans_;
   std::vector<std::span<const float>> unquantised_spans_;
@@ -348,9 +347,10 @@ std::uint64_t WorkerDecoderBytes(const RunPlan& plan, std::size_t group) {
   }
   const std::uint64_t side_by_side = std::min(group, InterleavedViterbi::kMaxFrames);
   const std::uint64_t float_lanes = InterleavedViterbi::kMaxUnquantisedFrames;
-  const bool byte_lanes = (soft3 || plan.hard_as_soft) && group >= InterleavedViterbi::kMaxSoftLanes;
-  return frame * ((byte_lanes ? InterleavedViterbi::kMaxSoftLanes : 0) +
-                  (hard ? side_by_side : 0) + (soft3 ? side_by_side + 1 : 0) +
+  const bool byte_lanes =
+      (soft3 || plan.hard_as_soft) && group >= InterleavedViterbi::kMaxSoftLanes;
+  return frame * ((byte_lanes ? InterleavedViterbi::kMaxSoftLanes : 0) + (hard ? side_by_side : 0) +
+                  (soft3 ? side_by_side + 1 : 0) +
                   (soft ? (group >= float_lanes ? float_lanes + 1 : 1) : 0));
 }
 
@@ -391,7 +391,8 @@ std::size_t GroupSize(const RunPlan& plan, unsigned workers) {
   // Down through the sizes that change what is kept: byte lanes, float lanes,
   // then frames side by side.
   while (group > 1 && workers * WorkerDecoderBytes(plan, group) > kMaxRunDecoderBytes) {
-    group = group > InterleavedViterbi::kMaxUnquantisedFrames  ? InterleavedViterbi::kMaxUnquantisedFrames
+    group = group > InterleavedViterbi::kMaxUnquantisedFrames
+                ? InterleavedViterbi::kMaxUnquantisedFrames
             : group > InterleavedViterbi::kMaxFrames ? InterleavedViterbi::kMaxFrames
                                                      : group - 1;
   }

@@ -9,9 +9,9 @@
 #include "engine/detail/aligned_vector.h"
 #include "engine/detail/code_data.h"
 #include "engine/detail/viterbi_core.h"
+#include "engine/kernels/lane_traceback.h"
 #include "engine/kernels/soft_acs_frames.h"
 #include "engine/kernels/soft_acs_kernels.h"
-#include "engine/kernels/lane_traceback.h"
 #include "engine/kernels/soft_acs_lanes.h"
 #include "engine/kernels/unquantised_acs_lanes.h"
 #include "engine/soft_viterbi.h"
@@ -54,7 +54,7 @@ struct InterleavedBuffers {
   bool lane_symmetric = false;
   std::vector<std::uint32_t> lane_decisions;  // per group of 8 lanes
   std::vector<std::uint32_t> lane_bits;       // the lanes' traceback: bits per step
-  AlignedVector<float> lane_metrics;  // metrics and spare
+  AlignedVector<float> lane_metrics;          // metrics and spare
 };
 
 }  // namespace detail

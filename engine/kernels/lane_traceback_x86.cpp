@@ -45,10 +45,9 @@ VITERBI_AVX2 void WriteBits(const std::uint32_t* top_bits, std::size_t kept,
       }
       // Words to bytes; the packs interleave the 128-bit halves, which the
       // permutation puts back in order.
-      const __m256i packed = _mm256_packs_epi16(_mm256_packs_epi32(w[0], w[1]),
-                                                _mm256_packs_epi32(w[2], w[3]));
-      const __m256i chars =
-          _mm256_add_epi8(_mm256_permutevar8x32_epi32(packed, order), zero_char);
+      const __m256i packed =
+          _mm256_packs_epi16(_mm256_packs_epi32(w[0], w[1]), _mm256_packs_epi32(w[2], w[3]));
+      const __m256i chars = _mm256_add_epi8(_mm256_permutevar8x32_epi32(packed, order), zero_char);
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.data() + l), chars);
     }
     for (; l < kept; ++l) {
@@ -136,8 +135,7 @@ VITERBI_AVX2 void TraceBackByteLanesAvx2(const std::uint32_t* decisions, unsigne
 }
 
 VITERBI_AVX2 void TraceBackFloatLanesAvx2(const std::array<const std::uint32_t*, 4>& decisions,
-                                          unsigned m, std::size_t steps,
-                                          const LaneOutputs& outputs,
+                                          unsigned m, std::size_t steps, const LaneOutputs& outputs,
                                           std::vector<std::uint32_t>& scratch) {
   Walk(m, steps, outputs, scratch, FloatLaneDecisions{decisions, (std::size_t{1} << m) / 4});
 }

@@ -14,8 +14,9 @@
 #include <immintrin.h>
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
+
+#include "engine/kernels/lane_blocks_x86.h"
 
 #define VITERBI_AVX2 __attribute__((target("avx2")))
 #define VITERBI_INLINE __attribute__((always_inline)) inline
@@ -78,11 +79,6 @@ VITERBI_AVX2 VITERBI_INLINE void TransposeBytes(const std::int8_t* const* values
   }
 }
 
-VITERBI_AVX2 VITERBI_INLINE __m256i Branch(const __m256i* table, std::uint16_t offset) {
-  return _mm256_load_si256(
-      reinterpret_cast<const __m256i*>(reinterpret_cast<const char*>(table) + offset));
-}
-
 // One trellis step of every lane: y the step's three values; `previous` the
 // metrics before it, `current` after it. kForced: one of the first m steps,
 // where the even predecessor survives.
@@ -104,9 +100,9 @@ VITERBI_AVX2 VITERBI_INLINE void Step(const SoftLanesRun& run, const __m256i* y,
   for (std::size_t n = 0; n < half; ++n) {
     const __m256i a = previous[2 * n];
     const std::uint16_t* offsets = branches + 4 * n;
-    const __m256i t_even = Branch(table, offsets[0]);
-    const __m256i t_odd = Branch(table, offsets[1]);
-    const __m256i t_even_high = kSymmetric ? t_odd : Branch(table, offsets[2]);
+    const __m256i t_even = lanes::Branch(table, offsets[0]);
+    const __m256i t_odd = lanes::Branch(table, offsets[1]);
+    const __m256i t_even_high = kSymmetric ? t_odd : lanes::Branch(table, offsets[2]);
     if constexpr (kForced) {
       current[n] = _mm256_add_epi8(a, t_even);
       current[half + n] = _mm256_add_epi8(a, t_even_high);
@@ -114,7 +110,7 @@ VITERBI_AVX2 VITERBI_INLINE void Step(const SoftLanesRun& run, const __m256i* y,
       row[half + n] = 0;
     } else {
       const __m256i b = previous[2 * n + 1];
-      const __m256i t_odd_high = kSymmetric ? t_even : Branch(table, offsets[3]);
+      const __m256i t_odd_high = kSymmetric ? t_even : lanes::Branch(table, offsets[3]);
       // B - A wraps to the sign of the true difference: negative when the
       // odd predecessor survives.
       const __m256i a_low = _mm256_add_epi8(a, t_even);
@@ -143,25 +139,12 @@ VITERBI_AVX2 unsigned Run(const SoftLanesRun& run) {
   __m256i largest = _mm256_setzero_si256();
   for (std::size_t base = 0; base < run.steps; base += kBlockSteps) {
     const std::size_t count = std::min(kBlockSteps, run.steps - base);
-    __m256i ys[kBlockValues];
+    alignas(32) std::int8_t padded[kSoftLanes][kBlockValues];
     const std::int8_t* values[kSoftLanes];
-    if (count == kBlockSteps) {
-      for (std::size_t f = 0; f < kSoftLanes; ++f) {
-        values[f] = run.soft[f] + 3 * base;
-      }
-      for (std::size_t q = 0; q < 3; ++q) {
-        TransposeBytes(values, q, ys);
-      }
-    } else {
-      // The last, short block from zero-padded copies.
-      alignas(32) std::int8_t padded[kSoftLanes][kBlockValues] = {};
-      for (std::size_t f = 0; f < kSoftLanes; ++f) {
-        std::memcpy(padded[f], run.soft[f] + 3 * base, 3 * count);
-        values[f] = padded[f];
-      }
-      for (std::size_t q = 0; q < 3; ++q) {
-        TransposeBytes(values, q, ys);
-      }
+    lanes::BlockValues<kBlockSteps>(run.soft, base, count, padded, values);
+    __m256i ys[kBlockValues];
+    for (std::size_t q = 0; q < 3; ++q) {
+      TransposeBytes(values, q, ys);
     }
     for (std::size_t i = 0; i < 3 * count; ++i) {
       largest = _mm256_max_epu8(largest, _mm256_abs_epi8(ys[i]));

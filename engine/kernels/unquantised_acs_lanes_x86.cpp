@@ -15,9 +15,10 @@
 #include <immintrin.h>
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <utility>
+
+#include "engine/kernels/lane_blocks_x86.h"
 
 #include "engine/kernels/unquantised_acs_kernels.h"  // kRenormalisePeriod
 
@@ -78,23 +79,16 @@ VITERBI_AVX2 VITERBI_INLINE std::uint32_t PackDecisions(const __m256 (&d)[4]) {
 VITERBI_AVX2 VITERBI_INLINE __m256 Offset(__m256 state0) {
   const __m256 magnitude =
       _mm256_and_ps(state0, _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF)));
-  const __m256 finite = _mm256_cmp_ps(magnitude, _mm256_set1_ps(std::numeric_limits<float>::infinity()),
-                                      _CMP_LT_OQ);
+  const __m256 finite =
+      _mm256_cmp_ps(magnitude, _mm256_set1_ps(std::numeric_limits<float>::infinity()), _CMP_LT_OQ);
   return _mm256_and_ps(state0, finite);
-}
-
-// The branch metric at byte offset `offset` of the table.
-VITERBI_AVX2 VITERBI_INLINE __m256 Branch(const __m256* table, std::uint16_t offset) {
-  return _mm256_load_ps(
-      reinterpret_cast<const float*>(reinterpret_cast<const char*>(table) + offset));
 }
 
 // One trellis step of every lane: y the step's three values; `previous` the
 // metrics before it (minus r when kRenormalise), `current` after it.
 template <bool kRenormalise, bool kSymmetric>
 VITERBI_AVX2 VITERBI_INLINE void Step(const UnquantisedLanesRun& run, const __m256* y,
-                                      const __m256* previous, __m256* current,
-                                      std::uint32_t* row) {
+                                      const __m256* previous, __m256* current, std::uint32_t* row) {
   // T(h) = ((c1 ? y1 : 0) + (c2 ? y2 : 0)) + (c3 ? y3 : 0), literally.
   const __m256 zero = _mm256_setzero_ps();
   const __m256 first[4] = {_mm256_add_ps(zero, zero), _mm256_add_ps(zero, y[1]),
@@ -120,15 +114,16 @@ VITERBI_AVX2 VITERBI_INLINE void Step(const UnquantisedLanesRun& run, const __m2
         b = _mm256_sub_ps(b, r);
       }
       const std::uint16_t* offsets = branches + 4 * n;
-      const __m256 t_even = Branch(table, offsets[0]);
-      const __m256 t_odd = Branch(table, offsets[1]);
+      const __m256 t_even = lanes::Branch(table, offsets[0]);
+      const __m256 t_odd = lanes::Branch(table, offsets[1]);
       // The odd predecessor survives when B < A: min(B, A) is B exactly then.
       const __m256 a_low = _mm256_add_ps(a, t_even);
       const __m256 b_low = _mm256_add_ps(b, t_odd);
       current[n] = _mm256_min_ps(b_low, a_low);
       low[j] = _mm256_cmp_ps(b_low, a_low, _CMP_LT_OQ);
-      const __m256 a_high = _mm256_add_ps(a, kSymmetric ? t_odd : Branch(table, offsets[2]));
-      const __m256 b_high = _mm256_add_ps(b, kSymmetric ? t_even : Branch(table, offsets[3]));
+      const __m256 a_high = _mm256_add_ps(a, kSymmetric ? t_odd : lanes::Branch(table, offsets[2]));
+      const __m256 b_high =
+          _mm256_add_ps(b, kSymmetric ? t_even : lanes::Branch(table, offsets[3]));
       current[half + n] = _mm256_min_ps(b_high, a_high);
       high[j] = _mm256_cmp_ps(b_high, a_high, _CMP_LT_OQ);
     }
@@ -149,23 +144,11 @@ VITERBI_AVX2 void Run(const UnquantisedLanesRun& run) {
   }
   for (std::size_t base = 0; base < run.steps; base += kBlockSteps) {
     const std::size_t count = std::min(kBlockSteps, run.steps - base);
+    float padded[kUnquantisedLanes][3 * kBlockSteps];
+    const float* values[kUnquantisedLanes];
+    lanes::BlockValues<kBlockSteps>(run.received, base, count, padded, values);
     __m256 ys[24];
-    if (count == kBlockSteps) {
-      const float* values[8];
-      for (std::size_t f = 0; f < 8; ++f) {
-        values[f] = run.received[f] + 3 * base;
-      }
-      LoadBlock(values, ys);
-    } else {
-      // The last, short block from zero-padded copies.
-      float padded[8][24] = {};
-      const float* values[8];
-      for (std::size_t f = 0; f < 8; ++f) {
-        std::memcpy(padded[f], run.received[f] + 3 * base, 3 * count * sizeof(float));
-        values[f] = padded[f];
-      }
-      LoadBlock(values, ys);
-    }
+    LoadBlock(values, ys);
     std::uint32_t* row = run.decisions + base * words;
     if (base != 0) {
       Step<true, kSymmetric>(run, ys, previous, current, row);

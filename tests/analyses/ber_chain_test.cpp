@@ -272,8 +272,9 @@ TEST(Soft3Quantiser, StepWithoutThresholdsKeepsTheSign) {
 
 TEST(HardDecisionBlock, SameAsHardDecision) {
   const float inf = std::numeric_limits<float>::infinity();
-  const std::vector<float> values = {0.0f,  -0.0f, 1e-40f, -1e-40f, -0.5f,
-                                     0.5f,  inf,   -inf,   std::numeric_limits<float>::quiet_NaN()};
+  const std::vector<float> values = {0.0f,    -0.0f, 1e-40f,
+                                     -1e-40f, -0.5f, 0.5f,
+                                     inf,     -inf,  std::numeric_limits<float>::quiet_NaN()};
   BitString bits;
   HardDecisionBlock(values, bits);
   std::vector<std::int8_t> soft;
@@ -321,21 +322,21 @@ TEST_P(CountBitErrorsTest, SameAsThePlainCount) {
   EXPECT_EQ(CountBitErrors(decoded, Words(information), c.length), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frames, CountBitErrorsTest,
-    ::testing::Values(ErrorCountCase{"Empty", 0, 0, 0.0}, ErrorCountCase{"OneBitWrong", 1, 1, 1.0},
-                      ErrorCountCase{"BelowAWord", 63, 63, 0.3},
-                      ErrorCountCase{"OneWord", 64, 64, 0.5},
-                      ErrorCountCase{"AllWrong", 128, 128, 1.0},
-                      ErrorCountCase{"WordAndABit", 65, 65, 0.5},
-                      ErrorCountCase{"LongFrame", 1000, 1000, 0.05},
-                      ErrorCountCase{"NothingDecoded", 100, 0, 0.0},
-                      ErrorCountCase{"ShortDecoding", 200, 130, 0.1},
-                      // Bits beyond the frame are not counted.
-                      ErrorCountCase{"LongerDecoding", 70, 200, 0.5}),
-    [](const ::testing::TestParamInfo<ErrorCountCase>& info) {
-      return std::string(info.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(Frames, CountBitErrorsTest,
+                         ::testing::Values(ErrorCountCase{"Empty", 0, 0, 0.0},
+                                           ErrorCountCase{"OneBitWrong", 1, 1, 1.0},
+                                           ErrorCountCase{"BelowAWord", 63, 63, 0.3},
+                                           ErrorCountCase{"OneWord", 64, 64, 0.5},
+                                           ErrorCountCase{"AllWrong", 128, 128, 1.0},
+                                           ErrorCountCase{"WordAndABit", 65, 65, 0.5},
+                                           ErrorCountCase{"LongFrame", 1000, 1000, 0.05},
+                                           ErrorCountCase{"NothingDecoded", 100, 0, 0.0},
+                                           ErrorCountCase{"ShortDecoding", 200, 130, 0.1},
+                                           // Bits beyond the frame are not counted.
+                                           ErrorCountCase{"LongerDecoding", 70, 200, 0.5}),
+                         [](const ::testing::TestParamInfo<ErrorCountCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace viterbi

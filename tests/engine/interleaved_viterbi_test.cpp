@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <ostream>
@@ -109,7 +109,8 @@ std::size_t ExpectedSideBySide(const MatrixRows& g, const std::vector<std::size_
       const auto to = static_cast<std::ptrdiff_t>(last);
       expected += ExpectedSideBySide(
           g, std::vector<std::size_t>(lengths.begin() + from, lengths.begin() + to),
-          largest.empty() ? largest : std::vector<int>(largest.begin() + from, largest.begin() + to));
+          largest.empty() ? largest
+                          : std::vector<int>(largest.begin() + from, largest.begin() + to));
     }
   }
   return expected;
@@ -218,9 +219,9 @@ std::vector<std::vector<float>> FloatFrames(Frames kind, const CodeRows& rows, s
   const CodeRows plain{rows.generator};
   std::normal_distribution<float> noise(0.0f, 0.8f);
   constexpr float kInf = std::numeric_limits<float>::infinity();
-  const float odd_values[] = {kInf,   -kInf,   std::numeric_limits<float>::quiet_NaN(),
-                              -0.0f,  1e-45f,  -3e-39f,
-                              3e38f,  -3e38f,  std::numeric_limits<float>::max()};
+  const float odd_values[] = {kInf,  -kInf,  std::numeric_limits<float>::quiet_NaN(),
+                              -0.0f, 1e-45f, -3e-39f,
+                              3e38f, -3e38f, std::numeric_limits<float>::max()};
   std::vector<std::vector<float>> frames;
   for (std::size_t f = 0; f < count; ++f) {
     const std::size_t length = kind == Frames::kUnequal ? steps + f : steps;
@@ -277,16 +278,29 @@ std::vector<std::size_t> StepCounts(std::size_t m) {
   return {0, 1, m - 1, m, m + 1, m + 2, m + 65, 257};
 }
 
-class InterleavedViterbiTest : public ::testing::TestWithParam<Param> {};
+class InterleavedViterbiTest : public ::testing::TestWithParam<Param> {
+ protected:
+  // The case's rows for its K, with P where the case punctures; each test
+  // seeds the generator with its own `salt`, so that it draws its own frames.
+  CodeRows DrawCode(unsigned salt) {
+    const FramesCase& c = GetParam().c;
+    const std::size_t k = GetParam().k;
+    rng_.seed(static_cast<unsigned>(salt * k + static_cast<unsigned>(c.frames)));
+    CodeRows rows{DrawRows(c.rows, k, rng_)};
+    if (c.punctured) {
+      rows.puncturing = MatrixRows{"110", "101", "011"};
+    }
+    return rows;
+  }
+
+  std::mt19937 rng_;
+};
 
 TEST_P(InterleavedViterbiTest, HardSameAsSingleFrames) {
   const FramesCase& c = GetParam().c;
   const std::size_t k = GetParam().k;
-  std::mt19937 rng(static_cast<unsigned>(100 * k + static_cast<unsigned>(c.frames)));
-  CodeRows rows{DrawRows(c.rows, k, rng)};
-  if (c.punctured) {
-    rows.puncturing = MatrixRows{"110", "101", "011"};
-  }
+  const CodeRows rows = DrawCode(100);
+  std::mt19937& rng = rng_;
   const Code code = testing::CodeOf(rows);
   InterleavedViterbi decoder(code);
   ViterbiWorkspace workspace;
@@ -314,17 +328,15 @@ TEST_P(InterleavedViterbiTest, HardSameAsSingleFrames) {
 TEST_P(InterleavedViterbiTest, SoftSameAsSingleFrames) {
   const FramesCase& c = GetParam().c;
   const std::size_t k = GetParam().k;
-  std::mt19937 rng(static_cast<unsigned>(200 * k + static_cast<unsigned>(c.frames)));
-  CodeRows rows{DrawRows(c.rows, k, rng)};
-  if (c.punctured) {
-    rows.puncturing = MatrixRows{"110", "101", "011"};
-  }
+  const CodeRows rows = DrawCode(200);
+  std::mt19937& rng = rng_;
   const Code code = testing::CodeOf(CodeRows{rows.generator});
   InterleavedViterbi decoder(code);
   SoftViterbiDecoder single(code);
   // Groups of 4 side by side, and of 32 in byte lanes (their fallback groups
   // of 4 inside).
-  for (const std::size_t grouping : {InterleavedViterbi::kMaxFrames, InterleavedViterbi::kMaxSoftLanes}) {
+  for (const std::size_t grouping :
+       {InterleavedViterbi::kMaxFrames, InterleavedViterbi::kMaxSoftLanes}) {
     std::vector<std::size_t> counts = {1, 2, 3, 4, 7};
     if (grouping == InterleavedViterbi::kMaxSoftLanes && k <= 12) {
       counts.insert(counts.end(), {32, 33});
@@ -362,11 +374,8 @@ TEST_P(InterleavedViterbiTest, SoftSameAsSingleFrames) {
 TEST_P(InterleavedViterbiTest, UnquantisedSameAsSingleFrames) {
   const FramesCase& c = GetParam().c;
   const std::size_t k = GetParam().k;
-  std::mt19937 rng(static_cast<unsigned>(300 * k + static_cast<unsigned>(c.frames)));
-  CodeRows rows{DrawRows(c.rows, k, rng)};
-  if (c.punctured) {
-    rows.puncturing = MatrixRows{"110", "101", "011"};
-  }
+  const CodeRows rows = DrawCode(300);
+  std::mt19937& rng = rng_;
   const Code code = testing::CodeOf(CodeRows{rows.generator});
   InterleavedViterbi decoder(code);
   SoftViterbiDecoder single(code);
