@@ -335,8 +335,9 @@ bool Chosen(const RunPlan& plan, Decision decision) {
 // for both soft decisions; with more, the hard and the 3-bit soft decisions
 // keep the tables of up to 4 frames side by side (and a soft decoder for
 // groups that fall back), the byte lanes those of 32 in whole groups of 32,
-// the float lanes those of 8 (and their own fallback) in groups of 8, else the
-// unquantised values one soft decoder.
+// the float lanes those of up to four groups of 8 that share a traceback (and
+// their own fallback) from 8 frames on, else the unquantised values one soft
+// decoder.
 std::uint64_t WorkerDecoderBytes(const RunPlan& plan, std::size_t group) {
   const std::uint64_t frame = DecoderBytesPerStep(plan.code->ConstraintLength()) * (plan.steps + 1);
   const bool hard = Chosen(plan, Decision::kHard);
@@ -346,12 +347,13 @@ std::uint64_t WorkerDecoderBytes(const RunPlan& plan, std::size_t group) {
     return frame * ((hard ? 1 : 0) + (soft3 || soft ? 1 : 0));
   }
   const std::uint64_t side_by_side = std::min(group, InterleavedViterbi::kMaxFrames);
-  const std::uint64_t float_lanes = InterleavedViterbi::kMaxUnquantisedFrames;
+  const std::uint64_t lanes = InterleavedViterbi::kMaxUnquantisedFrames;
+  const std::uint64_t float_lanes =
+      group >= lanes ? std::min<std::uint64_t>((group + lanes - 1) / lanes, 4) * lanes + 1 : 1;
   const bool byte_lanes =
       (soft3 || plan.hard_as_soft) && group >= InterleavedViterbi::kMaxSoftLanes;
   return frame * ((byte_lanes ? InterleavedViterbi::kMaxSoftLanes : 0) + (hard ? side_by_side : 0) +
-                  (soft3 ? side_by_side + 1 : 0) +
-                  (soft ? (group >= float_lanes ? float_lanes + 1 : 1) : 0));
+                  (soft3 ? side_by_side + 1 : 0) + (soft ? float_lanes : 0));
 }
 
 unsigned WorkerCount(const BerSettings& settings, const RunPlan& plan) {

@@ -2,16 +2,18 @@
 // counting) for the K = 7 rate-1/3 code (133, 145, 175) at 3 dB with frames of
 // 1000 information bits, in information bits per second and core cycles per
 // information bit, beside its parts on one thread: the soft decoder alone
-// (3-bit and unquantised input), the hard decoder alone, both as the
-// simulation runs them (frames side by side), and the channel alone (the
-// engine's and the chain's).
+// (3-bit and unquantised input), the hard decoder alone, the decoders as the
+// simulation runs them (frames side by side or in the lanes of registers:
+// 32 in byte lanes for 3-bit values, 8 in float lanes for unquantised ones),
+// and the channel alone (the engine's and the chain's).
 //
 // Goals: the chain on two cores at least as fast as the 3-bit soft decoder
-// alone on one; hard and 3-bit decoding side by side at least twice the
-// single-frame decoders. The chain runs in wall-clock time (the goal itself,
-// on an idle machine) and in the CPU time of all its threads (per core; twice
-// that is two cores' worth); the single-thread parts in CPU time. Compare in
-// one run:
+// alone on one; hard and 3-bit decoding in the simulation at least twice the
+// single-frame decoders. The chain runs 4 million bits a run (a point of a
+// deep curve runs far longer; at 1 million, starting the run is a few per cent
+// of it), in wall-clock time (the goal itself, on an idle machine) and in the
+// CPU time of all its threads (per core; twice that is two cores' worth); the
+// single-thread parts in CPU time. Compare in one run:
 //   ber_simulation_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 

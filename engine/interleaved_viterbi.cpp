@@ -110,7 +110,8 @@ std::size_t InterleavedViterbi::SoftGroupSize(const Code& code) {
 
 std::size_t InterleavedViterbi::UnquantisedGroupSize(const Code& code) {
 #if defined(VITERBI_X86_KERNELS)
-  if (detail::CpuHasAvx2() && code.Memory() >= 3 && code.ConstraintLength() <= kMaxLanesK) {
+  if (detail::CpuHasAvx2() && code.Memory() >= 3 &&
+      code.ConstraintLength() <= kMaxUnquantisedLanesK) {
     return kMaxUnquantisedFrames;
   }
 #else

@@ -28,18 +28,19 @@
 // decoders.
 //
 // int8 soft values go in groups of SoftGroupSize(code): where that is 32,
-// one frame per byte lane of a register (soft_acs_lanes.h), where all frames
-// of a group have equal numbers of steps and 8-bit metrics hold them all (as
-// above), else as above. Unquantised values go in groups of
+// one frame per byte lane of a register (soft_acs_lanes.h), for groups whose
+// frames have equal numbers of steps and whose 8-bit metrics hold them all
+// (as above); other groups go as above. Unquantised values go in groups of
 // UnquantisedGroupSize(code), one frame per float lane of a register
-// (unquantised_acs_lanes.h): the butterflies
-// need no permutation, which is most of the single-frame loop's work. A group
-// runs so where this CPU has AVX2, m >= 3 and its frames have equal numbers of
-// trellis steps.
+// (unquantised_acs_lanes.h), where this CPU has AVX2, m >= 3 and the frames
+// have equal numbers of steps; up to four such groups share one traceback. In
+// lanes the butterflies need no permutation, which is most of a single
+// frame's work, and one vector traceback walks 32 frames at once
+// (lane_traceback.h).
 //
-// Memory: the decision rows of up to kMaxFrames frames (kMaxSoftLanes or
-// kMaxUnquantisedFrames in lanes), each as the single-frame decoder's
-// (decoder_limits.h), and kept from call to call.
+// Memory: the decision rows of up to kMaxFrames frames (kMaxSoftLanes in byte
+// lanes, 4 kMaxUnquantisedFrames in float lanes), each as the single-frame
+// decoder's (decoder_limits.h), and kept from call to call.
 
 #include <cstddef>
 #include <cstdint>
@@ -71,9 +72,9 @@ class InterleavedViterbi {
 
   static constexpr std::size_t kMaxUnquantisedFrames = 8;
 
-  // The same for unquantised values: 8 for K = 4 .. kMaxLanesK with AVX2,
+  // The same for unquantised values: 8 for K = 4 .. kMaxUnquantisedLanesK with AVX2,
   // else 1.
-  static constexpr std::size_t kMaxLanesK = 11;
+  static constexpr std::size_t kMaxUnquantisedLanesK = 12;
   static std::size_t UnquantisedGroupSize(const Code& code);
 
   explicit InterleavedViterbi(const Code& code);
