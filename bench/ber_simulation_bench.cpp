@@ -10,8 +10,8 @@
 // Goals: the chain on two cores at least as fast as the 3-bit soft decoder
 // alone on one; hard and 3-bit decoding in the simulation at least twice the
 // single-frame decoders. The chain runs 4 million bits a run (a point of a
-// deep curve runs far longer; at 1 million, starting the run is a few per cent
-// of it), in wall-clock time (the goal itself, on an idle machine) and in the
+// deep curve runs far longer; at 1 million, starting the run and its last,
+// part-filled groups cost about a seventh of the speed), in wall-clock time (the goal itself, on an idle machine) and in the
 // CPU time of all its threads (per core; twice that is two cores' worth); the
 // single-thread parts in CPU time. Compare in one run:
 //   ber_simulation_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true

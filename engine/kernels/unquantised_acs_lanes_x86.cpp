@@ -67,12 +67,20 @@ VITERBI_AVX2 VITERBI_INLINE void LoadBlock(const float* const* values, __m256 (&
   }
 }
 
-// Decisions of 4 states (all-ones lanes where the odd predecessor survives)
-// as one word, lane f of state j at bit LaneDecisionBit(f, j).
-VITERBI_AVX2 VITERBI_INLINE std::uint32_t PackDecisions(const __m256 (&d)[4]) {
-  const __m256i d01 = _mm256_packs_epi32(_mm256_castps_si256(d[0]), _mm256_castps_si256(d[1]));
-  const __m256i d23 = _mm256_packs_epi32(_mm256_castps_si256(d[2]), _mm256_castps_si256(d[3]));
-  return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_packs_epi16(d01, d23)));
+// Decisions of 4 states as one word, lane f of state j at bit
+// LaneDecisionBit(f, j); kept[j] has all-ones lanes where the even
+// predecessor survives, so the word is the complement of its signs.
+VITERBI_AVX2 VITERBI_INLINE std::uint32_t PackDecisions(const __m256i (&kept)[4]) {
+  const __m256i k01 = _mm256_packs_epi32(kept[0], kept[1]);
+  const __m256i k23 = _mm256_packs_epi32(kept[2], kept[3]);
+  return ~static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_packs_epi16(k01, k23)));
+}
+
+// min(b, a) is b exactly when b < a (a on ties and NaN), and b < a means the
+// two differ in their bits: the even predecessor survives where the minimum
+// has a's bits. An integer comparison leaves the float pipes to the additions.
+VITERBI_AVX2 VITERBI_INLINE __m256i EvenKept(__m256 minimum, __m256 a) {
+  return _mm256_cmpeq_epi32(_mm256_castps_si256(minimum), _mm256_castps_si256(a));
 }
 
 // r of the renormalisation per lane: the metric of state 0 where finite, else 0.
@@ -102,8 +110,8 @@ VITERBI_AVX2 VITERBI_INLINE void Step(const UnquantisedLanesRun& run, const __m2
   const std::size_t half = std::size_t{1} << (run.m - 1);
   const std::uint16_t* branches = run.branches;
   for (std::size_t n0 = 0; n0 < half; n0 += 4) {
-    __m256 low[4];
-    __m256 high[4];
+    __m256i low[4];
+    __m256i high[4];
 #pragma GCC unroll 4
     for (std::size_t j = 0; j < 4; ++j) {
       const std::size_t n = n0 + j;
@@ -120,12 +128,12 @@ VITERBI_AVX2 VITERBI_INLINE void Step(const UnquantisedLanesRun& run, const __m2
       const __m256 a_low = _mm256_add_ps(a, t_even);
       const __m256 b_low = _mm256_add_ps(b, t_odd);
       current[n] = _mm256_min_ps(b_low, a_low);
-      low[j] = _mm256_cmp_ps(b_low, a_low, _CMP_LT_OQ);
+      low[j] = EvenKept(current[n], a_low);
       const __m256 a_high = _mm256_add_ps(a, kSymmetric ? t_odd : lanes::Branch(table, offsets[2]));
       const __m256 b_high =
           _mm256_add_ps(b, kSymmetric ? t_even : lanes::Branch(table, offsets[3]));
       current[half + n] = _mm256_min_ps(b_high, a_high);
-      high[j] = _mm256_cmp_ps(b_high, a_high, _CMP_LT_OQ);
+      high[j] = EvenKept(current[half + n], a_high);
     }
     row[n0 / 4] = PackDecisions(low);
     row[(half + n0) / 4] = PackDecisions(high);
