@@ -30,6 +30,26 @@ void BlockValues(const std::array<const Value*, kLanes>& received, std::size_t b
   }
 }
 
+// Rows r[0..7] of an 8 x 8 matrix of 32-bit words into its columns.
+__attribute__((target("avx2"), always_inline)) inline void Transpose8x8(__m256 (&r)[8]) {
+  __m256 t[8];
+  for (std::size_t i = 0; i < 8; i += 2) {
+    t[i] = _mm256_unpacklo_ps(r[i], r[i + 1]);
+    t[i + 1] = _mm256_unpackhi_ps(r[i], r[i + 1]);
+  }
+  __m256 u[8];
+  for (std::size_t i = 0; i < 8; i += 4) {
+    u[i] = _mm256_shuffle_ps(t[i], t[i + 2], 0x44);
+    u[i + 1] = _mm256_shuffle_ps(t[i], t[i + 2], 0xEE);
+    u[i + 2] = _mm256_shuffle_ps(t[i + 1], t[i + 3], 0x44);
+    u[i + 3] = _mm256_shuffle_ps(t[i + 1], t[i + 3], 0xEE);
+  }
+  for (std::size_t i = 0; i < 4; ++i) {
+    r[i] = _mm256_permute2f128_ps(u[i], u[i + 4], 0x20);
+    r[i + 4] = _mm256_permute2f128_ps(u[i], u[i + 4], 0x31);
+  }
+}
+
 // The branch metric at byte offset `offset` of a step's table of registers.
 template <class Vector>
 __attribute__((target("avx2"), always_inline)) inline Vector Branch(const Vector* table,

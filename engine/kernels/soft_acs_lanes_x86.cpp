@@ -29,33 +29,13 @@ constexpr std::size_t kBlockSteps = 32;
 constexpr std::size_t kBlockValues = 3 * kBlockSteps;
 static_assert(kSoftLanes == 32, "one frame per byte lane of a 256-bit register");
 
-// Rows r[0..7] of an 8 x 8 matrix of 32-bit words into its columns.
-VITERBI_AVX2 VITERBI_INLINE void TransposeWords(__m256i (&r)[8]) {
-  __m256 t[8];
-  for (std::size_t i = 0; i < 8; i += 2) {
-    t[i] = _mm256_castsi256_ps(_mm256_unpacklo_epi32(r[i], r[i + 1]));
-    t[i + 1] = _mm256_castsi256_ps(_mm256_unpackhi_epi32(r[i], r[i + 1]));
-  }
-  __m256 u[8];
-  for (std::size_t i = 0; i < 8; i += 4) {
-    u[i] = _mm256_shuffle_ps(t[i], t[i + 2], 0x44);
-    u[i + 1] = _mm256_shuffle_ps(t[i], t[i + 2], 0xEE);
-    u[i + 2] = _mm256_shuffle_ps(t[i + 1], t[i + 3], 0x44);
-    u[i + 3] = _mm256_shuffle_ps(t[i + 1], t[i + 3], 0xEE);
-  }
-  for (std::size_t i = 0; i < 4; ++i) {
-    r[i] = _mm256_castps_si256(_mm256_permute2f128_ps(u[i], u[i + 4], 0x20));
-    r[i + 4] = _mm256_castps_si256(_mm256_permute2f128_ps(u[i], u[i + 4], 0x31));
-  }
-}
-
 // Bytes 32 q .. 32 q + 31 of every lane's values into ys[32 q + b], byte f
 // of ys[32 q + b] from values[f][32 q + b].
 VITERBI_AVX2 VITERBI_INLINE void TransposeBytes(const std::int8_t* const* values, std::size_t q,
                                                 __m256i* ys) {
   // Per group g of four lanes, words of byte index b = {4c .. 4c + 3 | 16 + 4c ..}
   // in words[c][g], the four lanes' bytes in order.
-  __m256i words[4][8];
+  __m256 words[4][8];  // 32-bit words, transposed as floats
   for (std::size_t g = 0; g < 8; ++g) {
     __m256i r[4];
     for (std::size_t i = 0; i < 4; ++i) {
@@ -65,16 +45,16 @@ VITERBI_AVX2 VITERBI_INLINE void TransposeBytes(const std::int8_t* const* values
     const __m256i high01 = _mm256_unpackhi_epi8(r[0], r[1]);
     const __m256i low23 = _mm256_unpacklo_epi8(r[2], r[3]);
     const __m256i high23 = _mm256_unpackhi_epi8(r[2], r[3]);
-    words[0][g] = _mm256_unpacklo_epi16(low01, low23);
-    words[1][g] = _mm256_unpackhi_epi16(low01, low23);
-    words[2][g] = _mm256_unpacklo_epi16(high01, high23);
-    words[3][g] = _mm256_unpackhi_epi16(high01, high23);
+    words[0][g] = _mm256_castsi256_ps(_mm256_unpacklo_epi16(low01, low23));
+    words[1][g] = _mm256_castsi256_ps(_mm256_unpackhi_epi16(low01, low23));
+    words[2][g] = _mm256_castsi256_ps(_mm256_unpacklo_epi16(high01, high23));
+    words[3][g] = _mm256_castsi256_ps(_mm256_unpackhi_epi16(high01, high23));
   }
   for (std::size_t c = 0; c < 4; ++c) {
-    TransposeWords(words[c]);
+    lanes::Transpose8x8(words[c]);
     // Word p of a row held byte index 4c + p (p < 4) or 12 + 4c + p.
     for (std::size_t p = 0; p < 8; ++p) {
-      ys[32 * q + (p < 4 ? 4 * c + p : 12 + 4 * c + p)] = words[c][p];
+      ys[32 * q + (p < 4 ? 4 * c + p : 12 + 4 * c + p)] = _mm256_castps_si256(words[c][p]);
     }
   }
 }

@@ -33,26 +33,6 @@ constexpr std::size_t kBlockSteps = 8;
 static_assert(kBlockSteps == kRenormalisePeriod, "a block starts where the metrics renormalise");
 static_assert(kUnquantisedLanes == 8, "one frame per float lane of a 256-bit register");
 
-// Rows r[0..7] of an 8 x 8 matrix into its columns.
-VITERBI_AVX2 VITERBI_INLINE void Transpose8(__m256 (&r)[8]) {
-  __m256 t[8];
-  for (std::size_t i = 0; i < 8; i += 2) {
-    t[i] = _mm256_unpacklo_ps(r[i], r[i + 1]);
-    t[i + 1] = _mm256_unpackhi_ps(r[i], r[i + 1]);
-  }
-  __m256 u[8];
-  for (std::size_t i = 0; i < 8; i += 4) {
-    u[i] = _mm256_shuffle_ps(t[i], t[i + 2], 0x44);
-    u[i + 1] = _mm256_shuffle_ps(t[i], t[i + 2], 0xEE);
-    u[i + 2] = _mm256_shuffle_ps(t[i + 1], t[i + 3], 0x44);
-    u[i + 3] = _mm256_shuffle_ps(t[i + 1], t[i + 3], 0xEE);
-  }
-  for (std::size_t i = 0; i < 4; ++i) {
-    r[i] = _mm256_permute2f128_ps(u[i], u[i + 4], 0x20);
-    r[i + 4] = _mm256_permute2f128_ps(u[i], u[i + 4], 0x31);
-  }
-}
-
 // Value i (0..23) of a block of 8 steps into ys[i], lane f from values[f].
 VITERBI_AVX2 VITERBI_INLINE void LoadBlock(const float* const* values, __m256 (&ys)[24]) {
   for (std::size_t q = 0; q < 3; ++q) {
@@ -60,7 +40,7 @@ VITERBI_AVX2 VITERBI_INLINE void LoadBlock(const float* const* values, __m256 (&
     for (std::size_t f = 0; f < 8; ++f) {
       r[f] = _mm256_loadu_ps(values[f] + 8 * q);
     }
-    Transpose8(r);
+    lanes::Transpose8x8(r);
     for (std::size_t c = 0; c < 8; ++c) {
       ys[8 * q + c] = r[c];
     }
