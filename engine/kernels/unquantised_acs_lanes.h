@@ -31,7 +31,7 @@ struct UnquantisedLanesRun {
   std::array<const float*, kUnquantisedLanes> received{};
   std::size_t steps = 0;  // steps 0 .. steps - 1
   // Per step 2^m / 4 words; word w of step l holds the decisions of states
-  // 4w .. 4w + 3: lane f of state 4w + j at bit DecisionBit(f, j).
+  // 4w .. 4w + 3: lane f of state 4w + j at bit LaneDecisionBit(f, j).
   std::uint32_t* decisions = nullptr;
   // 8 * 2^m floats each, 32-byte aligned: the metrics, lane by lane per state.
   float* metrics = nullptr;
