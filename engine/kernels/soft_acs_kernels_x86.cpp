@@ -18,6 +18,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/kernels/acs_avx2_frames.h"  // the steps it shares with the frame loops
 #include "engine/kernels/soft_branch_table_x86.h"
 
 #define VITERBI_SSSE3 __attribute__((target("ssse3")))
@@ -58,15 +59,6 @@ VITERBI_SSSE3 VITERBI_INLINE __m128i BranchTable16(const std::int8_t* soft, std:
 
 // ---- 8-bit metrics, SSSE3: 16 states per register.
 
-// Old metrics of states 2n0 .. 2n0 + 31 into those of the even and of the odd ones.
-VITERBI_SSSE3 VITERBI_INLINE void Split8(__m128i a, __m128i b, __m128i& even, __m128i& odd) {
-  const __m128i split = _mm_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
-  a = _mm_shuffle_epi8(a, split);
-  b = _mm_shuffle_epi8(b, split);
-  even = _mm_unpacklo_epi64(a, b);
-  odd = _mm_unpackhi_epi64(a, b);
-}
-
 // new = A + (B - A where B - A < 0); 16 decision bits at state s.
 VITERBI_SSSE3 VITERBI_INLINE __m128i Acs8Ssse3(__m128i even, __m128i odd, __m128i table,
                                                __m128i even_symbols, __m128i odd_symbols,
@@ -96,7 +88,7 @@ VITERBI_SSSE3 std::uint8_t* Run8Ssse3InRegisters(const SoftAcsRun& run, std::uin
     __m128i next[2 * kBlocks];
     for (std::size_t b = 0; b < kBlocks; ++b) {
       __m128i even, odd;
-      Split8(metrics[2 * b], metrics[2 * b + 1], even, odd);
+      avx2::Split128(metrics[2 * b], metrics[2 * b + 1], even, odd);
       for (const std::size_t i : {b, kBlocks + b}) {
         next[i] = Acs8Ssse3(even, odd, table, even_symbols[i], odd_symbols[i], row, 16 * i);
       }
@@ -119,7 +111,7 @@ VITERBI_SSSE3 std::uint8_t* Run8Ssse3InMemory(const SoftAcsRun& run, std::uint8_
     std::uint8_t* row = run.decisions + l * run.stride;
     for (std::size_t n0 = 0; n0 < half; n0 += 16) {
       __m128i even, odd;
-      Split8(Load128(previous + 2 * n0), Load128(previous + 2 * n0 + 16), even, odd);
+      avx2::Split128(Load128(previous + 2 * n0), Load128(previous + 2 * n0 + 16), even, odd);
       for (const std::size_t s : {n0, half + n0}) {
         Store128(current + s, Acs8Ssse3(even, odd, table, Load128(run.even_symbols + s),
                                         Load128(run.odd_symbols + s), row, s));
@@ -132,17 +124,6 @@ VITERBI_SSSE3 std::uint8_t* Run8Ssse3InMemory(const SoftAcsRun& run, std::uint8_
 
 // ---- 8-bit metrics, AVX2: 32 states per register.
 
-VITERBI_AVX2 VITERBI_INLINE __m128i Acs8Avx128(__m128i even, __m128i odd, __m128i table,
-                                               __m128i even_symbols, __m128i odd_symbols,
-                                               std::uint8_t* row, std::size_t s) {
-  const __m128i a = _mm_add_epi8(even, _mm_shuffle_epi8(table, even_symbols));
-  const __m128i b = _mm_add_epi8(odd, _mm_shuffle_epi8(table, odd_symbols));
-  const __m128i difference = _mm_sub_epi8(b, a);
-  const auto decisions = static_cast<std::uint16_t>(_mm_movemask_epi8(difference));
-  std::memcpy(row + s / 8, &decisions, sizeof decisions);
-  return _mm_blendv_epi8(a, b, difference);
-}
-
 // 32 states, too few for 256-bit blocks, in two 128-bit registers.
 VITERBI_AVX2 std::uint8_t* Run8Avx2ThirtyTwoStates(const SoftAcsRun& run, std::uint8_t* start) {
   __m128i metrics[2] = {Load128(start), Load128(start + 16)};
@@ -152,36 +133,13 @@ VITERBI_AVX2 std::uint8_t* Run8Avx2ThirtyTwoStates(const SoftAcsRun& run, std::u
     const __m128i table = BranchTable8(run.soft, l);
     std::uint8_t* row = run.decisions + l * run.stride;
     __m128i even, odd;
-    Split8(metrics[0], metrics[1], even, odd);
-    metrics[0] = Acs8Avx128(even, odd, table, even_symbols[0], odd_symbols[0], row, 0);
-    metrics[1] = Acs8Avx128(even, odd, table, even_symbols[1], odd_symbols[1], row, 16);
+    avx2::Split128(metrics[0], metrics[1], even, odd);
+    metrics[0] = avx2::Acs128(even, odd, table, even_symbols[0], odd_symbols[0], row, 0);
+    metrics[1] = avx2::Acs128(even, odd, table, even_symbols[1], odd_symbols[1], row, 16);
   }
   Store128(start, metrics[0]);
   Store128(start + 16, metrics[1]);
   return start;
-}
-
-// Old metrics of states 2n0 .. 2n0 + 63 into those of the even and of the odd ones.
-VITERBI_AVX2 VITERBI_INLINE void Split8Avx2(__m256i a, __m256i b, __m256i& even, __m256i& odd) {
-  // Within each 128-bit lane: even bytes to the low half, odd bytes to the high half.
-  const __m256i split = _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15, 0, 2,
-                                         4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
-  a = _mm256_shuffle_epi8(a, split);
-  b = _mm256_shuffle_epi8(b, split);
-  // The unpacks give the quarters n0 + (0, 16, 8, 24); the permutation restores the order.
-  even = _mm256_permute4x64_epi64(_mm256_unpacklo_epi64(a, b), 0xD8);
-  odd = _mm256_permute4x64_epi64(_mm256_unpackhi_epi64(a, b), 0xD8);
-}
-
-VITERBI_AVX2 VITERBI_INLINE __m256i Acs8Avx2(__m256i even, __m256i odd, __m256i table,
-                                             __m256i even_symbols, __m256i odd_symbols,
-                                             std::uint8_t* row, std::size_t s) {
-  const __m256i a = _mm256_add_epi8(even, _mm256_shuffle_epi8(table, even_symbols));
-  const __m256i b = _mm256_add_epi8(odd, _mm256_shuffle_epi8(table, odd_symbols));
-  const __m256i difference = _mm256_sub_epi8(b, a);
-  const auto decisions = static_cast<std::uint32_t>(_mm256_movemask_epi8(difference));
-  std::memcpy(row + s / 8, &decisions, sizeof decisions);
-  return _mm256_blendv_epi8(a, b, difference);
 }
 
 VITERBI_AVX2 VITERBI_INLINE __m256i BranchTable8Avx2(const std::int8_t* soft, std::size_t l) {
@@ -204,9 +162,9 @@ VITERBI_AVX2 std::uint8_t* Run8Avx2InRegisters(const SoftAcsRun& run, std::uint8
     __m256i next[2 * kBlocks];
     for (std::size_t b = 0; b < kBlocks; ++b) {
       __m256i even, odd;
-      Split8Avx2(metrics[2 * b], metrics[2 * b + 1], even, odd);
+      avx2::SplitByShuffles(metrics[2 * b], metrics[2 * b + 1], even, odd);
       for (const std::size_t i : {b, kBlocks + b}) {
-        next[i] = Acs8Avx2(even, odd, table, even_symbols[i], odd_symbols[i], row, 32 * i);
+        next[i] = avx2::Acs256(even, odd, table, even_symbols[i], odd_symbols[i], row, 32 * i);
       }
     }
     for (std::size_t i = 0; i < 2 * kBlocks; ++i) {
@@ -227,10 +185,10 @@ VITERBI_AVX2 std::uint8_t* Run8Avx2InMemory(const SoftAcsRun& run, std::uint8_t*
     std::uint8_t* row = run.decisions + l * run.stride;
     for (std::size_t n0 = 0; n0 < half; n0 += 32) {
       __m256i even, odd;
-      Split8Avx2(Load256(previous + 2 * n0), Load256(previous + 2 * n0 + 32), even, odd);
+      avx2::SplitByShuffles(Load256(previous + 2 * n0), Load256(previous + 2 * n0 + 32), even, odd);
       for (const std::size_t s : {n0, half + n0}) {
-        Store256(current + s, Acs8Avx2(even, odd, table, Load256(run.even_symbols + s),
-                                       Load256(run.odd_symbols + s), row, s));
+        Store256(current + s, avx2::Acs256(even, odd, table, Load256(run.even_symbols + s),
+                                           Load256(run.odd_symbols + s), row, s));
       }
     }
     std::swap(previous, current);
