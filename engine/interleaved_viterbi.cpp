@@ -50,6 +50,9 @@ struct InterleavedBuffers {
   AlignedVector<std::uint8_t> soft_lane_metrics;  // metrics and spare
 
   std::size_t unquantised_group = 1;
+  // Float lanes at all: where the code's group has more than one frame, or
+  // where SetGrouping asks for them.
+  bool float_lanes = false;
   std::vector<std::uint16_t> lane_branches;  // 4 per butterfly, LaneBranchOffset
   bool lane_symmetric = false;
   std::vector<std::uint32_t> lane_decisions;  // per group of 8 lanes
@@ -126,6 +129,7 @@ InterleavedViterbi::InterleavedViterbi(const Code& code)
   b.group = GroupSize(code);
   b.soft_group = SoftGroupSize(code);
   b.unquantised_group = UnquantisedGroupSize(code);
+  b.float_lanes = b.unquantised_group > 1;
   b.weight = CodeBitsPerInformationBit(code.Generator());
   const detail::TrellisTables& trellis = *code.Data().trellis;
   const std::size_t states = code.States();
@@ -162,6 +166,7 @@ void InterleavedViterbi::SetGrouping(std::size_t frames, bool side_by_side) {
   buffers_->soft_group = std::clamp<std::size_t>(frames, 1, kMaxSoftLanes);
   buffers_->unquantised_group = std::clamp<std::size_t>(frames, 1, kMaxUnquantisedFrames);
   buffers_->side_by_side = side_by_side;
+  buffers_->float_lanes = side_by_side;
 }
 
 void InterleavedViterbi::LimitGroups(std::size_t frames) {
@@ -365,7 +370,7 @@ void InterleavedViterbi::DecodeUnquantised(std::span<const std::span<const float
     const std::span<const std::span<const float>> frames = values.subspan(first, count);
     const std::span<BitString> bits = information.subspan(first, count);
     const std::size_t steps = frames[0].size() / 3;
-    bool side_by_side = b.side_by_side && m >= 3;
+    bool side_by_side = b.float_lanes && m >= 3;
     for (const std::span<const float> frame : frames) {
       assert(DecodingFits(frame.size() / 3, m + 1));
       side_by_side = side_by_side && frame.size() / 3 == steps;

@@ -32,11 +32,11 @@
 // frames have equal numbers of steps and whose 8-bit metrics hold them all
 // (as above); other groups go as above. Unquantised values go in groups of
 // UnquantisedGroupSize(code), one frame per float lane of a register
-// (unquantised_acs_lanes.h), where this CPU has AVX2, m >= 3 and the frames
-// have equal numbers of steps; up to four such groups share one traceback. In
-// lanes the butterflies need no permutation, which is most of a single
-// frame's work, and one vector traceback walks 32 frames at once
-// (lane_traceback.h).
+// (unquantised_acs_lanes.h), where that group is more than one frame and the
+// frames have equal numbers of steps, else frame by frame; up to four such
+// groups share one traceback. In lanes the butterflies need no permutation,
+// which is most of a single frame's work, and one vector traceback walks 32
+// frames at once (lane_traceback.h).
 //
 // Memory: the decision rows of up to kMaxFrames frames (kMaxSoftLanes in byte
 // lanes, 4 kMaxUnquantisedFrames in float lanes), each as the single-frame

@@ -440,6 +440,27 @@ TEST(InterleavedViterbi, EveryGroupingGivesTheSameBits) {
   EXPECT_EQ(InterleavedViterbi::GroupSize(testing::CodeOf({testing::kSmallG})), 1u);
 }
 
+// Without SetGrouping, a code whose group is one frame (K > 12) goes frame by
+// frame, not one frame to eight lanes; K = 7 takes the lanes.
+TEST(InterleavedViterbi, UnquantisedFramesInLanesOnlyWhereTheCodeGroupsThem) {
+  std::mt19937 rng(8);
+  for (const std::size_t k : {7u, 13u}) {
+    SCOPED_TRACE(k);
+    const CodeRows rows{testing::RandomMatrix(k, rng)};
+    const Code code = testing::CodeOf(rows);
+    const std::vector<std::vector<float>> values = FloatFrames(Frames::kNoisy, rows, 40, 9, rng);
+    const std::vector<std::span<const float>> spans(values.begin(), values.end());
+    InterleavedViterbi decoder(code);
+    SoftViterbiDecoder single(code);
+    std::vector<BitString> bits(values.size());
+    decoder.DecodeUnquantised(spans, bits);
+    EXPECT_EQ(decoder.LastSideBySide(), HasAvx2() && k <= 12 ? values.size() : 0u);
+    for (std::size_t f = 0; f < values.size(); ++f) {
+      EXPECT_EQ(bits[f], *single.DecodeUnquantised(spans[f])) << "frame " << f;
+    }
+  }
+}
+
 TEST(InterleavedViterbi, EveryUnquantisedGroupingGivesTheSameBits) {
   std::mt19937 rng(6);
   const CodeRows rows{testing::RandomMatrix(7, rng)};
