@@ -125,14 +125,15 @@ void AddBpsk(const std::uint8_t* bits, std::size_t n, float sigma, float* values
 // The same by a binary search over the seven sorted thresholds: three
 // comparisons a value, the thresholds of the second and third picked by the
 // level so far (a permutation), then 32 levels narrowed to bytes at once.
-// Every comparison is ordered (NaN reaches nothing), as below.
+// Every comparison is ordered (NaN reaches nothing), as below. Whole blocks
+// of 32 values only: returns how many it quantised.
 __attribute__((target("avx2"), always_inline)) inline __m256i Reached(__m256 v, __m256 threshold,
                                                                       __m256i bit) {
   return _mm256_and_si256(_mm256_castps_si256(_mm256_cmp_ps(v, threshold, _CMP_GE_OQ)), bit);
 }
 
-__attribute__((target("avx2"))) void CountThresholdsAvx2(const float* values, std::size_t n,
-                                                         const float* t, std::int8_t* soft) {
+__attribute__((target("avx2"))) std::size_t CountThresholdsAvx2(const float* values, std::size_t n,
+                                                                const float* t, std::int8_t* soft) {
   const __m256 middle = _mm256_set1_ps(t[3]);
   const __m256 second = _mm256_setr_ps(t[1], 0, 0, 0, t[5], 0, 0, 0);       // at level 0, 4
   const __m256 third = _mm256_setr_ps(t[0], 0, t[2], 0, t[4], 0, t[6], 0);  // at level 0, 2, 4, 6
@@ -157,13 +158,7 @@ __attribute__((target("avx2"))) void CountThresholdsAvx2(const float* values, st
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(soft + i),
                         _mm256_sub_epi8(_mm256_add_epi8(bytes, bytes), _mm256_set1_epi8(7)));
   }
-  for (; i < n; ++i) {
-    int level = 0;
-    for (int k = 0; k < 7; ++k) {
-      level += values[i] >= t[k] ? 1 : 0;
-    }
-    soft[i] = static_cast<std::int8_t>(2 * level - 7);
-  }
+  return i;
 }
 #endif
 
@@ -355,13 +350,13 @@ void Soft3Quantiser::Quantise(std::span<const float> values, std::vector<std::in
     }
     return;
   }
+  std::size_t done = 0;
 #if defined(VITERBI_THRESHOLDS_AVX2)
   if (__builtin_cpu_supports("avx2")) {
-    CountThresholdsAvx2(values.data(), values.size(), thresholds_, soft.data());
-    return;
+    done = CountThresholdsAvx2(values.data(), values.size(), thresholds_, soft.data());
   }
 #endif
-  CountThresholds(values.data(), values.size(), thresholds_, soft.data());
+  CountThresholds(values.data() + done, values.size() - done, thresholds_, soft.data() + done);
 }
 
 void HardDecisionBlock(std::span<const float> values, BitString& bits) {
