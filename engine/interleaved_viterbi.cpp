@@ -111,11 +111,20 @@ std::size_t InterleavedViterbi::SoftGroupSize(const Code& code) {
   return GroupSize(code);
 }
 
+std::size_t InterleavedViterbi::MaxUnquantisedLanes() {
+#if defined(VITERBI_X86_KERNELS)
+  if (detail::CpuHasAvx512()) {
+    return kMaxWideUnquantisedFrames;
+  }
+#endif
+  return kMaxUnquantisedFrames;
+}
+
 std::size_t InterleavedViterbi::UnquantisedGroupSize(const Code& code) {
 #if defined(VITERBI_X86_KERNELS)
   if (detail::CpuHasAvx2() && code.Memory() >= 3 &&
       code.ConstraintLength() <= kMaxUnquantisedLanesK) {
-    return kMaxUnquantisedFrames;
+    return detail::CpuHasAvx512() ? kMaxWideUnquantisedFrames : kMaxUnquantisedFrames;
   }
 #else
   static_cast<void>(code);
@@ -164,7 +173,7 @@ InterleavedViterbi& InterleavedViterbi::operator=(InterleavedViterbi&&) noexcept
 void InterleavedViterbi::SetGrouping(std::size_t frames, bool side_by_side) {
   buffers_->group = std::clamp<std::size_t>(frames, 1, kMaxFrames);
   buffers_->soft_group = std::clamp<std::size_t>(frames, 1, kMaxSoftLanes);
-  buffers_->unquantised_group = std::clamp<std::size_t>(frames, 1, kMaxUnquantisedFrames);
+  buffers_->unquantised_group = std::clamp<std::size_t>(frames, 1, MaxUnquantisedLanes());
   buffers_->side_by_side = side_by_side;
   buffers_->float_lanes = side_by_side;
 }
@@ -356,7 +365,8 @@ void InterleavedViterbi::DecodeSoft(std::span<const std::span<const std::int8_t>
   }
 }
 
-// Up to four groups of float lanes go through their traceback together.
+// Groups of more than 8 frames go in 16 float lanes (AVX-512), else in 8
+// (AVX2); up to 32 frames go through their traceback together.
 void InterleavedViterbi::DecodeUnquantised(std::span<const std::span<const float>> values,
                                            std::span<BitString> information) {
   assert(information.size() == values.size());
@@ -364,7 +374,9 @@ void InterleavedViterbi::DecodeUnquantised(std::span<const std::span<const float
   b.last_side_by_side = 0;
   const unsigned m = b.code.Memory();
   const std::size_t lanes = b.unquantised_group;
-  const std::size_t together = 4 * lanes;
+  const bool wide = lanes > detail::kUnquantisedLanes;
+  const std::size_t register_lanes = wide ? detail::kWideUnquantisedLanes : detail::kUnquantisedLanes;
+  const std::size_t together = detail::kTracebackLanes / register_lanes * lanes;
   for (std::size_t first = 0; first < values.size(); first += together) {
     const std::size_t count = std::min(together, values.size() - first);
     const std::span<const std::span<const float>> frames = values.subspan(first, count);
@@ -376,12 +388,13 @@ void InterleavedViterbi::DecodeUnquantised(std::span<const std::span<const float
       side_by_side = side_by_side && frame.size() / 3 == steps;
     }
 #if defined(VITERBI_X86_KERNELS)
-    if (side_by_side && detail::CpuHasAvx2()) {
+    if (side_by_side && (wide ? detail::CpuHasAvx512() : detail::CpuHasAvx2())) {
       const std::size_t states = std::size_t{1} << m;
       const std::size_t groups = (count + lanes - 1) / lanes;
-      const std::size_t words = detail::LaneDecisionWords(m, steps);
+      const std::size_t words =
+          wide ? detail::WideLaneDecisionWords(m, steps) : detail::LaneDecisionWords(m, steps);
       b.lane_decisions.resize(groups * words);
-      b.lane_metrics.resize(2 * detail::kUnquantisedLanes * states);
+      b.lane_metrics.resize(2 * register_lanes * states);
       std::array<const std::uint32_t*, 4> decisions{};
       detail::LaneOutputs outputs{};
       for (std::size_t g = 0; g < groups; ++g) {
@@ -390,19 +403,28 @@ void InterleavedViterbi::DecodeUnquantised(std::span<const std::span<const float
         run.m = m;
         run.branches = b.lane_branches.data();
         run.symmetric = b.lane_symmetric;
-        for (std::size_t f = 0; f < detail::kUnquantisedLanes; ++f) {
+        for (std::size_t f = 0; f < register_lanes; ++f) {
           const std::size_t frame = g * lanes + (f < in_group ? f : 0);
           run.received[f] = frames[frame].data();
-          outputs[8 * g + f] = f < in_group ? &bits[frame] : nullptr;
+          outputs[register_lanes * g + f] = f < in_group ? &bits[frame] : nullptr;
         }
         run.steps = steps;
         run.decisions = b.lane_decisions.data() + g * words;
         run.metrics = b.lane_metrics.data();
-        run.spare = b.lane_metrics.data() + detail::kUnquantisedLanes * states;
-        detail::RunUnquantisedAcsLanesAvx2(run);
+        run.spare = b.lane_metrics.data() + register_lanes * states;
+        if (wide) {
+          detail::RunUnquantisedAcsWideLanesAvx512(run);
+        } else {
+          detail::RunUnquantisedAcsLanesAvx2(run);
+        }
         decisions[g] = run.decisions;
       }
-      detail::TraceBackFloatLanesAvx2(decisions, m, steps, outputs, b.lane_bits);
+      if (wide) {
+        detail::TraceBackWideFloatLanesAvx2({decisions[0], decisions[1]}, m, steps, outputs,
+                                            b.lane_bits);
+      } else {
+        detail::TraceBackFloatLanesAvx2(decisions, m, steps, outputs, b.lane_bits);
+      }
       b.last_side_by_side += count;
       continue;
     }

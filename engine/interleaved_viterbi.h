@@ -32,14 +32,14 @@
 // frames have equal numbers of steps and whose 8-bit metrics hold them all
 // (as above); other groups go as above. Unquantised values go in groups of
 // UnquantisedGroupSize(code), one frame per float lane of a register
-// (unquantised_acs_lanes.h), where that group is more than one frame and the
-// frames have equal numbers of steps, else frame by frame; up to four such
-// groups share one traceback. In lanes the butterflies need no permutation,
+// (unquantised_acs_lanes.h; 16 lanes for groups of more than 8), where that
+// group is more than one frame and the frames have equal numbers of steps,
+// else frame by frame; up to 32 frames share one traceback. In lanes the butterflies need no permutation,
 // which is most of a single frame's work, and one vector traceback walks 32
 // frames at once (lane_traceback.h).
 //
 // Memory: the decision rows of up to kMaxFrames frames (kMaxSoftLanes in byte
-// lanes, 4 kMaxUnquantisedFrames in float lanes), each as the single-frame
+// lanes, 32 in float lanes), each as the single-frame
 // decoder's (decoder_limits.h), and kept from call to call.
 
 #include <cstddef>
@@ -70,10 +70,14 @@ class InterleavedViterbi {
   static constexpr std::size_t kMaxSoftLanesK = 9;
   static std::size_t SoftGroupSize(const Code& code);
 
+  // Unquantised values in float lanes: 8 frames a register with AVX2, 16
+  // with AVX-512 (MaxUnquantisedLanes() on this CPU).
   static constexpr std::size_t kMaxUnquantisedFrames = 8;
+  static constexpr std::size_t kMaxWideUnquantisedFrames = 16;
+  static std::size_t MaxUnquantisedLanes();
 
-  // The same for unquantised values: 8 for K = 4 .. kMaxUnquantisedLanesK with AVX2,
-  // else 1.
+  // The same for unquantised values: MaxUnquantisedLanes() for K = 4 ..
+  // kMaxUnquantisedLanesK with AVX2, else 1.
   static constexpr std::size_t kMaxUnquantisedLanesK = 12;
   static std::size_t UnquantisedGroupSize(const Code& code);
 
@@ -101,7 +105,7 @@ class InterleavedViterbi {
   // For tests and benchmarks: groups of at most `frames` instead of the
   // code's group sizes: up to kMaxFrames side by side, int8 soft values in
   // byte lanes only with frames = kMaxSoftLanes, unquantised values in float
-  // lanes of up to kMaxUnquantisedFrames. With side_by_side false every frame
+  // lanes of up to MaxUnquantisedLanes(). With side_by_side false every frame
   // one after the other by the single-frame decoders.
   void SetGrouping(std::size_t frames, bool side_by_side);
 

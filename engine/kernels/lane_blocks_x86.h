@@ -6,7 +6,6 @@
 
 #include <immintrin.h>
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,10 +13,10 @@
 namespace viterbi::detail::lanes {
 
 // Where a block of kSteps steps (3 values a step) of every lane starts:
-// values[f] points into lane f's own values, or, for a last block of only
-// `count` steps, into padded[f], a copy with zeros beyond.
+// values[f] points into lane f's own values received[f], or, for a last block
+// of only `count` steps, into padded[f], a copy with zeros beyond.
 template <std::size_t kSteps, class Value, std::size_t kLanes>
-void BlockValues(const std::array<const Value*, kLanes>& received, std::size_t base,
+void BlockValues(const Value* const* received, std::size_t base,
                  std::size_t count, Value (&padded)[kLanes][3 * kSteps],
                  const Value* (&values)[kLanes]) {
   for (std::size_t f = 0; f < kLanes; ++f) {

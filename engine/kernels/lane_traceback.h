@@ -32,6 +32,11 @@ void TraceBackByteLanesAvx2(const std::uint32_t* decisions, unsigned m, std::siz
 void TraceBackFloatLanesAvx2(const std::array<const std::uint32_t*, 4>& decisions, unsigned m,
                              std::size_t steps, const LaneOutputs& outputs,
                              std::vector<std::uint32_t>& scratch);
+//   16 float lanes a group: lane 16 g + f is lane f of decisions[g], laid out
+//     as RunUnquantisedAcsWideLanesAvx512 writes them.
+void TraceBackWideFloatLanesAvx2(const std::array<const std::uint32_t*, 2>& decisions, unsigned m,
+                                 std::size_t steps, const LaneOutputs& outputs,
+                                 std::vector<std::uint32_t>& scratch);
 #endif
 
 }  // namespace viterbi::detail

@@ -126,6 +126,23 @@ struct FloatLaneDecisions {
   }
 };
 
+// The decisions of 16 float lanes a group: bit 16 (s mod 2) + f of word s / 2
+// of the step's row of group v / 2, f = 8 (v mod 2) + lane.
+struct WideFloatLaneDecisions {
+  const std::array<const std::uint32_t*, 2>& decisions;
+  std::size_t words;  // per step
+
+  VITERBI_AVX2 VITERBI_INLINE __m256i operator()(std::size_t v, std::size_t l, __m256i s) const {
+    const __m256i lane = _mm256_add_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                          _mm256_set1_epi32(static_cast<int>(8 * (v % 2))));
+    const auto* row = reinterpret_cast<const int*>(decisions[v / 2] + l * words);
+    const __m256i word = _mm256_i32gather_epi32(row, _mm256_srli_epi32(s, 1), 4);
+    const __m256i bit = _mm256_add_epi32(
+        lane, _mm256_slli_epi32(_mm256_and_si256(s, _mm256_set1_epi32(1)), 4));
+    return _mm256_and_si256(_mm256_srlv_epi32(word, bit), _mm256_set1_epi32(1));
+  }
+};
+
 }  // namespace
 
 VITERBI_AVX2 void TraceBackByteLanesAvx2(const std::uint32_t* decisions, unsigned m,
@@ -138,6 +155,13 @@ VITERBI_AVX2 void TraceBackFloatLanesAvx2(const std::array<const std::uint32_t*,
                                           unsigned m, std::size_t steps, const LaneOutputs& outputs,
                                           std::vector<std::uint32_t>& scratch) {
   Walk(m, steps, outputs, scratch, FloatLaneDecisions{decisions, (std::size_t{1} << m) / 4});
+}
+
+VITERBI_AVX2 void TraceBackWideFloatLanesAvx2(const std::array<const std::uint32_t*, 2>& decisions,
+                                              unsigned m, std::size_t steps,
+                                              const LaneOutputs& outputs,
+                                              std::vector<std::uint32_t>& scratch) {
+  Walk(m, steps, outputs, scratch, WideFloatLaneDecisions{decisions, WideLaneDecisionWords(m, 1)});
 }
 
 }  // namespace viterbi::detail

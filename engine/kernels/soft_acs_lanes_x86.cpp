@@ -121,7 +121,7 @@ VITERBI_AVX2 unsigned Run(const SoftLanesRun& run) {
     const std::size_t count = std::min(kBlockSteps, run.steps - base);
     alignas(32) std::int8_t padded[kSoftLanes][kBlockValues];
     const std::int8_t* values[kSoftLanes];
-    lanes::BlockValues<kBlockSteps>(run.soft, base, count, padded, values);
+    lanes::BlockValues<kBlockSteps>(run.soft.data(), base, count, padded, values);
     __m256i ys[kBlockValues];
     for (std::size_t q = 0; q < 3; ++q) {
       TransposeBytes(values, q, ys);

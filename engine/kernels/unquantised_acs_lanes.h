@@ -1,8 +1,8 @@
 #pragma once
 
-// The unquantised add-compare-select loop for 8 frames at once, one frame per
-// float lane: the metric of state s is one register of 8 lanes, so the
-// butterflies need no permutation at all. Internal to the engine;
+// The unquantised add-compare-select loop for 8 frames at once (AVX2) or 16
+// (AVX-512), one frame per float lane: the metric of state s is one register,
+// so the butterflies need no permutation at all. Internal to the engine;
 // InterleavedViterbi calls it.
 //
 // Per lane the same float operations in the same order as every loop of
@@ -18,6 +18,7 @@
 namespace viterbi::detail {
 
 inline constexpr std::size_t kUnquantisedLanes = 8;
+inline constexpr std::size_t kWideUnquantisedLanes = 16;
 
 struct UnquantisedLanesRun {
   unsigned m = 0;  // memory, >= 3
@@ -27,13 +28,17 @@ struct UnquantisedLanesRun {
   // The butterflies are symmetric (UnquantisedAcsRun): only the first two
   // offsets are read.
   bool symmetric = false;
-  // Lane f's 3 values per step; lanes without a frame repeat another's.
-  std::array<const float*, kUnquantisedLanes> received{};
+  // Lane f's 3 values per step; lanes without a frame repeat another's. The
+  // AVX2 loop reads the first kUnquantisedLanes.
+  std::array<const float*, kWideUnquantisedLanes> received{};
   std::size_t steps = 0;  // steps 0 .. steps - 1
-  // Per step 2^m / 4 words; word w of step l holds the decisions of states
-  // 4w .. 4w + 3: lane f of state 4w + j at bit LaneDecisionBit(f, j).
+  // AVX2: per step 2^m / 4 words; word w of step l holds the decisions of
+  // states 4w .. 4w + 3: lane f of state 4w + j at bit LaneDecisionBit(f, j).
+  // AVX-512: per step 2^m / 2 words; word w holds states 2w and 2w + 1: lane
+  // f of state 2w + j at bit 16 j + f. A set bit: the odd predecessor survives.
   std::uint32_t* decisions = nullptr;
-  // 8 * 2^m floats each, 32-byte aligned: the metrics, lane by lane per state.
+  // lanes * 2^m floats each, aligned to a register: the metrics, lane by lane
+  // per state.
   float* metrics = nullptr;
   float* spare = nullptr;
 };
@@ -55,9 +60,16 @@ constexpr std::size_t LaneDecisionWords(unsigned m, std::size_t steps) {
   return steps * ((std::size_t{1} << m) / 4);
 }
 
+// 32-bit words of decisions of the 16-lane loop for `steps` steps of 2^m states.
+constexpr std::size_t WideLaneDecisionWords(unsigned m, std::size_t steps) {
+  return steps * ((std::size_t{1} << m) / 2);
+}
+
 #if defined(VITERBI_X86_KERNELS)
+bool CpuHasAvx512();  // with the BW and DQ instructions
 // Every lane starts in state 0 (the others at +infinity).
 void RunUnquantisedAcsLanesAvx2(const UnquantisedLanesRun& run);
+void RunUnquantisedAcsWideLanesAvx512(const UnquantisedLanesRun& run);
 #endif
 
 }  // namespace viterbi::detail

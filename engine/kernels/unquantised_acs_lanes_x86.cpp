@@ -134,7 +134,7 @@ VITERBI_AVX2 void Run(const UnquantisedLanesRun& run) {
     const std::size_t count = std::min(kBlockSteps, run.steps - base);
     float padded[kUnquantisedLanes][3 * kBlockSteps];
     const float* values[kUnquantisedLanes];
-    lanes::BlockValues<kBlockSteps>(run.received, base, count, padded, values);
+    lanes::BlockValues<kBlockSteps>(run.received.data(), base, count, padded, values);
     __m256 ys[24];
     LoadBlock(values, ys);
     std::uint32_t* row = run.decisions + base * words;

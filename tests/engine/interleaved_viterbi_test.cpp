@@ -380,26 +380,31 @@ TEST_P(InterleavedViterbiTest, UnquantisedSameAsSingleFrames) {
   InterleavedViterbi decoder(code);
   SoftViterbiDecoder single(code);
   for (const std::size_t steps : StepCounts(k - 1)) {
-    // 1 .. 8 frames in one group; 9, 17 and 32 with a short or no last
-    // group; 33 in a second traceback.
-    std::vector<std::size_t> counts = {1, 3, 7, 8, 9, 17};
+    // 1 .. 8 frames in one group of 8; 9, 17 and 32 with a short or no last
+    // group; 33 in a second traceback; 16 and 24 for groups of 16.
+    std::vector<std::size_t> counts = {1, 3, 7, 8, 9, 16, 17, 24};
     if (k <= 12) {
       counts.insert(counts.end(), {32, 33});
     }
     for (const std::size_t count : counts) {
-      SCOPED_TRACE(::testing::Message() << steps << " steps, " << count << " frames");
       const std::vector<std::vector<float>> frames = FloatFrames(c.frames, rows, steps, count, rng);
       const std::vector<std::span<const float>> spans(frames.begin(), frames.end());
-      std::vector<BitString> decoded(count, "stale");
-      decoder.SetGrouping(InterleavedViterbi::kMaxUnquantisedFrames, true);
-      decoder.DecodeUnquantised(spans, decoded);
       std::vector<std::size_t> lengths;
       for (const std::vector<float>& frame : frames) {
         lengths.push_back(frame.size());
       }
-      EXPECT_EQ(decoder.LastSideBySide(), ExpectedInLanes(k, lengths));
-      for (std::size_t f = 0; f < count; ++f) {
-        ASSERT_EQ(decoded[f], *single.DecodeUnquantised(frames[f])) << "frame " << f;
+      // 8 lanes a register (AVX2), and 16 where this CPU has AVX-512.
+      for (const std::size_t lanes : {InterleavedViterbi::kMaxUnquantisedFrames,
+                                      InterleavedViterbi::MaxUnquantisedLanes()}) {
+        SCOPED_TRACE(::testing::Message()
+                     << steps << " steps, " << count << " frames, " << lanes << " lanes");
+        std::vector<BitString> decoded(count, "stale");
+        decoder.SetGrouping(lanes, true);
+        decoder.DecodeUnquantised(spans, decoded);
+        EXPECT_EQ(decoder.LastSideBySide(), ExpectedInLanes(k, lengths));
+        for (std::size_t f = 0; f < count; ++f) {
+          ASSERT_EQ(decoded[f], *single.DecodeUnquantised(frames[f])) << "frame " << f;
+        }
       }
     }
   }
@@ -465,22 +470,24 @@ TEST(InterleavedViterbi, EveryUnquantisedGroupingGivesTheSameBits) {
   std::mt19937 rng(6);
   const CodeRows rows{testing::RandomMatrix(7, rng)};
   const Code code = testing::CodeOf(rows);
-  const std::vector<std::vector<float>> values = FloatFrames(Frames::kNoisy, rows, 300, 11, rng);
+  const std::vector<std::vector<float>> values = FloatFrames(Frames::kNoisy, rows, 300, 37, rng);
   const std::vector<std::span<const float>> spans(values.begin(), values.end());
   InterleavedViterbi decoder(code);
-  std::vector<BitString> one(11);
+  std::vector<BitString> one(37);
   decoder.SetGrouping(1, false);
   decoder.DecodeUnquantised(spans, one);
   EXPECT_EQ(decoder.LastSideBySide(), 0u);
-  for (std::size_t group = 1; group <= InterleavedViterbi::kMaxUnquantisedFrames; ++group) {
+  // Groups of 9 .. 16 take the 16-lane registers where this CPU has AVX-512.
+  for (std::size_t group = 1; group <= InterleavedViterbi::kMaxWideUnquantisedFrames; ++group) {
     SCOPED_TRACE(group);
-    std::vector<BitString> bits(11);
+    std::vector<BitString> bits(37);
     decoder.SetGrouping(group, true);
     decoder.DecodeUnquantised(spans, bits);
     EXPECT_EQ(bits, one);
-    EXPECT_EQ(decoder.LastSideBySide(), HasAvx2() ? 11u : 0u);
+    EXPECT_EQ(decoder.LastSideBySide(), HasAvx2() ? 37u : 0u);
   }
-  EXPECT_EQ(InterleavedViterbi::UnquantisedGroupSize(code), HasAvx2() ? 8u : 1u);
+  EXPECT_EQ(InterleavedViterbi::UnquantisedGroupSize(code),
+            HasAvx2() ? InterleavedViterbi::MaxUnquantisedLanes() : 1u);
   EXPECT_EQ(InterleavedViterbi::UnquantisedGroupSize(testing::CodeOf({testing::kSmallG})), 1u);
 }
 
