@@ -60,6 +60,8 @@ struct BatchAcsRun {
 bool CpuHasSse2();
 bool CpuHasSsse3();
 bool CpuHasAvx2();
+// AVX-512 with the byte, word and doubleword instructions (BW, DQ).
+bool CpuHasAvx512();
 // m >= 5, affine metrics.
 void RunAcsSse2(const AcsRun& run);
 // m >= 5.

@@ -66,10 +66,9 @@ constexpr std::size_t WideLaneDecisionWords(unsigned m, std::size_t steps) {
 }
 
 #if defined(VITERBI_X86_KERNELS)
-bool CpuHasAvx512();  // with the BW and DQ instructions
 // Every lane starts in state 0 (the others at +infinity).
 void RunUnquantisedAcsLanesAvx2(const UnquantisedLanesRun& run);
-void RunUnquantisedAcsWideLanesAvx512(const UnquantisedLanesRun& run);
+void RunUnquantisedAcsWideLanesAvx512(const UnquantisedLanesRun& run);  // CpuHasAvx512()
 #endif
 
 }  // namespace viterbi::detail

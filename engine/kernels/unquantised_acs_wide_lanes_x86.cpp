@@ -151,12 +151,6 @@ VITERBI_AVX512 void Run(const UnquantisedLanesRun& run) {
 
 }  // namespace
 
-bool CpuHasAvx512() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-         __builtin_cpu_supports("avx512dq");
-}
-
 VITERBI_AVX512 void RunUnquantisedAcsWideLanesAvx512(const UnquantisedLanesRun& run) {
   if (run.symmetric) {
     Run<true>(run);
