@@ -48,43 +48,39 @@ inline float Log(float x) {
   return static_cast<float>(e) * kLn2 + 2.0f * s * series;
 }
 
-// xoshiro256++ in kNoiseLanes lanes side by side, in vectors of 4 lanes:
+// xoshiro256++ in kNoiseLanes lanes side by side, in one vector (a 512-bit
+// register where the CPU has them, whose rotations are single instructions):
 // block b gives word k = b kNoiseLanes + l from lane l, split into its low
 // half low[k] and high half high[k].
-using Words = std::uint64_t __attribute__((vector_size(32)));
-using Halves = std::uint32_t __attribute__((vector_size(16)));
-constexpr std::size_t kVectors = kNoiseLanes / 4;
+using Words = std::uint64_t __attribute__((vector_size(8 * kNoiseLanes)));
+using Halves = std::uint32_t __attribute__((vector_size(4 * kNoiseLanes)));
 
 struct LaneStates {
-  Words s[4][kVectors];
+  Words s[4];
 };
 
 VITERBI_NOISE_KERNEL
 void XoshiroLanes(LaneStates& states, std::uint32_t* low, std::uint32_t* high, std::size_t blocks) {
-  LaneStates st = states;
+  Words s0 = states.s[0];
+  Words s1 = states.s[1];
+  Words s2 = states.s[2];
+  Words s3 = states.s[3];
   for (std::size_t b = 0; b < blocks; ++b) {
-    for (std::size_t v = 0; v < kVectors; ++v) {
-      Words& s0 = st.s[0][v];
-      Words& s1 = st.s[1][v];
-      Words& s2 = st.s[2][v];
-      Words& s3 = st.s[3][v];
-      const Words sum = s0 + s3;
-      const Words result = ((sum << 23) | (sum >> 41)) + s0;
-      const Words t = s1 << 17;
-      s2 ^= s0;
-      s3 ^= s1;
-      s1 ^= s2;
-      s0 ^= s3;
-      s2 ^= t;
-      s3 = (s3 << 45) | (s3 >> 19);
-      const Halves lo = __builtin_convertvector(result, Halves);
-      const Halves hi = __builtin_convertvector(result >> 32, Halves);
-      const std::size_t k = b * kNoiseLanes + 4 * v;
-      std::memcpy(low + k, &lo, sizeof lo);
-      std::memcpy(high + k, &hi, sizeof hi);
-    }
+    const Words sum = s0 + s3;
+    const Words result = ((sum << 23) | (sum >> 41)) + s0;
+    const Words t = s1 << 17;
+    s2 ^= s0;
+    s3 ^= s1;
+    s1 ^= s2;
+    s0 ^= s3;
+    s2 ^= t;
+    s3 = (s3 << 45) | (s3 >> 19);
+    const Halves lo = __builtin_convertvector(result, Halves);
+    const Halves hi = __builtin_convertvector(result >> 32, Halves);
+    std::memcpy(low + b * kNoiseLanes, &lo, sizeof lo);
+    std::memcpy(high + b * kNoiseLanes, &hi, sizeof hi);
   }
-  states = st;
+  states = {{s0, s1, s2, s3}};
 }
 
 // n2 = ceil(n / 2) pairs: out[i] = r cos(theta), out[n2 + i] = r sin(theta).
@@ -291,11 +287,9 @@ void GaussianBlock::Draw(ChannelNoise& noise, std::size_t n, std::vector<float>&
   const std::size_t pairs = (n + 1) / 2;
   const std::size_t blocks = (pairs + kNoiseLanes - 1) / kNoiseLanes;
   LaneStates states;
-  for (auto& word : states.s) {
-    for (Words& lanes : word) {
-      for (std::size_t l = 0; l < 4; ++l) {
-        lanes[l] = noise.NextBits();
-      }
+  for (Words& word : states.s) {
+    for (std::size_t l = 0; l < kNoiseLanes; ++l) {
+      word[l] = noise.NextBits();
     }
   }
   low_.resize(kNoiseLanes * blocks);
