@@ -4,16 +4,19 @@
 // information bit, beside its parts on one thread: the soft decoder alone
 // (3-bit and unquantised input), the hard decoder alone, the decoders as the
 // simulation runs them (frames side by side or in the lanes of registers:
-// 32 in byte lanes for 3-bit values, 8 in float lanes for unquantised ones),
+// 32 in byte lanes for 3-bit values, 8 or 16 in float lanes for unquantised
+// ones),
 // and the channel alone (the engine's and the chain's).
 //
 // Goals: the chain on two cores at least as fast as the 3-bit soft decoder
 // alone on one; hard and 3-bit decoding in the simulation at least twice the
-// single-frame decoders. The chain runs 4 million bits a run (a point of a
-// deep curve runs far longer; at 1 million, starting the run and its last,
-// part-filled groups cost about a seventh of the speed), in wall-clock time (the goal itself, on an idle machine) and in the
-// CPU time of all its threads (per core; twice that is two cores' worth); the
-// single-thread parts in CPU time. Compare in one run:
+// single-frame decoders. The chain runs 40 million bits a run: a point of a
+// deep curve runs far longer, and a run's start (its workers' tables and
+// their first use of the memory, about 3 ms on two threads here) costs a
+// tenth of the speed at 4 million. In wall-clock time (the goal itself, on an
+// idle machine) and in the CPU time of all its threads (per core; twice that
+// is two cores' worth); the single-thread parts in CPU time. Compare in one
+// run:
 //   ber_simulation_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
@@ -38,7 +41,7 @@ namespace {
 using viterbi::Decision;
 
 constexpr std::uint64_t kFrameLength = 1000;
-constexpr std::uint64_t kBitsPerRun = 4'000'000;
+constexpr std::uint64_t kBitsPerRun = 40'000'000;
 constexpr double kEbN0Db = 3.0;
 constexpr double kRate = 1.0 / 3.0;
 constexpr int kFrames = 64;
