@@ -124,7 +124,7 @@ std::size_t InterleavedViterbi::UnquantisedGroupSize(const Code& code) {
 #if defined(VITERBI_X86_KERNELS)
   if (detail::CpuHasAvx2() && code.Memory() >= 3 &&
       code.ConstraintLength() <= kMaxUnquantisedLanesK) {
-    return detail::CpuHasAvx512() ? kMaxWideUnquantisedFrames : kMaxUnquantisedFrames;
+    return MaxUnquantisedLanes();
   }
 #else
   static_cast<void>(code);
@@ -375,7 +375,8 @@ void InterleavedViterbi::DecodeUnquantised(std::span<const std::span<const float
   const unsigned m = b.code.Memory();
   const std::size_t lanes = b.unquantised_group;
   const bool wide = lanes > detail::kUnquantisedLanes;
-  const std::size_t register_lanes = wide ? detail::kWideUnquantisedLanes : detail::kUnquantisedLanes;
+  const std::size_t register_lanes =
+      wide ? detail::kWideUnquantisedLanes : detail::kUnquantisedLanes;
   const std::size_t together = detail::kTracebackLanes / register_lanes * lanes;
   for (std::size_t first = 0; first < values.size(); first += together) {
     const std::size_t count = std::min(together, values.size() - first);

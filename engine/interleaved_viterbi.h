@@ -34,13 +34,13 @@
 // UnquantisedGroupSize(code), one frame per float lane of a register
 // (unquantised_acs_lanes.h; 16 lanes for groups of more than 8), where that
 // group is more than one frame and the frames have equal numbers of steps,
-// else frame by frame; up to 32 frames share one traceback. In lanes the butterflies need no permutation,
-// which is most of a single frame's work, and one vector traceback walks 32
-// frames at once (lane_traceback.h).
+// else frame by frame; up to 32 frames share one traceback. In lanes the
+// butterflies need no permutation, which is most of a single frame's work,
+// and one vector traceback walks 32 frames at once (lane_traceback.h).
 //
 // Memory: the decision rows of up to kMaxFrames frames (kMaxSoftLanes in byte
-// lanes, 32 in float lanes), each as the single-frame
-// decoder's (decoder_limits.h), and kept from call to call.
+// lanes, 32 in float lanes), each as the single-frame decoder's
+// (decoder_limits.h), and kept from call to call.
 
 #include <cstddef>
 #include <cstdint>

@@ -16,9 +16,8 @@ namespace viterbi::detail::lanes {
 // values[f] points into lane f's own values received[f], or, for a last block
 // of only `count` steps, into padded[f], a copy with zeros beyond.
 template <std::size_t kSteps, class Value, std::size_t kLanes>
-void BlockValues(const Value* const* received, std::size_t base,
-                 std::size_t count, Value (&padded)[kLanes][3 * kSteps],
-                 const Value* (&values)[kLanes]) {
+void BlockValues(const Value* const* received, std::size_t base, std::size_t count,
+                 Value (&padded)[kLanes][3 * kSteps], const Value* (&values)[kLanes]) {
   for (std::size_t f = 0; f < kLanes; ++f) {
     values[f] = received[f] + 3 * base;
     if (count < kSteps) {

@@ -137,8 +137,8 @@ struct WideFloatLaneDecisions {
                                           _mm256_set1_epi32(static_cast<int>(8 * (v % 2))));
     const auto* row = reinterpret_cast<const int*>(decisions[v / 2] + l * words);
     const __m256i word = _mm256_i32gather_epi32(row, _mm256_srli_epi32(s, 1), 4);
-    const __m256i bit = _mm256_add_epi32(
-        lane, _mm256_slli_epi32(_mm256_and_si256(s, _mm256_set1_epi32(1)), 4));
+    const __m256i bit =
+        _mm256_add_epi32(lane, _mm256_slli_epi32(_mm256_and_si256(s, _mm256_set1_epi32(1)), 4));
     return _mm256_and_si256(_mm256_srlv_epi32(word, bit), _mm256_set1_epi32(1));
   }
 };

@@ -394,8 +394,8 @@ TEST_P(InterleavedViterbiTest, UnquantisedSameAsSingleFrames) {
         lengths.push_back(frame.size());
       }
       // 8 lanes a register (AVX2), and 16 where this CPU has AVX-512.
-      for (const std::size_t lanes : {InterleavedViterbi::kMaxUnquantisedFrames,
-                                      InterleavedViterbi::MaxUnquantisedLanes()}) {
+      for (const std::size_t lanes :
+           {InterleavedViterbi::kMaxUnquantisedFrames, InterleavedViterbi::MaxUnquantisedLanes()}) {
         SCOPED_TRACE(::testing::Message()
                      << steps << " steps, " << count << " frames, " << lanes << " lanes");
         std::vector<BitString> decoded(count, "stale");
