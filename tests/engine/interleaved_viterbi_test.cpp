@@ -379,6 +379,11 @@ TEST_P(InterleavedViterbiTest, UnquantisedSameAsSingleFrames) {
   const Code code = testing::CodeOf(CodeRows{rows.generator});
   InterleavedViterbi decoder(code);
   SoftViterbiDecoder single(code);
+  // 8 lanes a register (AVX2), and 16 where this CPU has AVX-512.
+  std::vector<std::size_t> widths = {InterleavedViterbi::kMaxUnquantisedFrames};
+  if (InterleavedViterbi::MaxUnquantisedLanes() > InterleavedViterbi::kMaxUnquantisedFrames) {
+    widths.push_back(InterleavedViterbi::MaxUnquantisedLanes());
+  }
   for (const std::size_t steps : StepCounts(k - 1)) {
     // 1 .. 8 frames in one group of 8; 9, 17 and 32 with a short or no last
     // group; 33 in a second traceback; 16 and 24 for groups of 16.
@@ -393,9 +398,7 @@ TEST_P(InterleavedViterbiTest, UnquantisedSameAsSingleFrames) {
       for (const std::vector<float>& frame : frames) {
         lengths.push_back(frame.size());
       }
-      // 8 lanes a register (AVX2), and 16 where this CPU has AVX-512.
-      for (const std::size_t lanes :
-           {InterleavedViterbi::kMaxUnquantisedFrames, InterleavedViterbi::MaxUnquantisedLanes()}) {
+      for (const std::size_t lanes : widths) {
         SCOPED_TRACE(::testing::Message()
                      << steps << " steps, " << count << " frames, " << lanes << " lanes");
         std::vector<BitString> decoded(count, "stale");
