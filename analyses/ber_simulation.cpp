@@ -334,9 +334,9 @@ bool Chosen(const RunPlan& plan, Decision decision) {
 // at once: with one frame a workspace for hard decisions and one soft decoder
 // for both soft decisions; with more, the hard and the 3-bit soft decisions
 // keep the tables of up to 4 frames side by side (and a soft decoder for
-// groups that fall back), the byte lanes those of 32 in whole groups of 32,
-// the float lanes those of up to four groups of 8 that share a traceback (and
-// their own fallback) from 8 frames on, else the unquantised values one soft
+// groups that fall back), the byte lanes those of a register's lanes (32, or
+// 64 with AVX-512) in whole groups of them, the float lanes those of up to four groups of 8 that
+// share a traceback (and their own fallback) from 8 frames on, else the unquantised values one soft
 // decoder.
 std::uint64_t WorkerDecoderBytes(const RunPlan& plan, std::size_t group) {
   const std::uint64_t frame = DecoderBytesPerStep(plan.code->ConstraintLength()) * (plan.steps + 1);
@@ -350,10 +350,12 @@ std::uint64_t WorkerDecoderBytes(const RunPlan& plan, std::size_t group) {
   const std::uint64_t lanes = InterleavedViterbi::kMaxUnquantisedFrames;
   const std::uint64_t float_lanes =
       group >= lanes ? std::min<std::uint64_t>((group + lanes - 1) / lanes, 4) * lanes + 1 : 1;
-  const bool byte_lanes =
-      (soft3 || plan.hard_as_soft) && group >= InterleavedViterbi::kMaxSoftLanes;
-  return frame * ((byte_lanes ? InterleavedViterbi::kMaxSoftLanes : 0) + (hard ? side_by_side : 0) +
-                  (soft3 ? side_by_side + 1 : 0) + (soft ? float_lanes : 0));
+  const std::uint64_t byte_lanes =
+      !(soft3 || plan.hard_as_soft) || group < InterleavedViterbi::kMaxSoftLanes ? 0
+      : group >= InterleavedViterbi::MaxSoftLanes() ? InterleavedViterbi::MaxSoftLanes()
+                                                    : InterleavedViterbi::kMaxSoftLanes;
+  return frame * (byte_lanes + (hard ? side_by_side : 0) + (soft3 ? side_by_side + 1 : 0) +
+                  (soft ? float_lanes : 0));
 }
 
 unsigned WorkerCount(const BerSettings& settings, const RunPlan& plan) {
@@ -390,10 +392,11 @@ std::size_t GroupSize(const RunPlan& plan, unsigned workers) {
   if (Chosen(plan, Decision::kSoft)) {
     group = std::max(group, InterleavedViterbi::UnquantisedGroupSize(code));
   }
-  // Down through the sizes that change what is kept: byte lanes, float lanes,
-  // then frames side by side.
+  // Down through the sizes that change what is kept: byte lanes of a wide
+  // register, of a narrow one, float lanes, then frames side by side.
   while (group > 1 && workers * WorkerDecoderBytes(plan, group) > kMaxRunDecoderBytes) {
-    group = group > InterleavedViterbi::kMaxUnquantisedFrames
+    group = group > InterleavedViterbi::kMaxSoftLanes ? InterleavedViterbi::kMaxSoftLanes
+            : group > InterleavedViterbi::kMaxUnquantisedFrames
                 ? InterleavedViterbi::kMaxUnquantisedFrames
             : group > InterleavedViterbi::kMaxFrames ? InterleavedViterbi::kMaxFrames
                                                      : group - 1;
@@ -607,7 +610,7 @@ BerOutcome SimulateBer(const Code& code, const BerSettings& settings,
   plan.steps = FrameSteps(code, settings);
   plan.hard_as_soft =
       Chosen(plan, Decision::kHard) &&
-      InterleavedViterbi::SoftGroupSize(code) == InterleavedViterbi::kMaxSoftLanes &&
+      InterleavedViterbi::SoftGroupSize(code) >= InterleavedViterbi::kMaxSoftLanes &&
       code.DecoderSteps(SentBits(code.SentPattern(), plan.steps)) == plan.steps;
 
   const std::vector<double> points = PointsOf(settings);

@@ -45,7 +45,7 @@ struct InterleavedBuffers {
   std::vector<std::uint8_t> even_pairs, odd_pairs;  // per state 2h, 2h + 1
   std::array<SoftFrameBuffers, InterleavedViterbi::kMaxFrames> soft;
 
-  std::size_t soft_group = 1;  // kMaxSoftLanes: byte lanes
+  std::size_t soft_group = 1;  // kMaxSoftLanes or kMaxWideSoftLanes: byte lanes
   std::vector<std::uint32_t> soft_lane_decisions;
   AlignedVector<std::uint8_t> soft_lane_metrics;  // metrics and spare
 
@@ -104,9 +104,18 @@ std::size_t InterleavedViterbi::GroupSize(const Code& code) {
   return code.Memory() <= 8 ? kMaxFrames : 1;
 }
 
+std::size_t InterleavedViterbi::MaxSoftLanes() {
+#if defined(VITERBI_X86_KERNELS)
+  if (detail::CpuHasAvx512() && detail::CpuHasAvx512Vbmi()) {
+    return kMaxWideSoftLanes;
+  }
+#endif
+  return kMaxSoftLanes;
+}
+
 std::size_t InterleavedViterbi::SoftGroupSize(const Code& code) {
   if (SideBySidePossible(code) && code.ConstraintLength() <= kMaxSoftLanesK) {
-    return kMaxSoftLanes;
+    return MaxSoftLanes();
   }
   return GroupSize(code);
 }
@@ -172,7 +181,7 @@ InterleavedViterbi& InterleavedViterbi::operator=(InterleavedViterbi&&) noexcept
 
 void InterleavedViterbi::SetGrouping(std::size_t frames, bool side_by_side) {
   buffers_->group = std::clamp<std::size_t>(frames, 1, kMaxFrames);
-  buffers_->soft_group = std::clamp<std::size_t>(frames, 1, kMaxSoftLanes);
+  buffers_->soft_group = std::clamp<std::size_t>(frames, 1, MaxSoftLanes());
   buffers_->unquantised_group = std::clamp<std::size_t>(frames, 1, MaxUnquantisedLanes());
   buffers_->side_by_side = side_by_side;
   buffers_->float_lanes = side_by_side;
@@ -182,7 +191,9 @@ void InterleavedViterbi::LimitGroups(std::size_t frames) {
   detail::InterleavedBuffers& b = *buffers_;
   frames = std::max<std::size_t>(frames, 1);
   b.group = std::min(b.group, frames);
-  b.soft_group = std::min(b.soft_group, frames);
+  // Byte lanes of a narrower register where the wide one's lanes do not fit.
+  b.soft_group = b.soft_group > frames && frames >= kMaxSoftLanes ? kMaxSoftLanes
+                                                                  : std::min(b.soft_group, frames);
   b.unquantised_group = std::min(b.unquantised_group, frames);
 }
 
@@ -302,29 +313,43 @@ void DecodeSoftSideBySide(detail::InterleavedBuffers& b,
 }
 
 #if defined(VITERBI_X86_KERNELS)
-// The frames (up to 32, equal steps) in byte lanes; false, with nothing
-// decoded, where 8-bit metrics do not hold all of them.
+// The frames (up to b.soft_group lanes, equal steps) in byte lanes; false,
+// with nothing decoded, where 8-bit metrics do not hold all of them.
 bool DecodeSoftInLanes(detail::InterleavedBuffers& b,
                        std::span<const std::span<const std::int8_t>> frames,
                        std::span<BitString> bits) {
   const unsigned m = b.code.Memory();
   const std::size_t steps = frames[0].size() / 3;
   const std::size_t states = std::size_t{1} << m;
-  b.soft_lane_decisions.resize(detail::SoftLaneDecisionWords(m, steps));
-  b.soft_lane_metrics.resize(2 * detail::kSoftLanes * states);
+  const bool wide = b.soft_group == detail::kWideSoftLanes;
+  const std::size_t lanes = wide ? detail::kWideSoftLanes : detail::kSoftLanes;
+  b.soft_lane_decisions.resize(wide ? detail::SoftWideLaneDecisionWords(m, steps)
+                                    : detail::SoftLaneDecisionWords(m, steps));
+  b.soft_lane_metrics.resize(2 * lanes * states);
   detail::SoftLanesRun run;
   run.m = m;
   run.branches = b.lane_branches.data();
   run.symmetric = b.lane_symmetric;
-  for (std::size_t f = 0; f < detail::kSoftLanes; ++f) {
+  for (std::size_t f = 0; f < lanes; ++f) {
     run.soft[f] = frames[f < frames.size() ? f : 0].data();
   }
   run.steps = steps;
   run.decisions = b.soft_lane_decisions.data();
   run.metrics = b.soft_lane_metrics.data();
-  run.spare = b.soft_lane_metrics.data() + detail::kSoftLanes * states;
-  if (detail::RunSoftAcsLanesAvx2(run) * b.weight > 127) {
+  run.spare = b.soft_lane_metrics.data() + lanes * states;
+  const unsigned largest =
+      wide ? detail::RunSoftAcsWideLanesAvx512(run) : detail::RunSoftAcsLanesAvx2(run);
+  if (largest * b.weight > 127) {
     return false;
+  }
+  if (wide) {
+    detail::WideLaneOutputs outputs{};
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+      outputs[f] = &bits[f];
+    }
+    detail::TraceBackWideByteLanesAvx512(b.soft_lane_decisions.data(), m, steps, outputs,
+                                         b.lane_bits);
+    return true;
   }
   detail::LaneOutputs outputs{};
   for (std::size_t f = 0; f < frames.size(); ++f) {
@@ -342,7 +367,9 @@ void InterleavedViterbi::DecodeSoft(std::span<const std::span<const std::int8_t>
   assert(information.size() == soft.size());
   detail::InterleavedBuffers& b = *buffers_;
   b.last_side_by_side = 0;
-  if (b.soft_group != kMaxSoftLanes || !b.side_by_side || !SideBySidePossible(b.code)) {
+  const bool byte_lanes = b.soft_group == kMaxSoftLanes || (b.soft_group == kMaxWideSoftLanes &&
+                                                            MaxSoftLanes() == kMaxWideSoftLanes);
+  if (!byte_lanes || !b.side_by_side || !SideBySidePossible(b.code)) {
     DecodeSoftSideBySide(b, soft, information);
     return;
   }

@@ -27,10 +27,10 @@
 // Elsewhere its frames are decoded one after the other by the single-frame
 // decoders.
 //
-// int8 soft values go in groups of SoftGroupSize(code): where that is 32,
-// one frame per byte lane of a register (soft_acs_lanes.h), for groups whose
-// frames have equal numbers of steps and whose 8-bit metrics hold them all
-// (as above); other groups go as above. Unquantised values go in groups of
+// int8 soft values go in groups of SoftGroupSize(code): where that is 32 (64
+// with AVX-512), one frame per byte lane of a register (soft_acs_lanes.h), for
+// groups whose frames have equal numbers of steps and whose 8-bit metrics hold
+// them all (as above); other groups go as above. Unquantised values go in groups of
 // UnquantisedGroupSize(code), one frame per float lane of a register
 // (unquantised_acs_lanes.h; 16 lanes for groups of more than 8), where that
 // group is more than one frame and the frames have equal numbers of steps,
@@ -38,7 +38,7 @@
 // butterflies need no permutation, which is most of a single frame's work,
 // and one vector traceback walks 32 frames at once (lane_traceback.h).
 //
-// Memory: the decision rows of up to kMaxFrames frames (kMaxSoftLanes in byte
+// Memory: the decision rows of up to kMaxFrames frames (MaxSoftLanes() in byte
 // lanes, 32 in float lanes), each as the single-frame decoder's
 // (decoder_limits.h), and kept from call to call.
 
@@ -64,9 +64,15 @@ class InterleavedViterbi {
   // with AVX2, else 1 (one after the other).
   static std::size_t GroupSize(const Code& code);
 
-  // int8 soft values in byte lanes of registers: 32 frames for K = 6 ..
-  // kMaxSoftLanesK with AVX2, else GroupSize(code).
+  // int8 soft values in byte lanes of registers: 32 frames a register with
+  // AVX2, 64 with AVX-512 (with its byte permutations; MaxSoftLanes() on this
+  // CPU).
   static constexpr std::size_t kMaxSoftLanes = 32;
+  static constexpr std::size_t kMaxWideSoftLanes = 64;
+  static std::size_t MaxSoftLanes();
+
+  // The frames of a group of int8 soft values: MaxSoftLanes() for K = 6 ..
+  // kMaxSoftLanesK with AVX2, else GroupSize(code).
   static constexpr std::size_t kMaxSoftLanesK = 9;
   static std::size_t SoftGroupSize(const Code& code);
 
@@ -104,14 +110,15 @@ class InterleavedViterbi {
 
   // For tests and benchmarks: groups of at most `frames` instead of the
   // code's group sizes: up to kMaxFrames side by side, int8 soft values in
-  // byte lanes only with frames = kMaxSoftLanes, unquantised values in float
-  // lanes of up to MaxUnquantisedLanes(). With side_by_side false every frame
-  // one after the other by the single-frame decoders.
+  // byte lanes only with frames = kMaxSoftLanes or (where MaxSoftLanes() has
+  // them) kMaxWideSoftLanes, unquantised values in float lanes of up to
+  // MaxUnquantisedLanes(). With side_by_side false every frame one after the
+  // other by the single-frame decoders.
   void SetGrouping(std::size_t frames, bool side_by_side);
 
   // Groups of no more than `frames` (at least 1) for every kind of value, so
   // that the decision rows stay within what a caller has room for: byte lanes
-  // only where kMaxSoftLanes fit.
+  // only where a register's lanes fit.
   void LimitGroups(std::size_t frames);
 
   // For tests: frames of the last call that were decoded side by side.

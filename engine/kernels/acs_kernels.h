@@ -62,6 +62,7 @@ bool CpuHasSsse3();
 bool CpuHasAvx2();
 // AVX-512 with the byte, word and doubleword instructions (BW, DQ).
 bool CpuHasAvx512();
+bool CpuHasAvx512Vbmi();  // byte permutations (vpermi2b), beside CpuHasAvx512()
 // m >= 5, affine metrics.
 void RunAcsSse2(const AcsRun& run);
 // m >= 5.

@@ -1,8 +1,9 @@
 #pragma once
 
 // Pieces the add-compare-select loops of frames in lanes share
-// (soft_acs_lanes_x86.cpp, unquantised_acs_lanes_x86.cpp). Internal to
-// engine/kernels; compiled for AVX2 through target attributes.
+// (soft_acs_lanes_x86.cpp, soft_acs_wide_lanes_x86.cpp,
+// unquantised_acs_lanes_x86.cpp, unquantised_acs_wide_lanes_x86.cpp). Internal
+// to engine/kernels; compiled for AVX2 through target attributes.
 
 #include <immintrin.h>
 
@@ -45,6 +46,40 @@ __attribute__((target("avx2"), always_inline)) inline void Transpose8x8(__m256 (
   for (std::size_t i = 0; i < 4; ++i) {
     r[i] = _mm256_permute2f128_ps(u[i], u[i + 4], 0x20);
     r[i + 4] = _mm256_permute2f128_ps(u[i], u[i + 4], 0x31);
+  }
+}
+
+// Bytes 32 q .. 32 q + 31 of 32 lanes' values, byte f of row b from
+// values[f][32 q + b], into ys[stride (32 q + b)]: a 32 x 32 byte transpose in
+// two levels, 4 x 4 bytes within each 32-bit word of four lanes by unpacking,
+// then 8 x 8 words across the eight groups of four lanes. A stride of 2 fills
+// one half of 512-bit rows.
+__attribute__((target("avx2"), always_inline)) inline void TransposeBytes(
+    const std::int8_t* const* values, std::size_t q, __m256i* ys, std::size_t stride) {
+  // Per group g of four lanes, words of byte index b = {4c .. 4c + 3 | 16 + 4c ..}
+  // in words[c][g], the four lanes' bytes in order.
+  __m256 words[4][8];  // 32-bit words, transposed as floats
+  for (std::size_t g = 0; g < 8; ++g) {
+    __m256i r[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+      r[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values[4 * g + i] + 32 * q));
+    }
+    const __m256i low01 = _mm256_unpacklo_epi8(r[0], r[1]);
+    const __m256i high01 = _mm256_unpackhi_epi8(r[0], r[1]);
+    const __m256i low23 = _mm256_unpacklo_epi8(r[2], r[3]);
+    const __m256i high23 = _mm256_unpackhi_epi8(r[2], r[3]);
+    words[0][g] = _mm256_castsi256_ps(_mm256_unpacklo_epi16(low01, low23));
+    words[1][g] = _mm256_castsi256_ps(_mm256_unpackhi_epi16(low01, low23));
+    words[2][g] = _mm256_castsi256_ps(_mm256_unpacklo_epi16(high01, high23));
+    words[3][g] = _mm256_castsi256_ps(_mm256_unpackhi_epi16(high01, high23));
+  }
+  for (std::size_t c = 0; c < 4; ++c) {
+    Transpose8x8(words[c]);
+    // Word p of a row held byte index 4c + p (p < 4) or 12 + 4c + p.
+    for (std::size_t p = 0; p < 8; ++p) {
+      const std::size_t b = p < 4 ? 4 * c + p : 12 + 4 * c + p;
+      ys[stride * (32 * q + b)] = _mm256_castps_si256(words[c][p]);
+    }
   }
 }
 

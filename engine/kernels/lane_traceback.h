@@ -1,8 +1,8 @@
 #pragma once
 
 // The traceback of frames decoded side by side in the lanes of registers
-// (soft_acs_lanes.h, unquantised_acs_lanes.h), for up to 32 frames at once.
-// Internal to the engine.
+// (soft_acs_lanes.h, unquantised_acs_lanes.h), for up to 32 frames at once,
+// or 64 in byte lanes with AVX-512. Internal to the engine.
 
 #include <array>
 #include <cstddef>
@@ -18,6 +18,11 @@ inline constexpr std::size_t kTracebackLanes = 32;
 
 // Where the bits of lane f go: outputs[f], or nowhere (nullptr).
 using LaneOutputs = std::array<BitString*, kTracebackLanes>;
+using WideLaneOutputs = std::array<BitString*, 2 * kTracebackLanes>;
+
+// Memory m up to which the AVX-512 tracebacks look the decisions of a step up
+// in registers instead of gathering them from memory.
+inline constexpr unsigned kMaxRegisterTracebackMemory = 8;
 
 #if defined(VITERBI_X86_KERNELS)
 // From state 0 after the last of `steps` steps back to the start: each
@@ -37,6 +42,12 @@ void TraceBackFloatLanesAvx2(const std::array<const std::uint32_t*, 4>& decision
 void TraceBackWideFloatLanesAvx2(const std::array<const std::uint32_t*, 2>& decisions, unsigned m,
                                  std::size_t steps, const LaneOutputs& outputs,
                                  std::vector<std::uint32_t>& scratch);
+//   64 byte lanes: laid out as RunSoftAcsWideLanesAvx512 writes them;
+//     CpuHasAvx512() and CpuHasAvx512Vbmi(); in registers for m from 4 to
+//     kMaxRegisterTracebackMemory.
+void TraceBackWideByteLanesAvx512(const std::uint32_t* decisions, unsigned m, std::size_t steps,
+                                  const WideLaneOutputs& outputs,
+                                  std::vector<std::uint32_t>& scratch);
 #endif
 
 }  // namespace viterbi::detail

@@ -13,9 +13,13 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+
+#include "engine/kernels/soft_acs_lanes.h"
 #include "engine/kernels/unquantised_acs_lanes.h"
 
 #define VITERBI_AVX2 __attribute__((target("avx2")))
+#define VITERBI_AVX512_VBMI __attribute__((target("avx2,avx512f,avx512bw,avx512dq,avx512vbmi")))
 #define VITERBI_INLINE __attribute__((always_inline)) inline
 
 namespace viterbi::detail {
@@ -91,14 +95,18 @@ VITERBI_AVX2 VITERBI_INLINE void Walk(unsigned m, std::size_t steps, const LaneO
   WriteBits(top_bits, kept, outputs);
 }
 
-// The decisions of byte lanes: bit 8 v + f of word s of the step's row.
+// The decisions of byte lanes: bit 8 v + f of word s of the step's row; in
+// rows of 64 lanes (shift 1), of word 2 s + half.
 struct ByteLaneDecisions {
   const std::uint32_t* decisions;
   unsigned m;
+  unsigned shift = 0;
+  int half = 0;
 
   VITERBI_AVX2 VITERBI_INLINE __m256i operator()(std::size_t v, std::size_t l, __m256i s) const {
-    const auto* row = reinterpret_cast<const int*>(decisions + (l << m));
-    const __m256i word = _mm256_i32gather_epi32(row, s, 4);
+    const auto* row = reinterpret_cast<const int*>(decisions + (l << (m + shift)) + half);
+    const __m256i word =
+        _mm256_i32gather_epi32(row, _mm256_slli_epi32(s, static_cast<int>(shift)), 4);
     const __m256i lane = _mm256_add_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
                                           _mm256_set1_epi32(static_cast<int>(8 * v)));
     return _mm256_and_si256(_mm256_srlv_epi32(word, lane), _mm256_set1_epi32(1));
@@ -143,7 +151,96 @@ struct WideFloatLaneDecisions {
   }
 };
 
+// The walk of 64 byte lanes with memory kM: the states one per byte lane, the
+// decisions of a step looked up in registers. Lane f's decision for state s
+// is bit f mod 8 of byte 8 s + f / 8 of the step's row (2^kM 64-bit words):
+// byte permutations over its 128-byte pieces, then the piece chosen by the
+// state's higher bits.
+template <unsigned kM>
+VITERBI_AVX512_VBMI void WalkWideBytes(const std::uint32_t* decisions, std::size_t steps,
+                                       const WideLaneOutputs& outputs,
+                                       std::vector<std::uint32_t>& scratch) {
+  static_assert(kM >= 4 && kM <= kMaxRegisterTracebackMemory, "rows of 128 bytes or more");
+  constexpr std::size_t kPieces = (std::size_t{8} << kM) / 128;
+  const std::size_t kept = steps > kM ? steps - kM : 0;
+  scratch.resize(2 * kept);
+  std::uint32_t* low_bits = scratch.data();  // lanes 0 .. 31, then 32 .. 63
+  std::uint32_t* high_bits = low_bits + kept;
+  alignas(64) std::uint8_t group_bytes[64];
+  alignas(64) std::uint8_t bit_bytes[64];
+  for (std::size_t f = 0; f < 64; ++f) {
+    group_bytes[f] = static_cast<std::uint8_t>(f / 8);
+    bit_bytes[f] = static_cast<std::uint8_t>(1u << (f % 8));
+  }
+  const __m512i group = _mm512_load_si512(group_bytes);
+  const __m512i bit = _mm512_load_si512(bit_bytes);
+  const __m512i state_mask = _mm512_set1_epi8(static_cast<char>((1u << kM) - 1));
+  const __m512i top = _mm512_set1_epi8(static_cast<char>(1u << (kM - 1)));
+  const __m512i one = _mm512_set1_epi8(1);
+  __m512i s = _mm512_setzero_si512();
+  __m512i index = group;  // 8 s + f / 8, modulo 256
+  for (std::size_t l = steps; l > 0; --l) {
+    const std::uint64_t top_bits = _cvtmask64_u64(_mm512_test_epi8_mask(s, top));
+    if (l - 1 < kept) {
+      low_bits[l - 1] = static_cast<std::uint32_t>(top_bits);
+      high_bits[l - 1] = static_cast<std::uint32_t>(top_bits >> 32);
+    }
+    const auto* row = reinterpret_cast<const __m512i*>(decisions + ((l - 1) << (kM + 1)));
+    __m512i piece[kPieces];
+    for (std::size_t p = 0; p < kPieces; ++p) {
+      piece[p] = _mm512_permutex2var_epi8(_mm512_loadu_si512(row + 2 * p), index,
+                                          _mm512_loadu_si512(row + 2 * p + 1));
+    }
+    // Piece s / 16, bit 4 of s first.
+    for (std::size_t count = kPieces, b = 4; count > 1; count /= 2, ++b) {
+      const __mmask64 upper =
+          _mm512_test_epi8_mask(s, _mm512_set1_epi8(static_cast<char>(1u << b)));
+      for (std::size_t p = 0; p < count / 2; ++p) {
+        piece[p] = _mm512_mask_blend_epi8(upper, piece[2 * p], piece[2 * p + 1]);
+      }
+    }
+    const __mmask64 decision = _mm512_test_epi8_mask(piece[0], bit);
+    s = _mm512_and_si512(_mm512_add_epi8(s, s), state_mask);
+    s = _mm512_mask_add_epi8(s, decision, s, one);
+    // (s << 3) & 0xF8 per byte, the word shift's carries into the next byte cut off.
+    index = _mm512_ternarylogic_epi64(_mm512_slli_epi16(s, 3),
+                                      _mm512_set1_epi8(static_cast<char>(0xF8)), group,
+                                      0xEA);  // (a & b) | c
+  }
+  LaneOutputs low{};
+  LaneOutputs high{};
+  std::copy_n(outputs.begin(), kTracebackLanes, low.begin());
+  std::copy_n(outputs.begin() + kTracebackLanes, kTracebackLanes, high.begin());
+  WriteBits(low_bits, kept, low);
+  WriteBits(high_bits, kept, high);
+}
+
 }  // namespace
+
+VITERBI_AVX512_VBMI void TraceBackWideByteLanesAvx512(const std::uint32_t* decisions, unsigned m,
+                                                      std::size_t steps,
+                                                      const WideLaneOutputs& outputs,
+                                                      std::vector<std::uint32_t>& scratch) {
+  switch (m) {
+    case 4:
+      return WalkWideBytes<4>(decisions, steps, outputs, scratch);
+    case 5:
+      return WalkWideBytes<5>(decisions, steps, outputs, scratch);
+    case 6:
+      return WalkWideBytes<6>(decisions, steps, outputs, scratch);
+    case 7:
+      return WalkWideBytes<7>(decisions, steps, outputs, scratch);
+    case 8:
+      return WalkWideBytes<8>(decisions, steps, outputs, scratch);
+    default:
+      // Rows beyond the registers: gathered, each half of the lanes on its own.
+      for (std::size_t half = 0; half < 2; ++half) {
+        LaneOutputs lanes{};
+        std::copy_n(outputs.begin() + kTracebackLanes * half, kTracebackLanes, lanes.begin());
+        Walk(m, steps, lanes, scratch, ByteLaneDecisions{decisions, m, 1, static_cast<int>(half)});
+      }
+  }
+}
 
 VITERBI_AVX2 void TraceBackByteLanesAvx2(const std::uint32_t* decisions, unsigned m,
                                          std::size_t steps, const LaneOutputs& outputs,

@@ -29,36 +29,6 @@ constexpr std::size_t kBlockSteps = 32;
 constexpr std::size_t kBlockValues = 3 * kBlockSteps;
 static_assert(kSoftLanes == 32, "one frame per byte lane of a 256-bit register");
 
-// Bytes 32 q .. 32 q + 31 of every lane's values into ys[32 q + b], byte f
-// of ys[32 q + b] from values[f][32 q + b].
-VITERBI_AVX2 VITERBI_INLINE void TransposeBytes(const std::int8_t* const* values, std::size_t q,
-                                                __m256i* ys) {
-  // Per group g of four lanes, words of byte index b = {4c .. 4c + 3 | 16 + 4c ..}
-  // in words[c][g], the four lanes' bytes in order.
-  __m256 words[4][8];  // 32-bit words, transposed as floats
-  for (std::size_t g = 0; g < 8; ++g) {
-    __m256i r[4];
-    for (std::size_t i = 0; i < 4; ++i) {
-      r[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values[4 * g + i] + 32 * q));
-    }
-    const __m256i low01 = _mm256_unpacklo_epi8(r[0], r[1]);
-    const __m256i high01 = _mm256_unpackhi_epi8(r[0], r[1]);
-    const __m256i low23 = _mm256_unpacklo_epi8(r[2], r[3]);
-    const __m256i high23 = _mm256_unpackhi_epi8(r[2], r[3]);
-    words[0][g] = _mm256_castsi256_ps(_mm256_unpacklo_epi16(low01, low23));
-    words[1][g] = _mm256_castsi256_ps(_mm256_unpackhi_epi16(low01, low23));
-    words[2][g] = _mm256_castsi256_ps(_mm256_unpacklo_epi16(high01, high23));
-    words[3][g] = _mm256_castsi256_ps(_mm256_unpackhi_epi16(high01, high23));
-  }
-  for (std::size_t c = 0; c < 4; ++c) {
-    lanes::Transpose8x8(words[c]);
-    // Word p of a row held byte index 4c + p (p < 4) or 12 + 4c + p.
-    for (std::size_t p = 0; p < 8; ++p) {
-      ys[32 * q + (p < 4 ? 4 * c + p : 12 + 4 * c + p)] = _mm256_castps_si256(words[c][p]);
-    }
-  }
-}
-
 // One trellis step of every lane: y the step's three values; `previous` the
 // metrics before it, `current` after it. kForced: one of the first m steps,
 // where the even predecessor survives.
@@ -124,7 +94,7 @@ VITERBI_AVX2 unsigned Run(const SoftLanesRun& run) {
     lanes::BlockValues<kBlockSteps>(run.soft.data(), base, count, padded, values);
     __m256i ys[kBlockValues];
     for (std::size_t q = 0; q < 3; ++q) {
-      TransposeBytes(values, q, ys);
+      lanes::TransposeBytes(values, q, ys, 1);
     }
     for (std::size_t i = 0; i < 3 * count; ++i) {
       largest = _mm256_max_epu8(largest, _mm256_abs_epi8(ys[i]));

@@ -1,7 +1,7 @@
 // Frames decoded side by side against the single-frame decoders, frame by
 // frame, for K = 2 .. 16: every loop (32, 64, 128 states in registers, larger
-// ones through memory), groups of 1 .. 4 frames (1 .. 8 in float lanes for
-// unquantised values), tails, erasures, ties, values without a float's usual
+// ones through memory), groups of 1 .. 4 frames (32 or 64 in byte lanes for
+// int8 soft values, 1 .. 16 in float lanes for unquantised ones), tails, erasures, ties, values without a float's usual
 // manners (infinities, NaN, -0, subnormals), and the groups that fall back to
 // one frame after the other.
 #include "engine/interleaved_viterbi.h"
@@ -333,13 +333,21 @@ TEST_P(InterleavedViterbiTest, SoftSameAsSingleFrames) {
   const Code code = testing::CodeOf(CodeRows{rows.generator});
   InterleavedViterbi decoder(code);
   SoftViterbiDecoder single(code);
-  // Groups of 4 side by side, and of 32 in byte lanes (their fallback groups
-  // of 4 inside).
-  for (const std::size_t grouping :
-       {InterleavedViterbi::kMaxFrames, InterleavedViterbi::kMaxSoftLanes}) {
+  // Groups of 4 side by side, of 32 in byte lanes and of 64 where this CPU
+  // has them (their fallback groups of 4 inside; beyond K = 9 the wide
+  // lanes' traceback gathers its decisions).
+  std::vector<std::size_t> groupings = {InterleavedViterbi::kMaxFrames,
+                                        InterleavedViterbi::kMaxSoftLanes};
+  if (InterleavedViterbi::MaxSoftLanes() > InterleavedViterbi::kMaxSoftLanes) {
+    groupings.push_back(InterleavedViterbi::MaxSoftLanes());
+  }
+  for (const std::size_t grouping : groupings) {
     std::vector<std::size_t> counts = {1, 2, 3, 4, 7};
-    if (grouping == InterleavedViterbi::kMaxSoftLanes && k <= 12) {
+    if (grouping >= InterleavedViterbi::kMaxSoftLanes && k <= 12) {
       counts.insert(counts.end(), {32, 33});
+    }
+    if (grouping == InterleavedViterbi::kMaxWideSoftLanes && k <= 12) {
+      counts.insert(counts.end(), {64, 65});
     }
     for (const std::size_t steps : StepCounts(k - 1)) {
       for (const std::size_t count : counts) {
