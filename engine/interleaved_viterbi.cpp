@@ -448,8 +448,8 @@ void InterleavedViterbi::DecodeUnquantised(std::span<const std::span<const float
         decisions[g] = run.decisions;
       }
       if (wide) {
-        detail::TraceBackWideFloatLanesAvx2({decisions[0], decisions[1]}, m, steps, outputs,
-                                            b.lane_bits);
+        detail::TraceBackWideFloatLanesAvx512({decisions[0], decisions[1]}, m, steps, outputs,
+                                              b.lane_bits);
       } else {
         detail::TraceBackFloatLanesAvx2(decisions, m, steps, outputs, b.lane_bits);
       }

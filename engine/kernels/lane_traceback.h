@@ -38,10 +38,12 @@ void TraceBackFloatLanesAvx2(const std::array<const std::uint32_t*, 4>& decision
                              std::size_t steps, const LaneOutputs& outputs,
                              std::vector<std::uint32_t>& scratch);
 //   16 float lanes a group: lane 16 g + f is lane f of decisions[g], laid out
-//     as RunUnquantisedAcsWideLanesAvx512 writes them.
-void TraceBackWideFloatLanesAvx2(const std::array<const std::uint32_t*, 2>& decisions, unsigned m,
-                                 std::size_t steps, const LaneOutputs& outputs,
-                                 std::vector<std::uint32_t>& scratch);
+//     as RunUnquantisedAcsWideLanesAvx512 writes them (decisions[1] may be
+//     null); CpuHasAvx512(), in registers for m from 3 to
+//     kMaxRegisterTracebackMemory.
+void TraceBackWideFloatLanesAvx512(const std::array<const std::uint32_t*, 2>& decisions, unsigned m,
+                                   std::size_t steps, const LaneOutputs& outputs,
+                                   std::vector<std::uint32_t>& scratch);
 //   64 byte lanes: laid out as RunSoftAcsWideLanesAvx512 writes them;
 //     CpuHasAvx512() and CpuHasAvx512Vbmi(); in registers for m from 4 to
 //     kMaxRegisterTracebackMemory.

@@ -19,6 +19,7 @@
 #include "engine/kernels/unquantised_acs_lanes.h"
 
 #define VITERBI_AVX2 __attribute__((target("avx2")))
+#define VITERBI_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512dq")))
 #define VITERBI_AVX512_VBMI __attribute__((target("avx2,avx512f,avx512bw,avx512dq,avx512vbmi")))
 #define VITERBI_INLINE __attribute__((always_inline)) inline
 
@@ -215,6 +216,71 @@ VITERBI_AVX512_VBMI void WalkWideBytes(const std::uint32_t* decisions, std::size
   WriteBits(high_bits, kept, high);
 }
 
+// The walk of 32 float lanes (two groups of 16) with memory kM: the states
+// one per 16-bit lane, lane 16 g + f reading group g's rows, where state s
+// has the 16-bit word s of a step's row (bit f for lane f). Word
+// permutations over 64-word pieces (one register for up to 32 words), the
+// group's result per lane, then the piece chosen by the state's higher bits.
+template <unsigned kM>
+VITERBI_AVX512 void WalkWideFloats(const std::array<const std::uint32_t*, 2>& decisions,
+                                   std::size_t steps, const LaneOutputs& outputs,
+                                   std::vector<std::uint32_t>& scratch) {
+  static_assert(kM >= 3 && kM <= kMaxRegisterTracebackMemory, "rows of 8 words or more");
+  constexpr std::size_t kWords = std::size_t{1} << kM;  // 16-bit words a row
+  constexpr std::size_t kRowWords = kWords / 2;         // 32-bit words a row
+  constexpr std::size_t kPieces = kWords <= 64 ? 1 : kWords / 64;
+  constexpr __mmask32 kSecondGroup = 0xFFFF0000u;
+  const std::size_t kept = steps > kM ? steps - kM : 0;
+  scratch.resize(kept);
+  std::uint32_t* top_bits = scratch.data();
+  alignas(64) std::uint16_t bit_words[32];
+  for (std::size_t j = 0; j < 32; ++j) {
+    bit_words[j] = static_cast<std::uint16_t>(1u << (j % 16));
+  }
+  const __m512i bit = _mm512_load_si512(bit_words);
+  const std::uint32_t* rows[2] = {decisions[0],
+                                  decisions[1] != nullptr ? decisions[1] : decisions[0]};
+  const __m512i state_mask = _mm512_set1_epi16(static_cast<short>(kWords - 1));
+  const __m512i top = _mm512_set1_epi16(static_cast<short>(1u << (kM - 1)));
+  const __m512i one = _mm512_set1_epi16(1);
+  __m512i s = _mm512_setzero_si512();
+  for (std::size_t l = steps; l > 0; --l) {
+    const std::uint32_t top_now = _cvtmask32_u32(_mm512_test_epi16_mask(s, top));
+    if (l - 1 < kept) {
+      top_bits[l - 1] = top_now;
+    }
+    __m512i piece[kPieces];
+    for (std::size_t p = 0; p < kPieces; ++p) {
+      __m512i looked_up[2];
+      for (std::size_t g = 0; g < 2; ++g) {
+        const std::uint32_t* row = rows[g] + (l - 1) * kRowWords;
+        if constexpr (kWords <= 32) {
+          const __m512i table = _mm512_maskz_loadu_epi16(
+              static_cast<__mmask32>((std::uint64_t{1} << kWords) - 1), row);
+          looked_up[g] = _mm512_permutexvar_epi16(s, table);
+        } else {
+          const auto* words = reinterpret_cast<const __m512i*>(row) + 2 * p;
+          looked_up[g] = _mm512_permutex2var_epi16(_mm512_loadu_si512(words), s,
+                                                   _mm512_loadu_si512(words + 1));
+        }
+      }
+      piece[p] = _mm512_mask_blend_epi16(kSecondGroup, looked_up[0], looked_up[1]);
+    }
+    // Piece s / 64, bit 6 of s first.
+    for (std::size_t count = kPieces, b = 6; count > 1; count /= 2, ++b) {
+      const __mmask32 upper =
+          _mm512_test_epi16_mask(s, _mm512_set1_epi16(static_cast<short>(1u << b)));
+      for (std::size_t p = 0; p < count / 2; ++p) {
+        piece[p] = _mm512_mask_blend_epi16(upper, piece[2 * p], piece[2 * p + 1]);
+      }
+    }
+    const __mmask32 decision = _mm512_test_epi16_mask(piece[0], bit);
+    s = _mm512_and_si512(_mm512_add_epi16(s, s), state_mask);
+    s = _mm512_mask_add_epi16(s, decision, s, one);
+  }
+  WriteBits(top_bits, kept, outputs);
+}
+
 }  // namespace
 
 VITERBI_AVX512_VBMI void TraceBackWideByteLanesAvx512(const std::uint32_t* decisions, unsigned m,
@@ -254,11 +320,26 @@ VITERBI_AVX2 void TraceBackFloatLanesAvx2(const std::array<const std::uint32_t*,
   Walk(m, steps, outputs, scratch, FloatLaneDecisions{decisions, (std::size_t{1} << m) / 4});
 }
 
-VITERBI_AVX2 void TraceBackWideFloatLanesAvx2(const std::array<const std::uint32_t*, 2>& decisions,
-                                              unsigned m, std::size_t steps,
-                                              const LaneOutputs& outputs,
-                                              std::vector<std::uint32_t>& scratch) {
-  Walk(m, steps, outputs, scratch, WideFloatLaneDecisions{decisions, WideLaneDecisionWords(m, 1)});
+VITERBI_AVX512 void TraceBackWideFloatLanesAvx512(
+    const std::array<const std::uint32_t*, 2>& decisions, unsigned m, std::size_t steps,
+    const LaneOutputs& outputs, std::vector<std::uint32_t>& scratch) {
+  switch (m) {
+    case 3:
+      return WalkWideFloats<3>(decisions, steps, outputs, scratch);
+    case 4:
+      return WalkWideFloats<4>(decisions, steps, outputs, scratch);
+    case 5:
+      return WalkWideFloats<5>(decisions, steps, outputs, scratch);
+    case 6:
+      return WalkWideFloats<6>(decisions, steps, outputs, scratch);
+    case 7:
+      return WalkWideFloats<7>(decisions, steps, outputs, scratch);
+    case 8:
+      return WalkWideFloats<8>(decisions, steps, outputs, scratch);
+    default:
+      Walk(m, steps, outputs, scratch,
+           WideFloatLaneDecisions{decisions, WideLaneDecisionWords(m, 1)});
+  }
 }
 
 }  // namespace viterbi::detail
