@@ -30,19 +30,23 @@ void BlockValues(const Value* const* received, std::size_t base, std::size_t cou
 }
 
 // Rows r[0..7] of an 8 x 8 matrix of 32-bit words into its columns.
+// The loops are unrolled so that the rows stay in registers.
 __attribute__((target("avx2"), always_inline)) inline void Transpose8x8(__m256 (&r)[8]) {
   __m256 t[8];
+#pragma GCC unroll 8
   for (std::size_t i = 0; i < 8; i += 2) {
     t[i] = _mm256_unpacklo_ps(r[i], r[i + 1]);
     t[i + 1] = _mm256_unpackhi_ps(r[i], r[i + 1]);
   }
   __m256 u[8];
+#pragma GCC unroll 8
   for (std::size_t i = 0; i < 8; i += 4) {
     u[i] = _mm256_shuffle_ps(t[i], t[i + 2], 0x44);
     u[i + 1] = _mm256_shuffle_ps(t[i], t[i + 2], 0xEE);
     u[i + 2] = _mm256_shuffle_ps(t[i + 1], t[i + 3], 0x44);
     u[i + 3] = _mm256_shuffle_ps(t[i + 1], t[i + 3], 0xEE);
   }
+#pragma GCC unroll 8
   for (std::size_t i = 0; i < 4; ++i) {
     r[i] = _mm256_permute2f128_ps(u[i], u[i + 4], 0x20);
     r[i + 4] = _mm256_permute2f128_ps(u[i], u[i + 4], 0x31);
@@ -59,8 +63,10 @@ __attribute__((target("avx2"), always_inline)) inline void TransposeBytes(
   // Per group g of four lanes, words of byte index b = {4c .. 4c + 3 | 16 + 4c ..}
   // in words[c][g], the four lanes' bytes in order.
   __m256 words[4][8];  // 32-bit words, transposed as floats
+#pragma GCC unroll 8
   for (std::size_t g = 0; g < 8; ++g) {
     __m256i r[4];
+#pragma GCC unroll 4
     for (std::size_t i = 0; i < 4; ++i) {
       r[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values[4 * g + i] + 32 * q));
     }
@@ -73,9 +79,11 @@ __attribute__((target("avx2"), always_inline)) inline void TransposeBytes(
     words[2][g] = _mm256_castsi256_ps(_mm256_unpacklo_epi16(high01, high23));
     words[3][g] = _mm256_castsi256_ps(_mm256_unpackhi_epi16(high01, high23));
   }
+#pragma GCC unroll 4
   for (std::size_t c = 0; c < 4; ++c) {
     Transpose8x8(words[c]);
     // Word p of a row held byte index 4c + p (p < 4) or 12 + 4c + p.
+#pragma GCC unroll 8
     for (std::size_t p = 0; p < 8; ++p) {
       const std::size_t b = p < 4 ? 4 * c + p : 12 + 4 * c + p;
       ys[stride * (32 * q + b)] = _mm256_castps_si256(words[c][p]);

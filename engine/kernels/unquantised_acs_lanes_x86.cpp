@@ -35,12 +35,15 @@ static_assert(kUnquantisedLanes == 8, "one frame per float lane of a 256-bit reg
 
 // Value i (0..23) of a block of 8 steps into ys[i], lane f from values[f].
 VITERBI_AVX2 VITERBI_INLINE void LoadBlock(const float* const* values, __m256 (&ys)[24]) {
+#pragma GCC unroll 3
   for (std::size_t q = 0; q < 3; ++q) {
     __m256 r[8];
+#pragma GCC unroll 8
     for (std::size_t f = 0; f < 8; ++f) {
       r[f] = _mm256_loadu_ps(values[f] + 8 * q);
     }
     lanes::Transpose8x8(r);
+#pragma GCC unroll 8
     for (std::size_t c = 0; c < 8; ++c) {
       ys[8 * q + c] = r[c];
     }

@@ -31,14 +31,18 @@ static_assert(kWideUnquantisedLanes == 16, "one frame per float lane of a 512-bi
 // Value i (0..23) of a block of 8 steps into ys[i], lane f from values[f]:
 // 8 x 8 transposes of each half of the lanes, the halves joined.
 VITERBI_AVX512 VITERBI_INLINE void LoadBlock(const float* const* values, __m512 (&ys)[24]) {
+#pragma GCC unroll 3
   for (std::size_t q = 0; q < 3; ++q) {
     __m256 halves[2][8];
+#pragma GCC unroll 2
     for (std::size_t h = 0; h < 2; ++h) {
+#pragma GCC unroll 8
       for (std::size_t f = 0; f < 8; ++f) {
         halves[h][f] = _mm256_loadu_ps(values[8 * h + f] + 8 * q);
       }
       lanes::Transpose8x8(halves[h]);
     }
+#pragma GCC unroll 8
     for (std::size_t c = 0; c < 8; ++c) {
       ys[8 * q + c] = _mm512_insertf32x8(_mm512_castps256_ps512(halves[0][c]), halves[1][c], 1);
     }
