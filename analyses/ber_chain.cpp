@@ -156,6 +156,31 @@ __attribute__((target("avx2"))) std::size_t CountThresholdsAvx2(const float* val
   }
   return i;
 }
+
+// HardDecisionValues' values for whole blocks of 32 values: -1 where the
+// ordered comparison value < 0 holds, else +1 (also for -0 and NaN); returns
+// how many it set.
+__attribute__((target("avx2"))) std::size_t SignValuesAvx2(const float* values, std::size_t n,
+                                                           std::int8_t* soft) {
+  const __m256 zero = _mm256_setzero_ps();
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  std::size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    __m256i negative[4];
+    for (std::size_t j = 0; j < 4; ++j) {
+      negative[j] = _mm256_castps_si256(
+          _mm256_cmp_ps(_mm256_loadu_ps(values + i + 8 * j), zero, _CMP_LT_OQ));
+    }
+    // -1 or 0 a byte (the packs interleave 128-bit halves), then 2 x + 1.
+    const __m256i bytes = _mm256_permutevar8x32_epi32(
+        _mm256_packs_epi16(_mm256_packs_epi32(negative[0], negative[1]),
+                           _mm256_packs_epi32(negative[2], negative[3])),
+        order);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(soft + i),
+                        _mm256_add_epi8(_mm256_add_epi8(bytes, bytes), _mm256_set1_epi8(1)));
+  }
+  return i;
+}
 #endif
 
 VITERBI_NOISE_KERNEL
@@ -360,7 +385,13 @@ void HardDecisionBlock(std::span<const float> values, BitString& bits) {
 
 void HardDecisionValues(std::span<const float> values, std::vector<std::int8_t>& soft) {
   soft.resize(values.size());
-  SignValues(values.data(), values.size(), soft.data());
+  std::size_t done = 0;
+#if defined(VITERBI_THRESHOLDS_AVX2)
+  if (__builtin_cpu_supports("avx2")) {
+    done = SignValuesAvx2(values.data(), values.size(), soft.data());
+  }
+#endif
+  SignValues(values.data() + done, values.size() - done, soft.data() + done);
 }
 
 }  // namespace viterbi
@@ -381,21 +412,31 @@ inline std::uint64_t PackEight(const char* p) {
   return ((bytes & 0x0101010101010101u) * 0x0102040810204080u) >> 56;
 }
 
+// Bit errors in `words` whole words of 64 characters; cloned so that the
+// population count is one instruction where the CPU has it.
+VITERBI_NOISE_KERNEL
+std::uint64_t CountWordErrors(const char* decoded, const std::uint64_t* information,
+                              std::size_t words) {
+  std::uint64_t errors = 0;
+  for (std::size_t w = 0; w < words; ++w) {
+    std::uint64_t word = 0;
+    for (std::size_t k = 0; k < 64; k += 8) {
+      word |= PackEight(decoded + 64 * w + k) << k;
+    }
+    errors += static_cast<std::uint64_t>(std::popcount(word ^ information[w]));
+  }
+  return errors;
+}
+
 }  // namespace
 
 std::uint64_t CountBitErrors(std::string_view decoded, std::span<const std::uint64_t> information,
                              std::size_t length) {
   const std::size_t common = std::min(length, decoded.size());
   std::uint64_t errors = length - common;
-  std::size_t i = 0;
-  for (; i + 64 <= common; i += 64) {
-    std::uint64_t word = 0;
-    for (std::size_t k = 0; k < 64; k += 8) {
-      word |= PackEight(decoded.data() + i + k) << k;
-    }
-    errors += static_cast<std::uint64_t>(std::popcount(word ^ information[i / 64]));
-  }
-  for (; i < common; ++i) {
+  const std::size_t words = common / 64;
+  errors += CountWordErrors(decoded.data(), information.data(), words);
+  for (std::size_t i = 64 * words; i < common; ++i) {
     errors += ((static_cast<std::uint64_t>(decoded[i]) ^ (information[i / 64] >> (i % 64))) & 1);
   }
   return errors;

@@ -272,9 +272,15 @@ TEST(Soft3Quantiser, StepWithoutThresholdsKeepsTheSign) {
 
 TEST(HardDecisionBlock, SameAsHardDecision) {
   const float inf = std::numeric_limits<float>::infinity();
-  const std::vector<float> values = {0.0f,    -0.0f, 1e-40f,
-                                     -1e-40f, -0.5f, 0.5f,
-                                     inf,     -inf,  std::numeric_limits<float>::quiet_NaN()};
+  const float special[] = {0.0f,    -0.0f, 1e-40f, -1e-40f,
+                           -0.5f,   0.5f,  inf,    -inf,
+                           std::numeric_limits<float>::quiet_NaN()};
+  // Whole blocks of 32 values (the vector loops) and a rest, every value in
+  // every position of a block now and then.
+  std::vector<float> values;
+  for (std::size_t i = 0; i < 75; ++i) {
+    values.push_back(special[i * 7 % std::size(special)]);
+  }
   BitString bits;
   HardDecisionBlock(values, bits);
   std::vector<std::int8_t> soft;
