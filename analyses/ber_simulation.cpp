@@ -335,9 +335,9 @@ bool Chosen(const RunPlan& plan, Decision decision) {
 // for both soft decisions; with more, the hard and the 3-bit soft decisions
 // keep the tables of up to 4 frames side by side (and a soft decoder for
 // groups that fall back), the byte lanes those of a register's lanes (32, or
-// 64 with AVX-512) in whole groups of them, the float lanes those of up to four groups of 8 that
-// share a traceback (and their own fallback) from 8 frames on, else the unquantised values one soft
-// decoder.
+// 64 with AVX-512) in whole groups of them, the float lanes those of up to
+// four groups of 8 that share a traceback (and their own fallback) from 8
+// frames on, else the unquantised values one soft decoder.
 std::uint64_t WorkerDecoderBytes(const RunPlan& plan, std::size_t group) {
   const std::uint64_t frame = DecoderBytesPerStep(plan.code->ConstraintLength()) * (plan.steps + 1);
   const bool hard = Chosen(plan, Decision::kHard);

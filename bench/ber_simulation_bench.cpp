@@ -4,8 +4,8 @@
 // information bit, beside its parts on one thread: the soft decoder alone
 // (3-bit and unquantised input), the hard decoder alone, the decoders as the
 // simulation runs them (frames side by side or in the lanes of registers:
-// 32 in byte lanes for 3-bit values, 8 or 16 in float lanes for unquantised
-// ones),
+// 32 or 64 in byte lanes for 3-bit values, 8 or 16 in float lanes for
+// unquantised ones),
 // and the channel alone (the engine's and the chain's).
 //
 // Goals: the chain on two cores at least as fast as the 3-bit soft decoder
@@ -225,6 +225,7 @@ BENCHMARK(BM_DecodersSideBySide)
     ->Args({kHardInput, 4, 0})
     ->Args({kSoft3Input, 4, 0})
     ->Args({kSoft3Input, 32, 1})
+    ->Args({kSoft3Input, 64, 1})
     ->ArgsProduct({{kUnquantisedInput}, {1, 4, 8, 32}, {1}})
     ->Args({kUnquantisedInput, 8, 0});
 
@@ -252,7 +253,7 @@ void BM_DecodersSideBySideByK(benchmark::State& state) {
 BENCHMARK(BM_DecodersSideBySideByK)
     ->ArgNames({"k", "input", "frames", "side_by_side"})
     ->ArgsProduct({{6, 8, 9, 10, 11, 12}, {kHardInput, kSoft3Input}, {1, 2, 4}, {1}})
-    ->ArgsProduct({{6, 8, 9, 10, 11, 12}, {kSoft3Input}, {32}, {1}})
+    ->ArgsProduct({{6, 8, 9, 10, 11, 12}, {kSoft3Input}, {32, 64}, {1}})
     ->ArgsProduct({{6, 8, 9, 10, 11, 12}, {kUnquantisedInput}, {8}, {0, 1}});
 
 // Information bits, encoding and the noise of one frame. chain: 0 the engine's
