@@ -98,4 +98,13 @@ __attribute__((target("avx2"), always_inline)) inline Vector Branch(const Vector
   return *reinterpret_cast<const Vector*>(reinterpret_cast<const char*>(table) + offset);
 }
 
+// The same in a table of 64-byte registers for an offset in 32-byte units
+// (LaneBranchOffset), as the 512-bit loops read it.
+template <class Vector>
+__attribute__((target("avx512f"), always_inline)) inline Vector WideBranch(const Vector* table,
+                                                                           std::uint16_t offset) {
+  return *reinterpret_cast<const Vector*>(reinterpret_cast<const char*>(table) +
+                                          2 * std::size_t{offset});
+}
+
 }  // namespace viterbi::detail::lanes

@@ -27,13 +27,6 @@ constexpr std::size_t kBlockSteps = 32;
 constexpr std::size_t kBlockValues = 3 * kBlockSteps;
 static_assert(kWideSoftLanes == 64, "one frame per byte lane of a 512-bit register");
 
-// The branch metric of a LaneBranchOffset (32 bytes a symbol) in a table of
-// 64-byte registers.
-VITERBI_AVX512 VITERBI_INLINE __m512i Branch(const __m512i* table, std::uint16_t offset) {
-  return *reinterpret_cast<const __m512i*>(reinterpret_cast<const char*>(table) +
-                                           2 * std::size_t{offset});
-}
-
 // One trellis step of every lane: y the step's three values; `previous` the
 // metrics before it, `current` after it. kForced: one of the first m steps,
 // where the even predecessor survives.
@@ -55,9 +48,9 @@ VITERBI_AVX512 VITERBI_INLINE void Step(const SoftLanesRun& run, const __m512i* 
   for (std::size_t n = 0; n < half; ++n) {
     const __m512i a = previous[2 * n];
     const std::uint16_t* offsets = branches + 4 * n;
-    const __m512i t_even = Branch(table, offsets[0]);
-    const __m512i t_odd = Branch(table, offsets[1]);
-    const __m512i t_even_high = kSymmetric ? t_odd : Branch(table, offsets[2]);
+    const __m512i t_even = lanes::WideBranch(table, offsets[0]);
+    const __m512i t_odd = lanes::WideBranch(table, offsets[1]);
+    const __m512i t_even_high = kSymmetric ? t_odd : lanes::WideBranch(table, offsets[2]);
     if constexpr (kForced) {
       current[n] = _mm512_add_epi8(a, t_even);
       current[half + n] = _mm512_add_epi8(a, t_even_high);
@@ -65,7 +58,7 @@ VITERBI_AVX512 VITERBI_INLINE void Step(const SoftLanesRun& run, const __m512i* 
       row[half + n] = 0;
     } else {
       const __m512i b = previous[2 * n + 1];
-      const __m512i t_odd_high = kSymmetric ? t_even : Branch(table, offsets[3]);
+      const __m512i t_odd_high = kSymmetric ? t_even : lanes::WideBranch(table, offsets[3]);
       // B - A wraps to the sign of the true difference: negative when the
       // odd predecessor survives.
       const __m512i a_low = _mm512_add_epi8(a, t_even);

@@ -68,13 +68,6 @@ VITERBI_AVX512 VITERBI_INLINE __mmask16 OddSurvives(__m512 minimum, __m512 a) {
   return _mm512_cmpneq_epi32_mask(_mm512_castps_si512(minimum), _mm512_castps_si512(a));
 }
 
-// The branch metric of a LaneBranchOffset (32 bytes a symbol) in a table of
-// 64-byte registers.
-VITERBI_AVX512 VITERBI_INLINE __m512 Branch(const __m512* table, std::uint16_t offset) {
-  return *reinterpret_cast<const __m512*>(reinterpret_cast<const char*>(table) +
-                                          2 * std::size_t{offset});
-}
-
 // One trellis step of every lane: y the step's three values; `previous` the
 // metrics before it (minus r when kRenormalise), `current` after it.
 template <bool kRenormalise, bool kSymmetric>
@@ -106,14 +99,16 @@ VITERBI_AVX512 VITERBI_INLINE void Step(const UnquantisedLanesRun& run, const __
         b = _mm512_sub_ps(b, r);
       }
       const std::uint16_t* offsets = branches + 4 * n;
-      const __m512 t_even = Branch(table, offsets[0]);
-      const __m512 t_odd = Branch(table, offsets[1]);
+      const __m512 t_even = lanes::WideBranch(table, offsets[0]);
+      const __m512 t_odd = lanes::WideBranch(table, offsets[1]);
       const __m512 a_low = _mm512_add_ps(a, t_even);
       const __m512 b_low = _mm512_add_ps(b, t_odd);
       current[n] = Min(b_low, a_low);
       low[j] = OddSurvives(current[n], a_low);
-      const __m512 a_high = _mm512_add_ps(a, kSymmetric ? t_odd : Branch(table, offsets[2]));
-      const __m512 b_high = _mm512_add_ps(b, kSymmetric ? t_even : Branch(table, offsets[3]));
+      const __m512 a_high =
+          _mm512_add_ps(a, kSymmetric ? t_odd : lanes::WideBranch(table, offsets[2]));
+      const __m512 b_high =
+          _mm512_add_ps(b, kSymmetric ? t_even : lanes::WideBranch(table, offsets[3]));
       current[half + n] = Min(b_high, a_high);
       high[j] = OddSurvives(current[half + n], a_high);
     }
