@@ -1,11 +1,15 @@
-// AVX2 tracebacks of frames in lanes, compiled for AVX2 through target
+// AVX2 and AVX-512 tracebacks of frames in lanes, compiled through target
 // attributes; the caller checks the CPU.
 //
-// The walks of 32 frames are four registers of eight 32-bit states each, the
-// decision words of a step gathered at once; the four walks are independent,
-// so their gathers overlap. The bits each step gives go into one word per step
-// (bit f for frame f), turned into characters frame by frame at the end, 32
-// steps at a time.
+// With AVX2 the walks of 32 frames are four registers of eight 32-bit states
+// each, the decision words of a step gathered at once; the four walks are
+// independent, so their gathers overlap. With AVX-512 and up to 256 states,
+// all frames walk in one register, one state per byte or 16-bit lane, and a
+// step's row of decisions is looked up in registers by permutations instead:
+// a gather fetches about one element a cycle here, which made the tracebacks
+// cost about 2 cycles per frame and bit. The bits each step gives go into one
+// word per step (bit f for frame f), turned into characters frame by frame at
+// the end, 32 steps at a time.
 
 #include "engine/kernels/lane_traceback.h"
 
