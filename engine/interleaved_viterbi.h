@@ -36,7 +36,8 @@
 // group is more than one frame and the frames have equal numbers of steps,
 // else frame by frame; up to 32 frames share one traceback. In lanes the
 // butterflies need no permutation, which is most of a single frame's work,
-// and one vector traceback walks 32 frames at once (lane_traceback.h).
+// and one vector traceback walks 32 frames at once, or the 64 of a group in
+// byte lanes of 512-bit registers (lane_traceback.h).
 //
 // Memory: the decision rows of up to kMaxFrames frames (MaxSoftLanes() in byte
 // lanes, 32 in float lanes), each as the single-frame decoder's
