@@ -118,6 +118,16 @@ void AddBpsk(const std::uint8_t* bits, std::size_t n, float sigma, float* values
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define VITERBI_THRESHOLDS_AVX2 1
+// Four registers of 32-bit words, each within -128 .. 127, as 32 bytes in
+// their order: the packs interleave the 128-bit halves, the permutation puts
+// them back.
+__attribute__((target("avx2"), always_inline)) inline __m256i BytesInOrder(
+    const __m256i (&words)[4]) {
+  return _mm256_permutevar8x32_epi32(_mm256_packs_epi16(_mm256_packs_epi32(words[0], words[1]),
+                                                        _mm256_packs_epi32(words[2], words[3])),
+                                     _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+}
+
 // The same by a binary search over the seven sorted thresholds: three
 // comparisons a value, the thresholds of the second and third picked by the
 // level so far (a permutation), then 32 levels narrowed to bytes at once.
@@ -136,7 +146,6 @@ __attribute__((target("avx2"))) std::size_t CountThresholdsAvx2(const float* val
   const __m256i four = _mm256_set1_epi32(4);
   const __m256i two = _mm256_set1_epi32(2);
   const __m256i one = _mm256_set1_epi32(1);
-  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
   std::size_t i = 0;
   for (; i + 32 <= n; i += 32) {
     __m256i level[4];
@@ -146,11 +155,8 @@ __attribute__((target("avx2"))) std::size_t CountThresholdsAvx2(const float* val
       l = _mm256_add_epi32(l, Reached(v, _mm256_permutevar8x32_ps(second, l), two));
       level[j] = _mm256_add_epi32(l, Reached(v, _mm256_permutevar8x32_ps(third, l), one));
     }
-    // Levels 0..7 to bytes (the packs interleave 128-bit halves), then 2 L - 7.
-    const __m256i bytes =
-        _mm256_permutevar8x32_epi32(_mm256_packs_epi16(_mm256_packs_epi32(level[0], level[1]),
-                                                       _mm256_packs_epi32(level[2], level[3])),
-                                    order);
+    // Levels 0..7 to bytes, then 2 L - 7.
+    const __m256i bytes = BytesInOrder(level);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(soft + i),
                         _mm256_sub_epi8(_mm256_add_epi8(bytes, bytes), _mm256_set1_epi8(7)));
   }
@@ -163,19 +169,15 @@ __attribute__((target("avx2"))) std::size_t CountThresholdsAvx2(const float* val
 __attribute__((target("avx2"))) std::size_t SignValuesAvx2(const float* values, std::size_t n,
                                                            std::int8_t* soft) {
   const __m256 zero = _mm256_setzero_ps();
-  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
   std::size_t i = 0;
   for (; i + 32 <= n; i += 32) {
     __m256i negative[4];
     for (std::size_t j = 0; j < 4; ++j) {
-      negative[j] = _mm256_castps_si256(
-          _mm256_cmp_ps(_mm256_loadu_ps(values + i + 8 * j), zero, _CMP_LT_OQ));
+      negative[j] =
+          _mm256_castps_si256(_mm256_cmp_ps(_mm256_loadu_ps(values + i + 8 * j), zero, _CMP_LT_OQ));
     }
-    // -1 or 0 a byte (the packs interleave 128-bit halves), then 2 x + 1.
-    const __m256i bytes = _mm256_permutevar8x32_epi32(
-        _mm256_packs_epi16(_mm256_packs_epi32(negative[0], negative[1]),
-                           _mm256_packs_epi32(negative[2], negative[3])),
-        order);
+    // -1 or 0 a byte, then 2 x + 1.
+    const __m256i bytes = BytesInOrder(negative);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(soft + i),
                         _mm256_add_epi8(_mm256_add_epi8(bytes, bytes), _mm256_set1_epi8(1)));
   }
