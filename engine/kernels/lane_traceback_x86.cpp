@@ -156,6 +156,13 @@ struct WideFloatLaneDecisions {
   }
 };
 
+// Lanes 32 h .. 32 h + 31 of 64.
+LaneOutputs HalfOf(const WideLaneOutputs& outputs, std::size_t h) {
+  LaneOutputs half{};
+  std::copy_n(outputs.begin() + kTracebackLanes * h, kTracebackLanes, half.begin());
+  return half;
+}
+
 // The walk of 64 byte lanes with memory kM: the states one per byte lane, the
 // decisions of a step looked up in registers. Lane f's decision for state s
 // is bit f mod 8 of byte 8 s + f / 8 of the step's row (2^kM 64-bit words):
@@ -212,12 +219,8 @@ VITERBI_AVX512_VBMI void WalkWideBytes(const std::uint32_t* decisions, std::size
                                       _mm512_set1_epi8(static_cast<char>(0xF8)), group,
                                       0xEA);  // (a & b) | c
   }
-  LaneOutputs low{};
-  LaneOutputs high{};
-  std::copy_n(outputs.begin(), kTracebackLanes, low.begin());
-  std::copy_n(outputs.begin() + kTracebackLanes, kTracebackLanes, high.begin());
-  WriteBits(low_bits, kept, low);
-  WriteBits(high_bits, kept, high);
+  WriteBits(low_bits, kept, HalfOf(outputs, 0));
+  WriteBits(high_bits, kept, HalfOf(outputs, 1));
 }
 
 // The walk of 32 float lanes (two groups of 16) with memory kM: the states
@@ -305,9 +308,8 @@ VITERBI_AVX512_VBMI void TraceBackWideByteLanesAvx512(const std::uint32_t* decis
     default:
       // Rows beyond the registers: gathered, each half of the lanes on its own.
       for (std::size_t half = 0; half < 2; ++half) {
-        LaneOutputs lanes{};
-        std::copy_n(outputs.begin() + kTracebackLanes * half, kTracebackLanes, lanes.begin());
-        Walk(m, steps, lanes, scratch, ByteLaneDecisions{decisions, m, 1, static_cast<int>(half)});
+        Walk(m, steps, HalfOf(outputs, half), scratch,
+             ByteLaneDecisions{decisions, m, 1, static_cast<int>(half)});
       }
   }
 }
