@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "analyses/code_properties.h"
-#include "engine/convolutional_code.h"
+#include "engine/decoding.h"
 
 namespace viterbi {
 

@@ -4,7 +4,7 @@
 // (analyses/ber_simulation.h): an encoder to bytes, block Gaussian noise,
 // decisions on blocks of values and the count of bit errors.
 // Each is tested against the engine's plain counterpart (Encode of
-// engine/convolutional_code.h; ChannelNoise::Gaussian and TransmitBpsk of
+// engine/decoding.h; ChannelNoise::Gaussian and TransmitBpsk of
 // analyses/awgn_channel.h, which this noise replaces in the simulation for speed).
 
 #include <cstddef>
@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "analyses/awgn_channel.h"
-#include "engine/convolutional_code.h"
+#include "engine/decoding.h"
+#include "engine/encoding.h"
 
 namespace viterbi {
 

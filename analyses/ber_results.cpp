@@ -14,7 +14,6 @@
 
 #include "engine/code.h"
 #include "engine/engine_messages.h"
-#include "engine/generator_matrix.h"
 
 namespace viterbi {
 
@@ -95,10 +94,6 @@ std::uint64_t Count(const Json& object, const char* name) {
   return value.get<std::uint64_t>();
 }
 
-bool Binary(const std::string& row) {
-  return row.find_first_not_of("01") == std::string::npos;
-}
-
 // Three strings of "0"/"1".
 MatrixRows ReadRows(const Json& value, const char* name) {
   if (!value.is_array() || value.size() != 3 || !value[0].is_string() || !value[1].is_string() ||
@@ -107,7 +102,7 @@ MatrixRows ReadRows(const Json& value, const char* name) {
   }
   MatrixRows rows{value[0].get<std::string>(), value[1].get<std::string>(),
                   value[2].get<std::string>()};
-  if (!Binary(rows.row1) || !Binary(rows.row2) || !Binary(rows.row3)) {
+  if (FirstNonBinaryCharacter(CodeRows{rows})) {
     throw LineError{std::string("\"") + name + "\" holds characters other than 0 and 1"};
   }
   return rows;
@@ -119,11 +114,11 @@ CodeRows ReadCode(const Json& record) {
   CodeRows rows;
   rows.generator = ReadRows(Field(record, "generator"), "generator");
   const MatrixRows& g = rows.generator;
-  const std::string generator_refusal = GeneratorMatrixRefusal(g.row1, g.row2, g.row3);
-  if (generator_refusal == messages::kUnequalRows) {
+  const Checked<Code> generator = MakeCode(g);
+  if (!generator && generator.why().reason == RefusalReason::kUnequalRows) {
     throw LineError{"the rows of \"generator\" differ in length"};
   }
-  if (!generator_refusal.empty()) {
+  if (!generator) {
     throw LineError{"\"generator\" has " + std::to_string(rows.generator.row1.size()) +
                     " columns, not 2 to 16"};
   }

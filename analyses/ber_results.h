@@ -43,7 +43,7 @@
 
 #include "analyses/ber_bounds.h"
 #include "analyses/ber_simulation.h"
-#include "engine/convolutional_code.h"
+#include "engine/decoding.h"
 
 namespace viterbi {
 

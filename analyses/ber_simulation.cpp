@@ -14,12 +14,12 @@
 #include "analyses/awgn_channel.h"
 #include "analyses/ber_chain.h"
 #include "analyses/worker_pool.h"
-#include "engine/convolutional_code.h"
+#include "engine/decoding.h"
+#include "engine/encoding.h"
 #include "engine/decoder_limits.h"
 #include "engine/engine_messages.h"
-#include "engine/interleaved_viterbi.h"
-#include "engine/soft_viterbi.h"
-#include "engine/viterbi_workspace.h"
+#include "engine/interleaved_decoding.h"
+#include "engine/soft_decoding.h"
 
 namespace viterbi {
 

@@ -8,7 +8,7 @@
 //   - ChannelNoise(seed, PointKey(p), f) gives first the L information bits
 //     (NextBits(), 64 per draw, bit 0 of a draw first, ceil(L / 64) draws), then
 //     the noise of the code bits. The code word is Encode(information, code) of
-//     engine/convolutional_code.h: the L bits and the m zero tail bits,
+//     engine/decoding.h: the L bits and the m zero tail bits,
 //     punctured when the code is (FrameEncoder of analyses/ber_chain.h gives the
 //     same bits). It is sent as BPSK with the noise of TransmitBpskFast
 //     (analyses/ber_chain.h: Box-Muller in float seeded from the same stream,
@@ -17,14 +17,14 @@
 //     R = code.Rate() (engine/code.h), the rate after puncturing
 //     without the tail: Eb counts information bits.
 //   - kHard: the received values cut by HardDecision to "0"/"1" and decoded by
-//     the exact hard decoder (Decode of convolutional_code.h, which re-inserts
+//     the exact hard decoder (Decode of decoding.h, which re-inserts
 //     erasures for punctured positions).
 //     kSoft3: QuantiseSoft3 with step Soft3Step(sigma), depunctured with 0 at
 //     the punctured positions, SoftViterbiDecoder::Decode.
 //     kSoft: the same stream unquantised, SoftViterbiDecoder::DecodeUnquantised.
 //     The first L decoded bits are compared with the information bits. A
 //     worker takes a few consecutive frames at once and decodes kHard and
-//     kSoft3 for them together (InterleavedViterbi, engine/interleaved_viterbi.h),
+//     kSoft3 for them together (InterleavedViterbi, engine/interleaved_decoding.h),
 //     which gives each frame exactly the single-frame decoder's bits.
 //   - kUncoded: a stream of its own, ChannelNoise(seed, PointKey(p), f + 2^63):
 //     L information bits as above sent by TransmitBpskFast at R = 1 and cut by

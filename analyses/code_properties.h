@@ -3,7 +3,7 @@
 // What a convolutional code is, beyond a single decoding: its true free
 // distance, its distance spectrum and whether it is catastrophic.
 //
-// The code is the engine's (convolutional_code.h): G with K = 2 .. 16, and P
+// The code is the engine's (decoding.h): G with K = 2 .. 16, and P
 // when punctured. A path leaves state 0 with an information bit 1 and first
 // returns to state 0; its weight is the number of sent code bits that are 1
 // (bits P deletes do not count), its information weight the number of
@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "engine/code.h"
-#include "engine/convolutional_code.h"
+#include "engine/decoding.h"
 
 namespace viterbi {
 

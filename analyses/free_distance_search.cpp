@@ -9,7 +9,6 @@
 #include "analyses/free_distance_kernels.h"
 #include "analyses/worker_pool.h"
 #include "engine/engine_messages.h"
-#include "engine/generator_matrix.h"
 
 namespace viterbi {
 
@@ -277,7 +276,7 @@ std::string SearchGeneratorRefusal(const BitString& row1, const BitString& row2,
   if (equal_rows && (k < kMinSearchConstraintLength || k > kMaxSearchConstraintLength)) {
     return messages::kSearchConstraintLength;
   }
-  return GeneratorMatrixRefusal(row1, row2, row3);
+  return MakeCode(MatrixRows{row1, row2, row3}).refusal();
 }
 
 std::string SearchMaxPeriodRefusal(int max_period) {

@@ -119,7 +119,7 @@ void AppendSearchBlock(std::string& text, const ListedMatrix& matrix);
 
 // --- The search -------------------------------------------------------------
 
-// Why a search refuses G: the engine's GeneratorMatrixRefusal with the search's
+// Why a search refuses G: MakeCode's refusal of G's shape with the search's
 // narrower range of K. Rows of unequal length are refused with
 // messages::kUnequalRows, a length K outside 2..8 with
 // messages::kSearchConstraintLength; empty when G is searched.

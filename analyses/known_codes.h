@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/convolutional_code.h"
+#include "engine/decoding.h"
 
 namespace viterbi {
 

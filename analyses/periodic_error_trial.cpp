@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/convolutional_code.h"
+#include "engine/decoding.h"
+#include "engine/encoding.h"
 #include "engine/engine_messages.h"
 #include "engine/text_code.h"
-#include "engine/viterbi_batch.h"
-#include "engine/viterbi_workspace.h"
+#include "engine/batch_decoding.h"
 
 namespace viterbi {
 

@@ -119,7 +119,7 @@ std::string PeriodicErrorTrialRefusal(std::size_t code_length, std::uint32_t per
 
 // The trial for error counts first_errors .. last_errors (both included, none
 // when first > last), `trials` trials each (none when trials <= 0), decoding
-// with `code` (Decode of convolutional_code.h) and drawing from `generator`.
+// with `code` (Decode of decoding.h) and drawing from `generator`.
 //
 // Checks before anything is drawn, in this order:
 //  1. A code sequence the decoder refuses (Code::DecodingRefusal: a non-empty
@@ -151,7 +151,7 @@ struct TrialSequences {
 };
 
 // I = TextToBits(word) (`word` in Windows-1252), and C = Encode(I, code)
-// (convolutional_code.h). Refused, in this order: a P that sends no bit
+// (decoding.h). Refused, in this order: a P that sends no bit
 // (messages::kPuncturingWithoutOne: C would be empty and no trial could
 // succeed); a word with a character outside "@".."_" and space
 // (SourceWordMessage); C needing more trellis steps than the decoder's bound

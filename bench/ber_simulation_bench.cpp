@@ -31,10 +31,10 @@
 #include "analyses/ber_simulation.h"
 #include "analyses/known_codes.h"
 #include "bench/cycle_clock.h"
-#include "engine/convolutional_code.h"
-#include "engine/interleaved_viterbi.h"
-#include "engine/soft_viterbi.h"
-#include "engine/viterbi_workspace.h"
+#include "engine/decoding.h"
+#include "engine/encoding.h"
+#include "engine/interleaved_decoding.h"
+#include "engine/soft_decoding.h"
 
 namespace {
 

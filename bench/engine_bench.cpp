@@ -9,12 +9,11 @@
 #include <vector>
 
 #include "engine/code.h"
-#include "engine/convolutional_encoder.h"
+#include "engine/string_functions.h"
 #include "engine/detail/viterbi_core.h"
-#include "engine/punctured_viterbi.h"
 #include "engine/puncturing.h"
 #include "engine/trellis_table.h"
-#include "engine/viterbi.h"
+#include "engine/detail/branch_metrics.h"
 
 namespace {
 

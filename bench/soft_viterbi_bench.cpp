@@ -18,10 +18,9 @@
 #include <vector>
 
 #include "analyses/awgn_channel.h"
-#include "engine/convolutional_encoder.h"
-#include "engine/soft_viterbi.h"
-#include "engine/viterbi.h"
-#include "engine/viterbi_workspace.h"
+#include "engine/string_functions.h"
+#include "engine/soft_decoding.h"
+#include "engine/decoding.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <random>
 #include <string>
 
-#include "engine/decoder_trace.h"
-#include "engine/viterbi.h"
+#include "engine/decoding_trace.h"
+#include "engine/string_functions.h"
 #include "ui/main_window.h"
 #include "ui/platform/application.h"
 #include "ui/platform/message_box.h"

@@ -4,9 +4,7 @@
 #include <istream>
 #include <vector>
 
-#include "engine/convolutional_code.h"
 #include "engine/decoder_limits.h"
-#include "engine/generator_matrix.h"
 
 namespace viterbi::cli {
 
@@ -71,10 +69,14 @@ MatrixRows ParseMatrixRows(std::string_view option, const std::string& text) {
     throw RefusedInput(std::string(option) + ": expected three rows separated by commas, got " +
                        std::to_string(rows.size()));
   }
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    CheckCharacters(std::string(option) + " row " + std::to_string(r + 1), rows[r], "01");
+  const MatrixRows matrix{rows[0], rows[1], rows[2]};
+  if (const std::optional<NonBinaryCharacter> c = FirstNonBinaryCharacter(CodeRows{matrix})) {
+    const BitString& row = *(&matrix.row1 + (c->row - 1));
+    throw RefusedInput(std::string(option) + " row " + std::to_string(c->row) + ": " +
+                       DescribeCharacter(row, c->position - 1) + " at position " +
+                       std::to_string(c->position) + "; only 0 and 1 are allowed");
   }
-  return {rows[0], rows[1], rows[2]};
+  return matrix;
 }
 
 CodeRows ParseCode(const std::string& generator, const std::optional<std::string>& puncturing) {
@@ -89,18 +91,18 @@ Code AcceptCode(const CodeRows& rows) {
   return Accept(MakeCode(rows));
 }
 
-void CheckDecoderMemory(std::string_view argument, std::uint64_t received_length,
-                        const CodeRows& code) {
-  const std::size_t k = code.generator.row1.size();
-  if (k < kMinConstraintLength || k > kMaxConstraintLength) {
-    return;  // refused by the decoder
+void CheckDecoding(std::string_view argument, std::uint64_t received_length, const Code& code) {
+  const std::optional<Refusal> refusal = code.CheckDecoding(received_length);
+  if (!refusal) {
+    return;
   }
-  const std::uint64_t steps = DecoderSteps(received_length, code);
-  if (!DecodingFits(steps, k)) {
-    throw RefusedInput(std::string(argument) + ": too long to decode with K = " +
-                       std::to_string(k) + " (" + std::to_string(steps) +
-                       " trellis steps; at most " + std::to_string(MaxDecoderSteps(k)) + ")");
+  if (refusal->reason != RefusalReason::kDecoderTooLong) {
+    throw RefusedInput(RefusalMessage(*refusal));
   }
+  const std::size_t k = refusal->constraint_length;
+  throw RefusedInput(std::string(argument) + ": too long to decode with K = " + std::to_string(k) +
+                     " (" + std::to_string(refusal->steps) + " trellis steps; at most " +
+                     std::to_string(MaxDecoderSteps(k)) + ")");
 }
 
 std::string ResolveArgument(const std::string& value, std::string& name, Session& session) {

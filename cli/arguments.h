@@ -40,12 +40,11 @@ T Accept(Checked<T> checked) {
 void CheckCharacters(std::string_view argument, std::string_view sequence,
                      std::string_view allowed);
 
-// The decoders' own bound (engine/decoder_limits.h), checked before any work.
-// Throws RefusedInput, naming `argument`, when decoding a sequence of
-// `received_length` characters with `code` would take more trellis steps than
-// MaxDecoderSteps(K); a G or P the decoder refuses anyway passes.
-void CheckDecoderMemory(std::string_view argument, std::uint64_t received_length,
-                        const CodeRows& code);
+// The decoder's checks (Code::CheckDecoding), before any work. Throws
+// RefusedInput: for the decoder's bound (engine/decoder_limits.h) naming
+// `argument`, the steps and MaxDecoderSteps(K); otherwise with the engine's
+// message.
+void CheckDecoding(std::string_view argument, std::uint64_t received_length, const Code& code);
 
 // `value` itself, or for "-" one line of standard input without its line end
 // ("\n" or "\r\n"). Refuses an input that ends before any character. Returns

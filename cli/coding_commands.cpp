@@ -9,7 +9,8 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/json_output.h"
-#include "engine/convolutional_code.h"
+#include "engine/decoding.h"
+#include "engine/encoding.h"
 #include "engine/trellis_table.h"
 
 namespace viterbi::cli {
@@ -88,9 +89,11 @@ int RunDecode(const DecodeOptions& options, Session& session) {
   std::string name = "RECEIVED";
   const std::string received = ResolveArgument(options.received, name, session);
   CheckCharacters(name, received, rows.Punctured() ? "012" : "01");
-  CheckDecoderMemory(name, received.size(), rows);
+  const Code code = AcceptCode(rows);
+  CheckDecoding(name, received.size(), code);
 
-  const Decoding decoding = Accept(Decode(received, AcceptCode(rows)));
+  ViterbiWorkspace workspace;
+  const Decoding decoding = DecodeAccepted(received, code, workspace);
   if (options.json) {
     WriteJson(session.out, Json{{"information", decoding.information},
                                 {"distance", BitErrorsJson(decoding.distance)}});

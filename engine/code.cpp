@@ -6,14 +6,24 @@
 
 #include "engine/decoder_limits.h"
 #include "engine/detail/code_data.h"
-#include "engine/engine_messages.h"
-#include "engine/generator_matrix.h"
-#include "engine/puncturing.h"
-#include "engine/text_code.h"
 
 namespace viterbi {
 
 namespace detail {
+
+std::optional<RefusalReason> GeneratorMatrixShapeRefusal(const MatrixRows& g) {
+  if (g.row1.size() != g.row2.size() || g.row2.size() != g.row3.size()) {
+    return RefusalReason::kUnequalRows;
+  }
+  if (g.row1.size() < kMinConstraintLength || g.row1.size() > kMaxConstraintLength) {
+    return RefusalReason::kConstraintLength;
+  }
+  return std::nullopt;
+}
+
+bool PuncturingMatrixFits(const MatrixRows& p) {
+  return !p.row1.empty() && p.row2.size() >= p.row1.size() && p.row3.size() >= p.row1.size();
+}
 
 std::shared_ptr<const TrellisTables> MakeTrellisTables(TrellisTable table, unsigned m) {
   auto tables = std::make_shared<TrellisTables>();
@@ -128,25 +138,30 @@ std::uint64_t Code::DecoderSteps(std::uint64_t received_length) const {
   return detail::PuncturedDecoderSteps(received_length, data_->sent);
 }
 
-std::string Code::DecodingRefusal(std::uint64_t received_length) const {
+std::optional<Refusal> Code::CheckDecoding(std::uint64_t received_length) const {
   if (Punctured() && received_length != 0 && !SendsAnyBit()) {
-    return messages::kPuncturingWithoutOne;
+    return Refusal{.reason = RefusalReason::kPuncturingWithoutOne};
   }
   const std::uint64_t steps = DecoderSteps(received_length);
   if (!DecodingFits(steps, ConstraintLength())) {
-    return DecoderTooLongMessage(ConstraintLength(), steps);
+    return Refusal{.reason = RefusalReason::kDecoderTooLong,
+                   .constraint_length = ConstraintLength(),
+                   .steps = steps};
   }
-  return {};
+  return std::nullopt;
+}
+
+std::string Code::DecodingRefusal(std::uint64_t received_length) const {
+  const std::optional<Refusal> refusal = CheckDecoding(received_length);
+  return refusal ? RefusalMessage(*refusal) : std::string();
 }
 
 Checked<Code> MakeCode(const MatrixRows& generator, const std::optional<MatrixRows>& puncturing) {
-  const std::string refusal =
-      GeneratorMatrixRefusal(generator.row1, generator.row2, generator.row3);
-  if (!refusal.empty()) {
-    return Checked<Code>::Refused(refusal);
+  if (const std::optional<RefusalReason> shape = detail::GeneratorMatrixShapeRefusal(generator)) {
+    return Checked<Code>::Refused(Refusal{.reason = *shape});
   }
-  if (puncturing && !PuncturingMatrixFits(puncturing->row1, puncturing->row2, puncturing->row3)) {
-    return Checked<Code>::Refused(messages::kPuncturingShape);
+  if (puncturing && !detail::PuncturingMatrixFits(*puncturing)) {
+    return Checked<Code>::Refused(Refusal{.reason = RefusalReason::kPuncturingShape});
   }
   auto data = std::make_shared<detail::CodeData>();
   data->rows = CodeRows{generator, puncturing};
@@ -162,31 +177,35 @@ Checked<Code> MakeCode(const MatrixRows& generator, const std::optional<MatrixRo
   return Code(std::move(data));
 }
 
-std::string NonBinaryRowsRefusal(const CodeRows& rows) {
-  const auto refusal = [](char matrix, const MatrixRows& m) -> std::string {
+std::optional<std::size_t> FirstNonBinary(std::string_view text) {
+  const std::size_t i = text.find_first_not_of("01");
+  if (i == std::string_view::npos) {
+    return std::nullopt;
+  }
+  return i;
+}
+
+std::optional<NonBinaryCharacter> FirstNonBinaryCharacter(const CodeRows& rows) {
+  const auto first = [](char matrix, const MatrixRows& m) -> std::optional<NonBinaryCharacter> {
     const BitString* lines[] = {&m.row1, &m.row2, &m.row3};
     for (std::size_t r = 0; r < 3; ++r) {
-      const BitString& row = *lines[r];
-      const std::size_t i = row.find_first_not_of("01");
-      if (i != BitString::npos) {
-        return std::string("Bitte Matrix ") + matrix + " überprüfen: Zeile " +
-               std::to_string(r + 1) + " enthält an Stelle " + std::to_string(i + 1) +
-               " das Zeichen '" + Windows1252ToUtf8(row.substr(i, 1)) +
-               "'; erlaubt sind nur 0 und 1.";
+      if (const std::optional<std::size_t> i = FirstNonBinary(*lines[r])) {
+        return NonBinaryCharacter{matrix, r + 1, *i + 1, (*lines[r])[*i]};
       }
     }
-    return {};
+    return std::nullopt;
   };
-  std::string message = refusal('G', rows.generator);
-  if (message.empty() && rows.puncturing) {
-    message = refusal('P', *rows.puncturing);
+  std::optional<NonBinaryCharacter> found = first('G', rows.generator);
+  if (!found && rows.puncturing) {
+    found = first('P', *rows.puncturing);
   }
-  return message;
+  return found;
 }
 
 Checked<Code> MakeBinaryCode(const CodeRows& rows) {
-  if (std::string refusal = NonBinaryRowsRefusal(rows); !refusal.empty()) {
-    return Checked<Code>::Refused(std::move(refusal));
+  if (const std::optional<NonBinaryCharacter> c = FirstNonBinaryCharacter(rows)) {
+    return Checked<Code>::Refused(
+        Refusal{.reason = RefusalReason::kNonBinaryCharacter, .character = *c});
   }
   return MakeCode(rows);
 }

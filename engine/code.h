@@ -24,51 +24,12 @@
 #include <vector>
 
 #include "engine/bit_string.h"
+#include "engine/code_rows.h"
 #include "engine/engine_messages.h"
+#include "engine/refusal.h"
 #include "engine/trellis_table.h"
 
 namespace viterbi {
-
-// Three matrix rows as typed: G, or P.
-struct MatrixRows {
-  BitString row1{}, row2{}, row3{};
-
-  friend bool operator==(const MatrixRows&, const MatrixRows&) = default;
-};
-
-// G, and P when puncturing is on, as typed; nothing checked.
-struct CodeRows {
-  MatrixRows generator{};
-  std::optional<MatrixRows> puncturing{};
-
-  bool Punctured() const { return puncturing.has_value(); }
-
-  friend bool operator==(const CodeRows&, const CodeRows&) = default;
-};
-
-// A value, or the message that refused the input it was to be made of. The
-// message is the one the engine's checks give (engine_messages.h), UTF-8.
-template <class T>
-class Checked {
- public:
-  Checked(T value) : value_(std::move(value)) {}  // NOLINT: implicit by design
-  static Checked Refused(std::string message) { return Checked(std::move(message), 0); }
-
-  bool ok() const { return value_.has_value(); }
-  explicit operator bool() const { return ok(); }
-  const T& operator*() const { return *value_; }
-  const T* operator->() const { return &*value_; }
-  T& operator*() { return *value_; }
-  T* operator->() { return &*value_; }
-  // Empty when ok().
-  const std::string& refusal() const { return refusal_; }
-
- private:
-  Checked(std::string message, int) : refusal_(std::move(message)) {}
-
-  std::optional<T> value_;
-  std::string refusal_;
-};
 
 // The code rate as a reduced fraction: 1/3 for a plain code; T / (ones in
 // columns 0 .. T - 1 of P) for a punctured one, e.g. 2/3 for P = (10, 11, 00).
@@ -117,8 +78,10 @@ class Code {
 
   // Why decoding `received_length` characters is refused, in the decoders'
   // order: a non-empty sequence with a P that sends no bit
-  // (messages::kPuncturingWithoutOne), then more steps than the decoder bound
-  // (DecoderTooLongMessage). Empty when it is not.
+  // (kPuncturingWithoutOne), then more steps than the decoder bound
+  // (kDecoderTooLong). Nullopt when it is not.
+  std::optional<Refusal> CheckDecoding(std::uint64_t received_length) const;
+  // Its message; empty when it is not refused.
   std::string DecodingRefusal(std::uint64_t received_length) const;
 
   // For the engine's coders (code_data.h).
@@ -143,26 +106,10 @@ inline Checked<Code> MakeCode(const CodeRows& rows) {
   return MakeCode(rows.generator, rows.puncturing);
 }
 
-// The first character of G's rows, then of P's rows when punctured, that is
-// not "0" or "1", as a German message naming matrix, row, character and
-// position: "Bitte Matrix G überprüfen: Zeile 2 enthält an Stelle 3 das
-// Zeichen 'x'; erlaubt sind nur 0 und 1." (the character from Windows-1252).
-// Empty when every character is "0" or "1".
-std::string NonBinaryRowsRefusal(const CodeRows& rows);
-
-// For input that must be binary (the analysis windows): NonBinaryRowsRefusal,
-// then MakeCode's checks.
+// For input that must be binary (the analysis windows): the first character
+// of G, then of P, that is not "0" or "1" (kNonBinaryCharacter, worded
+// "Bitte Matrix G überprüfen: Zeile 2 enthält an Stelle 3 das Zeichen 'x';
+// erlaubt sind nur 0 und 1."), then MakeCode's checks.
 Checked<Code> MakeBinaryCode(const CodeRows& rows);
-
-// Hands a refusal's message to the process-wide handler (engine_messages.h)
-// and returns false; true for an accepted value.
-template <class T>
-bool ReportRefusal(const Checked<T>& checked) {
-  if (checked) {
-    return true;
-  }
-  ReportMessage(checked.refusal());
-  return false;
-}
 
 }  // namespace viterbi

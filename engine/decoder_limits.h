@@ -16,23 +16,10 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/bit_string.h"
-
 namespace viterbi {
 
 // The most bytes of work tables one decoding may take.
 inline constexpr std::uint64_t kMaxDecoderBytes = std::uint64_t{256} << 20;
-
-// Trellis steps of ViterbiDecode for `received_length` characters: one per
-// whole symbol of three characters.
-std::uint64_t DecoderSteps(std::uint64_t received_length);
-
-// Trellis steps of PuncturedViterbiDecode for `received_length` characters and
-// P: the whole symbols of the depunctured sequence, counted without building
-// it. 0 when nothing can be depunctured (P failing CheckPuncturingMatrix or
-// sending no bit).
-std::uint64_t DecoderSteps(std::uint64_t received_length, const BitString& puncture1,
-                           const BitString& puncture2, const BitString& puncture3);
 
 // Bytes of work tables per trellis step with constraint length K (2..16): the
 // decision bits of 2^(K-1) states, at least one byte, plus the received
@@ -51,9 +38,5 @@ bool DecodingFits(std::uint64_t steps, std::size_t constraint_length);
 // "Die Empfangsfolge ist zu lang zum Dekodieren: mit K = 16 sind höchstens
 // 65456 Trellisschritte möglich, sie braucht 333333." (one line, UTF-8).
 std::string DecoderTooLongMessage(std::size_t constraint_length, std::uint64_t steps);
-
-// The check of the decoders: reports DecoderTooLongMessage and returns false
-// when `steps` with constraint length K do not fit.
-bool CheckDecodingFits(std::uint64_t steps, std::size_t constraint_length);
 
 }  // namespace viterbi

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/refusal.h"
+
 namespace viterbi {
 
 // The engine never shows a window. Input it refuses is reported through one
@@ -20,6 +22,17 @@ MessageHandler SetMessageHandler(MessageHandler handler);
 
 // Hands `text` to the installed handler and returns when it has returned.
 void ReportMessage(const std::string& text);
+
+// Hands a refusal's message to the handler and returns false; true for an
+// accepted value.
+template <class T>
+bool ReportRefusal(const Checked<T>& checked) {
+  if (checked) {
+    return true;
+  }
+  ReportMessage(checked.refusal());
+  return false;
+}
 
 namespace messages {
 inline constexpr const char* kUnequalRows = "Bitte Matrix G auf gleiche Zeilenlängen überprüfen.";

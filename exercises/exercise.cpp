@@ -5,10 +5,11 @@
 #include <utility>
 
 #include "analyses/code_properties.h"
-#include "engine/convolutional_code.h"
-#include "engine/error_coupling.h"
+#include "engine/decoding.h"
+#include "engine/encoding.h"
+#include "engine/received_word.h"
 #include "engine/text_code.h"
-#include "engine/traced_decoding.h"
+#include "engine/decoding_trace.h"
 #include "exercises/exercise_random.h"
 
 namespace viterbi {

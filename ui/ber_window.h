@@ -9,7 +9,7 @@
 #include "analyses/ber_bounds.h"
 #include "analyses/ber_simulation.h"
 #include "analyses/ber_table.h"
-#include "engine/convolutional_code.h"
+#include "engine/decoding.h"
 #include "ui/platform/form.h"
 
 class QChart;

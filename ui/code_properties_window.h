@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "analyses/code_properties.h"
-#include "engine/convolutional_code.h"
+#include "engine/decoding.h"
 #include "ui/platform/form.h"
 
 class QLabel;

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "engine/convolutional_code.h"
+#include "engine/decoding.h"
 
 namespace viterbi {
 

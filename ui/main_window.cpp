@@ -10,7 +10,7 @@
 #include <initializer_list>
 
 #include "engine/engine_messages.h"
-#include "engine/error_coupling.h"
+#include "engine/received_word.h"
 #include "engine/text_code.h"
 #include "ui/ber_window.h"
 #include "ui/code_properties_window.h"
@@ -315,7 +315,15 @@ void MainWindow::OpenFreeDistance() {
 }
 
 void MainWindow::Decode() {
-  const Decoding decoding = viterbi::Decode(ReceivedSequence(), Code());
+  // A refusal shows its message and leaves no information, distance 0.
+  const CodeRows rows = Code();
+  Decoding decoding{{}, Distance(0, rows.Punctured())};
+  if (const Checked<viterbi::Code> code = MakeCode(rows); ReportRefusal(code)) {
+    Checked<Decoding> decoded = viterbi::Decode(ReceivedSequence(), *code);
+    if (ReportRefusal(decoded)) {
+      decoding = std::move(*decoded);
+    }
+  }
   information_->SetText(decoding.information);
   distance_label_->SetCaption(kDistancePrefix + DistanceText(decoding.distance));
   source_text_->SetText(BitsToText(information_->Text()));

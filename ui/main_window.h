@@ -2,7 +2,8 @@
 
 #include <QString>
 
-#include "engine/convolutional_code.h"
+#include "engine/decoding.h"
+#include "engine/encoding.h"
 #include "ui/platform/form.h"
 
 class QCheckBox;

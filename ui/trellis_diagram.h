@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/bit_string.h"
-#include "engine/decoder_trace.h"
+#include "engine/decoding_trace.h"
 
 class QPainter;
 

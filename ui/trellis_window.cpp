@@ -16,7 +16,7 @@
 #include <optional>
 #include <utility>
 
-#include "engine/traced_decoding.h"
+#include "engine/decoding_trace.h"
 #include "ui/code_text.h"
 #include "ui/help_sections.h"
 #include "ui/platform/controls.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "engine/bit_string.h"
-#include "engine/convolutional_code.h"
+#include "engine/decoding.h"
 #include "ui/platform/form.h"
 #include "ui/trellis_diagram.h"
 

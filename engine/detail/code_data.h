@@ -5,12 +5,23 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
-#include "engine/code.h"
+#include "engine/code_rows.h"
+#include "engine/refusal.h"
 #include "engine/trellis_table.h"
 
 namespace viterbi::detail {
+
+// Why G's shape is refused: rows of unequal length, then K outside
+// kMinConstraintLength .. kMaxConstraintLength. Only lengths are compared,
+// never characters.
+std::optional<RefusalReason> GeneratorMatrixShapeRefusal(const MatrixRows& g);
+
+// The shape the punctured operations require: row 1 not empty, rows 2 and 3 at
+// least as long as row 1.
+bool PuncturingMatrixFits(const MatrixRows& p);
 
 // The trellis table of G and the per-state symbols the decoders derive from it.
 struct TrellisTables {

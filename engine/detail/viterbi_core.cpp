@@ -7,9 +7,9 @@
 #include <span>
 #include <utility>
 
-#include "engine/branch_metrics.h"
+#include "engine/detail/branch_metrics.h"
 #include "engine/detail/decision_traceback.h"
-#include "engine/kernels/acs_kernels.h"
+#include "engine/kernels/single_frame/hard_acs.h"
 
 namespace viterbi::detail {
 

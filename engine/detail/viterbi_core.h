@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "engine/bit_string.h"
-#include "engine/decoder_trace.h"
+#include "engine/decoding_trace.h"
 #include "engine/detail/code_data.h"
 #include "engine/path_metric.h"
 #include "engine/trellis_table.h"
@@ -33,7 +33,7 @@ using BranchMetricTable = std::array<std::array<std::uint8_t, 256>, 8>;
 // Decisions are kept one bit per state and step for a single traceback from
 // state 0. Returns the information bits of steps 1 .. N - m and sets `distance`.
 // With a `trace`, also fills it with the metrics and decisions of every step
-// and the traced path (decoder_trace.h).
+// and the traced path (decoding_trace.h).
 BitString DecodeTrellis(const TrellisTable& table, unsigned m,
                         const std::vector<std::uint8_t>& symbols, const BranchMetricTable& branch,
                         PathMetric start_metric, PathMetric& distance,
@@ -128,7 +128,7 @@ std::size_t DecisionStride(unsigned m);
 void TraceBackBits(std::span<const std::uint8_t* const> decisions, unsigned m, std::size_t steps,
                    std::span<BitString> bits);
 
-// The received values of `received` as DecodeAccepted (convolutional_code.h)
+// The received values of `received` as DecodeAccepted (decoding.h)
 // reads them for `code`, into `symbols` (depunctured when the code is
 // punctured). Returns the branch metrics of that decoding and sets its
 // starting metric.

@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "analyses/awgn_channel.h"
-#include "engine/convolutional_code.h"
+#include "engine/decoding.h"
+#include "engine/encoding.h"
 #include "support/generator_matrices.h"
+#include "support/rows_coding.h"
 
 namespace viterbi {
 namespace {

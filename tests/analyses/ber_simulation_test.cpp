@@ -19,9 +19,10 @@
 #include "engine/decoder_limits.h"
 #include "engine/engine_messages.h"
 #include "engine/puncturing.h"
-#include "engine/soft_viterbi.h"
+#include "engine/soft_decoding.h"
 #include "support/generator_matrices.h"
 #include "support/message_recorder.h"
+#include "support/rows_coding.h"
 
 namespace viterbi {
 

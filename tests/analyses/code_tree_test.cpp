@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/convolutional_encoder.h"
+#include "engine/string_functions.h"
 #include "engine/trellis_table.h"
 #include "support/generator_matrices.h"
 

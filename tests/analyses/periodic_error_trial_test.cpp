@@ -10,14 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/convolutional_encoder.h"
+#include "engine/string_functions.h"
 #include "engine/decoder_limits.h"
 #include "engine/engine_messages.h"
-#include "engine/punctured_viterbi.h"
 #include "engine/puncturing.h"
-#include "engine/viterbi.h"
 #include "support/generator_matrices.h"
 #include "support/message_recorder.h"
+#include "support/rows_coding.h"
 
 namespace viterbi {
 

@@ -14,8 +14,8 @@
 #include "analyses/awgn_channel.h"
 #include "analyses/error_statistics.h"
 #include "engine/code.h"
-#include "engine/convolutional_encoder.h"
-#include "engine/soft_viterbi.h"
+#include "engine/string_functions.h"
+#include "engine/soft_decoding.h"
 
 namespace viterbi {
 namespace {

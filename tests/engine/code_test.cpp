@@ -11,6 +11,7 @@
 #include "engine/puncturing.h"
 #include "engine/trellis_table.h"
 #include "tests/support/message_recorder.h"
+#include "support/rows_coding.h"
 
 namespace viterbi {
 namespace {
@@ -139,7 +140,7 @@ TEST(MakeBinaryCode, RefusesOtherCharactersFirst) {
   const struct {
     CodeRows rows;
     std::string refusal;  // empty: made like MakeCode
-    bool by_characters;   // refused by NonBinaryRowsRefusal
+    bool by_characters;   // refused for a character other than 0 and 1
   } cases[] = {
       {{g}, "", false},
       {{g, MatrixRows{"11", "10", "01"}}, "", false},
@@ -161,9 +162,10 @@ TEST(MakeBinaryCode, RefusesOtherCharactersFirst) {
   MessageRecorder recorder;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rows.generator.row1 + " " + c.rows.generator.row3);
-    EXPECT_EQ(NonBinaryRowsRefusal(c.rows), c.by_characters ? c.refusal : "");
+    EXPECT_EQ(FirstNonBinaryCharacter(c.rows).has_value(), c.by_characters);
     const Checked<Code> made = MakeBinaryCode(c.rows);
     EXPECT_EQ(made.refusal(), c.refusal);
+    EXPECT_EQ(!made && made.why().reason == RefusalReason::kNonBinaryCharacter, c.by_characters);
     if (made) {
       EXPECT_EQ(*made, *MakeCode(c.rows));
     }

@@ -1,4 +1,4 @@
-#include "engine/convolutional_encoder.h"
+#include "engine/string_functions.h"
 
 #include <gtest/gtest.h>
 

@@ -7,11 +7,11 @@
 #include <random>
 #include <string>
 
-#include "engine/punctured_viterbi.h"
+#include "engine/string_functions.h"
 #include "engine/puncturing.h"
-#include "engine/viterbi.h"
 #include "support/generator_matrices.h"
 #include "support/message_recorder.h"
+#include "support/rows_coding.h"
 
 namespace viterbi {
 namespace {

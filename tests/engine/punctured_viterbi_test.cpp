@@ -1,4 +1,4 @@
-#include "engine/punctured_viterbi.h"
+#include "engine/string_functions.h"
 
 #include <gtest/gtest.h>
 
@@ -7,13 +7,13 @@
 #include <random>
 #include <string>
 
-#include "engine/convolutional_encoder.h"
 #include "engine/engine_messages.h"
 #include "engine/puncturing.h"
 #include "engine/trellis_table.h"
 #include "support/exhaustive_decoder.h"
 #include "support/generator_matrices.h"
 #include "support/message_recorder.h"
+#include "engine/detail/branch_metrics.h"
 
 namespace viterbi {
 namespace {

@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "engine/convolutional_encoder.h"
+#include "engine/string_functions.h"
 #include "engine/engine_messages.h"
 #include "support/generator_matrices.h"
 #include "support/message_recorder.h"

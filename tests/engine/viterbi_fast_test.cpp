@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "engine/code.h"
-#include "engine/convolutional_encoder.h"
+#include "engine/string_functions.h"
 #include "engine/detail/viterbi_core.h"
-#include "engine/punctured_viterbi.h"
 #include "engine/trellis_table.h"
-#include "engine/viterbi.h"
 #include "support/generator_matrices.h"
+#include "engine/detail/branch_metrics.h"
+#include "support/step_counts.h"
 
 namespace viterbi::detail {
 namespace {
@@ -113,21 +113,6 @@ std::vector<std::uint8_t> DrawSymbols(Received kind, const Matrix& g, std::size_
   return symbols;
 }
 
-// Step counts: short ones around m, then around the widths of the vectors
-// and of the decision words, then a longer one.
-std::vector<std::size_t> StepCounts(std::size_t m, std::mt19937& rng) {
-  std::vector<std::size_t> counts = {0, 1, m - 1, m, m + 1, m + 2};
-  if (m <= 10) {
-    for (const std::size_t width : {8, 16, 32, 64}) {
-      counts.insert(counts.end(), {width - 1, width, width + 1});
-    }
-    counts.push_back(200 + rng() % 100);
-  } else {
-    counts.push_back(2 * m + 10 + rng() % 10);  // well past the first m exact steps
-  }
-  return counts;
-}
-
 class DecodeTrellisFastTest : public ::testing::TestWithParam<FastCase> {};
 
 TEST_P(DecodeTrellisFastTest, EqualsReferenceOnEveryPath) {
@@ -142,7 +127,7 @@ TEST_P(DecodeTrellisFastTest, EqualsReferenceOnEveryPath) {
     const BranchMetricTable metrics = c.metrics ? *c.metrics : RandomMetrics(8, rng);
     const FastBranchMetrics fast_metrics(metrics);
     const PathMetric start = PathMetric{1} << (m + c.start_shift);
-    for (const std::size_t steps : StepCounts(m, rng)) {
+    for (const std::size_t steps : testing::StepCounts(m, 10, rng)) {
       const std::vector<std::uint8_t> symbols = DrawSymbols(c.received, g, steps, rng);
       PathMetric expected_distance = 0;
       const BitString expected =

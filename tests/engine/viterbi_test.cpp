@@ -1,4 +1,4 @@
-#include "engine/viterbi.h"
+#include "engine/string_functions.h"
 
 #include <gtest/gtest.h>
 
@@ -6,13 +6,13 @@
 #include <random>
 #include <string>
 
-#include "engine/convolutional_encoder.h"
 #include "engine/engine_messages.h"
 #include "engine/text_code.h"
 #include "engine/trellis_table.h"
 #include "support/exhaustive_decoder.h"
 #include "support/generator_matrices.h"
 #include "support/message_recorder.h"
+#include "engine/detail/branch_metrics.h"
 
 namespace viterbi {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "analyses/code_properties.h"
-#include "engine/convolutional_code.h"
+#include "engine/decoding.h"
 #include "engine/text_code.h"
-#include "engine/traced_decoding.h"
+#include "engine/decoding_trace.h"
 #include "exercises/answer_check.h"
 
 namespace viterbi {

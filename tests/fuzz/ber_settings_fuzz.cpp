@@ -19,11 +19,12 @@
 #include "analyses/ber_results.h"
 #include "analyses/ber_simulation.h"
 #include "engine/code.h"
-#include "engine/convolutional_code.h"
+#include "engine/decoding.h"
 #include "engine/decoder_limits.h"
 #include "engine/engine_messages.h"
 #include "engine/puncturing.h"
 #include "fuzz_input.h"
+#include "support/rows_coding.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "analyses/code_properties.h"
-#include "engine/convolutional_encoder.h"
+#include "engine/string_functions.h"
 #include "fuzz_input.h"
 
 namespace {

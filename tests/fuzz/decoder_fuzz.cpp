@@ -2,9 +2,8 @@
 // is bounded so that one input stays fast.
 #include <cstdlib>
 
-#include "engine/punctured_viterbi.h"
+#include "engine/string_functions.h"
 #include "engine/puncturing.h"
-#include "engine/viterbi.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {

@@ -4,6 +4,7 @@
 
 #include "engine/puncturing.h"
 #include "fuzz_input.h"
+#include "support/rows_coding.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   FuzzedDataProvider data(bytes, size);

@@ -1,7 +1,7 @@
 // Both encoders on arbitrary byte strings for every argument.
 #include <cstdlib>
 
-#include "engine/convolutional_encoder.h"
+#include "engine/string_functions.h"
 #include "engine/puncturing.h"
 #include "fuzz_input.h"
 

@@ -8,8 +8,8 @@
 #include <limits>
 #include <vector>
 
-#include "engine/convolutional_code.h"
-#include "engine/soft_viterbi.h"
+#include "engine/decoding.h"
+#include "engine/soft_decoding.h"
 #include "fuzz_input.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/trellis_table.h"
-#include "engine/viterbi.h"
+#include "engine/string_functions.h"
 
 namespace viterbi::testing {
 

@@ -5,7 +5,7 @@
 
 #include "engine/bit_string.h"
 #include "engine/code.h"
-#include "engine/convolutional_code.h"
+#include "engine/decoding.h"
 
 namespace viterbi::testing {
 

@@ -12,8 +12,8 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/convolutional_code.h"
-#include "engine/convolutional_encoder.h"
+#include "engine/decoding.h"
+#include "engine/string_functions.h"
 
 namespace viterbi::testing {
 

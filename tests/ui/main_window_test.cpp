@@ -12,9 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/convolutional_encoder.h"
+#include "engine/string_functions.h"
 #include "engine/engine_messages.h"
-#include "engine/punctured_viterbi.h"
 #include "engine/puncturing.h"
 #include "engine/text_code.h"
 #include "ui/platform/ansi_text.h"

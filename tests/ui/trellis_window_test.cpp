@@ -20,12 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/convolutional_encoder.h"
+#include "engine/string_functions.h"
 #include "engine/engine_messages.h"
-#include "engine/punctured_viterbi.h"
 #include "engine/puncturing.h"
-#include "engine/traced_decoding.h"
-#include "engine/viterbi.h"
+#include "engine/decoding_trace.h"
 #include "progress_recorder.h"
 #include "ui/platform/edit.h"
 #include "ui/platform/file_dialog.h"

@@ -22,11 +22,12 @@
 #include "analyses/code_properties.h"
 #include "analyses/known_codes.h"
 #include "engine/code.h"
-#include "engine/convolutional_code.h"
+#include "engine/decoding.h"
+#include "engine/encoding.h"
 #include "engine/decoder_limits.h"
-#include "engine/error_coupling.h"
+#include "engine/received_word.h"
 #include "engine/text_code.h"
-#include "engine/traced_decoding.h"
+#include "engine/decoding_trace.h"
 
 namespace viterbi::web {
 
@@ -167,8 +168,9 @@ val EncodeSequence(const std::u16string& information, const PageCode& page_code)
 // then the code's shape, then the decoder's own refusals.
 Checked<Code> CodeForDecoding(const BitString& received, const PageCode& page_code) {
   const CodeRows rows = RowsOf(page_code);
-  if (std::string refusal = NonBinaryRowsRefusal(rows); !refusal.empty()) {
-    return Checked<Code>::Refused(std::move(refusal));
+  if (const std::optional<NonBinaryCharacter> c = FirstNonBinaryCharacter(rows)) {
+    return Checked<Code>::Refused(
+        Refusal{.reason = RefusalReason::kNonBinaryCharacter, .character = *c});
   }
   if (std::string refusal =
           SequenceRefusal("Empfangsfolge", received, rows.Punctured() ? "012" : "01");

@@ -1,0 +1,63 @@
+#pragma once
+
+// Hard-decision Viterbi decoding with a checked Code (code.h).
+//
+//   const Code code = *MakeCode({"100111", "101011", "111101"},
+//                               MatrixRows{"11", "10", "01"});
+//   const Checked<BitString> sent = Encode("10110", code);  // encoding.h
+//   const Checked<Decoding> decoded = Decode(*sent, code);   // "10110", distance 0
+//   decoded->distance.Text(',');                             // "0"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/bit_string.h"
+#include "engine/code.h"
+#include "engine/detail/viterbi_workspace.h"
+#include "engine/path_metric.h"
+
+namespace viterbi {
+
+// A decoder's distance with its unit: bit errors, or half bit errors (2 per
+// differing bit, 1 per erasure) when it comes from the punctured decoder.
+class Distance {
+ public:
+  Distance() = default;
+  Distance(PathMetric value, bool half_units) : value_(value), half_units_(half_units) {}
+
+  // The number as the decoder counts it.
+  PathMetric Value() const { return value_; }
+  bool InHalfUnits() const { return half_units_; }
+  // The distance in half bit errors, whatever the unit.
+  PathMetric HalfBitErrors() const { return half_units_ ? value_ : 2 * value_; }
+
+  // The distance in bit errors, exact: "4", or "3" `decimal_separator` "5" for
+  // an odd number of half units ("3,5" in the windows, "3.5" on the command
+  // line).
+  std::string Text(char decimal_separator) const;
+
+  friend bool operator==(const Distance&, const Distance&) = default;
+
+ private:
+  PathMetric value_ = 0;
+  bool half_units_ = false;
+};
+
+// The information bits and the distance of one decoding.
+struct Decoding {
+  BitString information{};
+  Distance distance{};
+};
+
+// Hard-decision decoding as ViterbiDecode (string_functions.h) or, when punctured,
+// PuncturedViterbiDecode (string_functions.h) decode, with the work buffers of
+// `workspace` when given. Refused as Code::DecodingRefusal says.
+Checked<Decoding> Decode(const BitString& received, const Code& code,
+                         ViterbiWorkspace* workspace = nullptr);
+
+// The same for a received sequence the caller has already checked: its
+// length passes Code::DecodingRefusal.
+Decoding DecodeAccepted(const BitString& received, const Code& code, ViterbiWorkspace& workspace);
+
+}  // namespace viterbi
