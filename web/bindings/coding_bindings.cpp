@@ -1,17 +1,19 @@
 // Kanalkodierung's calls: encoding, decoding, the decoding with its trace for
-// the trellis page, and the error coupling.
+// the trellis page, and the error coupling. A decoding is checked once: a
+// refusal, or its work in trellis nodes ("work") and, when that is at most
+// `most`, its result. The page decodes larger work in its Web Worker, which
+// makes the same call without a limit.
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
-#include <cstddef>
-#include <cstdint>
 #include <utility>
 
 #include "engine/convolutional_code.h"
 #include "engine/engine_messages.h"
 #include "engine/error_coupling.h"
 #include "engine/traced_decoding.h"
+#include "engine/viterbi_workspace.h"
 #include "web/bindings/input_checks.h"
 #include "web/bindings/page_values.h"
 #include "web/bindings/text_conversion.h"
@@ -41,61 +43,55 @@ val EncodeSequence(const std::u16string& information, const PageCode& page_code)
   return result;
 }
 
-void SetDistance(val& result, const Distance& distance) {
-  result.set("distance", distance.Text(','));
-  result.set("halfBitErrors", static_cast<double>(distance.HalfBitErrors()));
-  result.set("halfUnits", distance.InHalfUnits());
-  result.set("metric", static_cast<double>(distance.Value()));
-}
-
-val DecodeSequence(const std::u16string& received_text, const PageCode& page_code) {
-  const BitString received = FromPage(received_text);
-  const Checked<Code> code = CodeForDecoding(received, page_code);
-  if (!code) {
-    return Refused(code.refusal());
-  }
-  const Checked<Decoding> decoding = Decode(received, *code);
-  if (!decoding) {
-    return Refused(decoding.refusal());
-  }
+// The accepted result of a checked decoding, with its work.
+val Started(const DecodingInput& input) {
   val result = Accepted();
-  result.set("information", ToPage(decoding->information));
-  SetDistance(result, decoding->distance);
+  result.set("work", input.work);
   return result;
 }
 
-// The work a decoding takes, in trellis nodes (steps times states); 0 when it
-// would be refused, which is quick. The page runs large work in a Web Worker.
-double DecodingWork(const std::u16string& received_text, const PageCode& page_code, bool traced) {
-  const BitString received = FromPage(received_text);
-  const Checked<Code> code = CodeForDecoding(received, page_code);
-  if (!code) {
-    return 0;
+val DecodeSequence(const std::u16string& received, const PageCode& page_code, double most) {
+  const Checked<DecodingInput> input = CheckedDecoding(received, page_code, false);
+  if (!input) {
+    return Refused(input.refusal());
   }
-  const std::size_t k = code->ConstraintLength();
-  const std::uint64_t steps = code->DecoderSteps(received.size());
-  if (traced && (steps > kMaxTracedSteps || steps > kMaxTracedNodes >> (k - 1))) {
-    return 0;
+  val result = Started(*input);
+  if (input->work > most) {
+    return result;
   }
-  if (!code->DecodingRefusal(received.size()).empty()) {
-    return 0;
-  }
-  return static_cast<double>(steps) * static_cast<double>(code->States());
+  ViterbiWorkspace workspace;
+  const Decoding decoding = DecodeAccepted(input->received, input->code, workspace);
+  result.set("information", ToPage(decoding.information));
+  result.set("distance", decoding.distance.Text(','));
+  result.set("halfBitErrors", static_cast<double>(decoding.distance.HalfBitErrors()));
+  result.set("halfUnits", decoding.distance.InHalfUnits());
+  result.set("metric", static_cast<double>(decoding.distance.Value()));
+  return result;
 }
 
-val TraceDecoding(const std::u16string& received_text, const PageCode& page_code) {
-  const BitString received = FromPage(received_text);
-  const Checked<Code> code = CodeForDecoding(received, page_code);
-  if (!code) {
-    return Refused(code.refusal());
+val TraceDecoding(const std::u16string& received, const PageCode& page_code, double most) {
+  const Checked<DecodingInput> input = CheckedDecoding(received, page_code, true);
+  if (!input) {
+    return Refused(input.refusal());
   }
-  Checked<TracedDecoding> decoding = DecodeWithTrace(received, *code);
+  val result = Started(*input);
+  if (input->work > most) {
+    return result;
+  }
+  Checked<TracedDecoding> decoding = DecodeWithTrace(input->received, input->code);
   if (!decoding) {
     return Refused(decoding.refusal());
   }
-  val result = Accepted();
-  result.set("trellis", Trellis(std::move(*decoding), code->Punctured()));
+  result.set("trellis", Trellis(std::move(*decoding), input->code.Punctured()));
   return result;
+}
+
+// With two arguments, without a limit.
+val DecodeWhole(const std::u16string& received, const PageCode& page_code) {
+  return DecodeSequence(received, page_code, kAllWork);
+}
+val TraceWhole(const std::u16string& received, const PageCode& page_code) {
+  return TraceDecoding(received, page_code, kAllWork);
 }
 
 std::u16string CoupleErrorsPage(const std::u16string& a, const std::u16string& b) {
@@ -108,8 +104,9 @@ EMSCRIPTEN_BINDINGS(coding) {
   using namespace emscripten;
   function("encode", &EncodeSequence);
   function("decode", &DecodeSequence);
+  function("decode", &DecodeWhole);
   function("traceDecoding", &TraceDecoding);
-  function("decodingWork", &DecodingWork);
+  function("traceDecoding", &TraceWhole);
   function("coupleErrors", &CoupleErrorsPage);
 }
 

@@ -1,9 +1,12 @@
 #include "web/bindings/input_checks.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 #include "engine/text_code.h"
+#include "engine/traced_decoding.h"
+#include "web/bindings/text_conversion.h"
 
 namespace viterbi::web {
 
@@ -42,17 +45,33 @@ Checked<Code> CheckedCode(const PageCode& page_code) {
   return MakeBinaryCode(RowsOf(page_code));
 }
 
-Checked<Code> CodeForDecoding(const BitString& received, const PageCode& page_code) {
+Checked<DecodingInput> CheckedDecoding(const std::u16string& received_text,
+                                       const PageCode& page_code, bool traced) {
+  using Result = Checked<DecodingInput>;
+  BitString received = FromPage(received_text);
   const CodeRows rows = RowsOf(page_code);
   if (std::string refusal = NonBinaryRowsRefusal(rows); !refusal.empty()) {
-    return Checked<Code>::Refused(std::move(refusal));
+    return Result::Refused(std::move(refusal));
   }
   if (std::string refusal =
           SequenceRefusal("Empfangsfolge", received, rows.Punctured() ? "012" : "01");
       !refusal.empty()) {
-    return Checked<Code>::Refused(std::move(refusal));
+    return Result::Refused(std::move(refusal));
   }
-  return MakeCode(rows);
+  Checked<Code> code = MakeCode(rows);
+  if (!code) {
+    return Result::Refused(code.refusal());
+  }
+  const std::size_t k = code->ConstraintLength();
+  const std::uint64_t steps = code->DecoderSteps(received.size());
+  if (traced && (steps > kMaxTracedSteps || steps > kMaxTracedNodes >> (k - 1))) {
+    return Result::Refused(TraceTooLargeMessage(k, steps));
+  }
+  if (std::string refusal = code->DecodingRefusal(received.size()); !refusal.empty()) {
+    return Result::Refused(std::move(refusal));
+  }
+  const double work = static_cast<double>(steps) * static_cast<double>(code->States());
+  return DecodingInput{std::move(received), std::move(*code), work};
 }
 
 }  // namespace viterbi::web

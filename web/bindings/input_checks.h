@@ -15,8 +15,18 @@ namespace viterbi::web {
 // and "1", then MakeCode's checks.
 Checked<Code> CheckedCode(const PageCode& page_code);
 
-// The order of the command line: G's and P's characters, the received
-// sequence's, then the code's shape.
-Checked<Code> CodeForDecoding(const BitString& received, const PageCode& page_code);
+// A decoding's input, checked.
+struct DecodingInput {
+  BitString received;
+  Code code;
+  // Trellis nodes the decoding takes: steps times states.
+  double work = 0;
+};
+
+// In the order of the command line: G's and P's characters, the received
+// sequence's, the code's shape, then the decoder's own refusals; with `traced`
+// the trellis page's bound on the trace before those.
+Checked<DecodingInput> CheckedDecoding(const std::u16string& received, const PageCode& page_code,
+                                       bool traced);
 
 }  // namespace viterbi::web

@@ -8,6 +8,7 @@
 
 #include <emscripten/val.h>
 
+#include <limits>
 #include <string>
 
 #include "engine/code.h"
@@ -30,5 +31,9 @@ CodeRows RowsOf(const PageCode& code);
 
 emscripten::val Refused(const std::string& message);
 emscripten::val Accepted();
+
+// The limit of a call that takes one on the most work it does now, when the
+// page gives none: all of it.
+inline constexpr double kAllWork = std::numeric_limits<double>::infinity();
 
 }  // namespace viterbi::web

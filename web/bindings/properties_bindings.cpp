@@ -1,5 +1,8 @@
 // The code-properties page: the code, d_free, catastrophic or not, the
-// distance spectrum, and the known codes.
+// distance spectrum, and the known codes. A code is checked once: a refusal,
+// or its facts with its work in states ("work") and, when that is at most
+// `most`, its spectrum. The page computes larger work in its Web Worker, which
+// makes the same call without a limit.
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -27,27 +30,23 @@ std::string Count64(std::uint64_t value) {
   return std::to_string(value);
 }
 
-val CheckCode(const PageCode& page_code) {
-  const Checked<Code> code = CheckedCode(page_code);
-  if (!code) {
-    return Refused(code.refusal());
-  }
+// K, m, states, period, rate and G in octal.
+val CodeFacts(const Code& code) {
   val result = Accepted();
-  result.set("constraintLength", static_cast<int>(code->ConstraintLength()));
-  result.set("memory", code->Memory());
-  result.set("states", static_cast<double>(code->States()));
-  result.set("period", static_cast<double>(code->Period()));
-  result.set("rate", RateText(code->Rate()));
-  const MatrixRows& g = code->Generator();
+  result.set("constraintLength", static_cast<int>(code.ConstraintLength()));
+  result.set("memory", code.Memory());
+  result.set("states", static_cast<double>(code.States()));
+  result.set("period", static_cast<double>(code.Period()));
+  result.set("rate", RateText(code.Rate()));
+  const MatrixRows& g = code.Generator();
   val octal = val::array();
   octal.call<void>("push", OctalFromRow(g.row1), OctalFromRow(g.row2), OctalFromRow(g.row3));
   result.set("octal", octal);
   return result;
 }
 
-// The code, d_free, catastrophic or not, the first `terms` spectrum terms
-// (counts as decimal strings: they reach 2^64).
-val CodeProperties(const PageCode& page_code, int terms) {
+// The first `terms` spectrum terms (counts as decimal strings: they reach 2^64).
+val CodeProperties(const PageCode& page_code, int terms, double most) {
   const Checked<Code> code = CheckedCode(page_code);
   if (!code) {
     return Refused(code.refusal());
@@ -55,8 +54,13 @@ val CodeProperties(const PageCode& page_code, int terms) {
   if (std::string refusal = PropertiesRefusal(*code); !refusal.empty()) {
     return Refused(refusal);
   }
+  val result = CodeFacts(*code);
+  const double states = static_cast<double>(code->States());
+  result.set("work", states);
+  if (states > most) {
+    return result;
+  }
   const SpectrumResult spectrum = DistanceSpectrum(*code, terms);
-  val result = CheckCode(page_code);
   // A refusal here (a_d beyond 2^64 - 1) keeps the terms below it.
   result.set("spectrumRefusal", spectrum.refusal);
   result.set("dFree", spectrum.d_free);
@@ -74,6 +78,11 @@ val CodeProperties(const PageCode& page_code, int terms) {
   }
   result.set("terms", list);
   return result;
+}
+
+// With two arguments, without a limit.
+val PropertiesWhole(const PageCode& page_code, int terms) {
+  return CodeProperties(page_code, terms, kAllWork);
 }
 
 val Matrix(const MatrixRows& rows) {
@@ -104,8 +113,8 @@ val KnownCodeList() {
 
 EMSCRIPTEN_BINDINGS(properties) {
   using namespace emscripten;
-  function("checkCode", &CheckCode);
   function("codeProperties", &CodeProperties);
+  function("codeProperties", &PropertiesWhole);
   function("knownCodes", &KnownCodeList);
   constant("spectrumTerms", 10);
 }

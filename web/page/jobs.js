@@ -5,10 +5,12 @@
 //
 // What goes there is decided by the work, not by the page: a decoding or a
 // trace of more than kSyncNodes trellis nodes (steps times states, a few
-// nanoseconds each, so 2^20 nodes are some milliseconds), and the distance
+// nanoseconds each, so 2^20 nodes are some milliseconds), the distance
 // spectrum of codes with kSpectrumStates states or more (its search grows with
-// the states). Everything else (checks, refusals, encoding, the text code,
-// the error coupling) is quick and stays on the page's thread.
+// the states), and every PNG. The call on the page's thread checks the input
+// once and tells its work; only larger work is made again in the worker.
+// Everything else (checks, refusals, encoding, the text code, the error
+// coupling) is quick and stays on the page's thread.
 //
 // The worker is made from a Blob of the inlined scripts of the engine,
 // trellis_drawing.js and worker.js: a page opened from disk may not start a
@@ -23,12 +25,16 @@ Viterbi.jobs = (() => {
   const pending = new Map();  // id -> {channel, resolve}
   const latest = {};          // channel -> id of its newest call
 
-  // The same engine calls here and in the worker (worker.js).
+  // The same engine calls here and in the worker (worker.js), doing at most
+  // `most` work: trellis nodes for a decoding, states for the code properties.
   const here = {
-    decode: (received, rows) => Viterbi.engine.decode(received, rows),
-    trace: (received, rows) => Viterbi.engine.traceDecoding(received, rows),
-    codeProperties: (rows, terms) => Viterbi.engine.codeProperties(rows, terms),
+    decode: (most, received, rows) => Viterbi.engine.decode(received, rows, most),
+    trace: (most, received, rows) => Viterbi.engine.traceDecoding(received, rows, most),
+    codeProperties: (most, rows, terms) => Viterbi.engine.codeProperties(rows, terms, most),
   };
+  // The most work of each call done on the page's thread; calls not named
+  // here always run in the worker.
+  const kMostHere = {decode: kSyncNodes, trace: kSyncNodes, codeProperties: kSpectrumStates - 1};
 
   function showBusy() {
     Viterbi.byId('busy').hidden = pending.size === 0;
@@ -69,14 +75,20 @@ Viterbi.jobs = (() => {
     job.done(result);
   }
 
-  // Runs engine call `kind` with `args` here when `long` is false, in the
-  // worker otherwise; `done` gets the result ({ok, ...} or {ok: false, refusal}).
-  function call(channel, kind, args, long, done) {
+  // Runs engine call `kind` with `args`; `done` gets the result ({ok, ...} or
+  // {ok: false, refusal}). It runs here, and in the worker when its work is
+  // more than kMostHere allows; `where` 'page' or 'worker' runs it there
+  // whatever its work.
+  function call(channel, kind, args, done, where = 'either') {
     const id = nextId++;
     latest[channel] = id;
-    if (!long) {
-      done(here[kind](...args));
-      return;
+    const most = where === 'page' ? Infinity : kMostHere[kind];
+    if (where !== 'worker' && most !== undefined) {
+      const result = here[kind](most, ...args);
+      if (!result.ok || result.work <= most) {
+        done(result);
+        return;
+      }
     }
     start();
     pending.set(id, {channel, done});
@@ -86,10 +98,6 @@ Viterbi.jobs = (() => {
                        args.filter((a) => ArrayBuffer.isView(a)).map((a) => a.buffer));
   }
 
-  const isLongDecoding = (received, rows, traced) =>
-    Viterbi.engine.decodingWork(received, rows, traced) > kSyncNodes;
-  const isLongSpectrum = (states) => states >= kSpectrumStates;
-
   function wire() {
     Viterbi.byId('cancel-job').addEventListener('click',
         () => restart('Die Berechnung wurde abgebrochen.'));
@@ -98,5 +106,5 @@ Viterbi.jobs = (() => {
     setTimeout(() => (window.requestIdleCallback || setTimeout)(start), 1000);
   }
 
-  return {wire, call, isLongDecoding, isLongSpectrum, get busy() { return pending.size > 0; }};
+  return {wire, call, get busy() { return pending.size > 0; }};
 })();
