@@ -13,8 +13,8 @@
 // coupling) is quick and stays on the page's thread.
 //
 // The worker is made from a Blob of the inlined scripts of the engine,
-// trellis_drawing.js and worker.js: a page opened from disk may not start a
-// worker from a file.
+// trellis_drawing.js, engine_calls.js and worker.js: a page opened from disk
+// may not start a worker from a file.
 
 Viterbi.jobs = (() => {
   const kSyncNodes = 1 << 20;
@@ -25,15 +25,8 @@ Viterbi.jobs = (() => {
   const pending = new Map();  // id -> {channel, resolve}
   const latest = {};          // channel -> id of its newest call
 
-  // The same engine calls here and in the worker (worker.js), doing at most
-  // `most` work: trellis nodes for a decoding, states for the code properties.
-  const here = {
-    decode: (most, received, rows) => Viterbi.engine.decode(received, rows, most),
-    trace: (most, received, rows) => Viterbi.engine.traceDecoding(received, rows, most),
-    codeProperties: (most, rows, terms) => Viterbi.engine.codeProperties(rows, terms, most),
-  };
-  // The most work of each call done on the page's thread; calls not named
-  // here always run in the worker.
+  // The most work of each call (engine_calls.js) done on the page's thread;
+  // calls not named here always run in the worker.
   const kMostHere = {decode: kSyncNodes, trace: kSyncNodes, codeProperties: kSpectrumStates - 1};
 
   function showBusy() {
@@ -43,7 +36,8 @@ Viterbi.jobs = (() => {
   function start() {
     if (worker) return;
     const source = (id) => Viterbi.byId(id).textContent;
-    const parts = ['engine-script', 'drawing-script', 'worker-script'].map(source);
+    const parts = ['engine-script', 'drawing-script', 'calls-script', 'worker-script']
+        .map(source);
     workerUrl = URL.createObjectURL(new Blob([parts.join('\n')], {type: 'text/javascript'}));
     worker = new Worker(workerUrl);
     worker.onmessage = ({data}) => settle(data.id, data.result);
@@ -75,16 +69,16 @@ Viterbi.jobs = (() => {
     job.done(result);
   }
 
-  // Runs engine call `kind` with `args`; `done` gets the result ({ok, ...} or
-  // {ok: false, refusal}). It runs here, and in the worker when its work is
-  // more than kMostHere allows; `where` 'page' or 'worker' runs it there
-  // whatever its work.
+  // Runs engine call `kind` (engine_calls.js) with `args`; `done` gets the
+  // result ({ok, ...} or {ok: false, refusal}). It runs here, and in the
+  // worker when its work is more than kMostHere allows; `where` 'page' or
+  // 'worker' runs it there whatever its work.
   function call(channel, kind, args, done, where = 'either') {
     const id = nextId++;
     latest[channel] = id;
     const most = where === 'page' ? Infinity : kMostHere[kind];
     if (where !== 'worker' && most !== undefined) {
-      const result = here[kind](most, ...args);
+      const result = EngineCalls[kind](Viterbi.engine, args, most);
       if (!result.ok || result.work <= most) {
         done(result);
         return;
