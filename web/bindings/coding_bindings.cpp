@@ -43,47 +43,45 @@ val EncodeSequence(const std::u16string& information, const PageCode& page_code)
   return result;
 }
 
-// The accepted result of a checked decoding, with its work.
-val Started(const DecodingInput& input) {
+// A decoding checked once: its refusal, or {ok: true, work}, to which
+// `finish(input, result)` adds the result when the work is at most `most`.
+template <class Finish>
+val DecodingWithin(const std::u16string& received, const PageCode& page_code, bool traced,
+                   double most, Finish finish) {
+  const Checked<DecodingInput> input = CheckedDecoding(received, page_code, traced);
+  if (!input) {
+    return Refused(input.refusal());
+  }
   val result = Accepted();
-  result.set("work", input.work);
-  return result;
+  result.set("work", input->work);
+  return input->work > most ? result : finish(*input, result);
 }
 
 val DecodeSequence(const std::u16string& received, const PageCode& page_code, double most) {
-  const Checked<DecodingInput> input = CheckedDecoding(received, page_code, false);
-  if (!input) {
-    return Refused(input.refusal());
-  }
-  val result = Started(*input);
-  if (input->work > most) {
-    return result;
-  }
-  ViterbiWorkspace workspace;
-  const Decoding decoding = DecodeAccepted(input->received, input->code, workspace);
-  result.set("information", ToPage(decoding.information));
-  result.set("distance", decoding.distance.Text(','));
-  result.set("halfBitErrors", static_cast<double>(decoding.distance.HalfBitErrors()));
-  result.set("halfUnits", decoding.distance.InHalfUnits());
-  result.set("metric", static_cast<double>(decoding.distance.Value()));
-  return result;
+  return DecodingWithin(
+      received, page_code, false, most, [](const DecodingInput& input, val& result) {
+        ViterbiWorkspace workspace;
+        const Decoding decoding = DecodeAccepted(input.received, input.code, workspace);
+        const Distance& distance = decoding.distance;
+        result.set("information", ToPage(decoding.information));
+        result.set("distance", distance.Text(','));
+        result.set("halfBitErrors", static_cast<double>(distance.HalfBitErrors()));
+        result.set("halfUnits", distance.InHalfUnits());
+        result.set("metric", static_cast<double>(distance.Value()));
+        return result;
+      });
 }
 
 val TraceDecoding(const std::u16string& received, const PageCode& page_code, double most) {
-  const Checked<DecodingInput> input = CheckedDecoding(received, page_code, true);
-  if (!input) {
-    return Refused(input.refusal());
-  }
-  val result = Started(*input);
-  if (input->work > most) {
-    return result;
-  }
-  Checked<TracedDecoding> decoding = DecodeWithTrace(input->received, input->code);
-  if (!decoding) {
-    return Refused(decoding.refusal());
-  }
-  result.set("trellis", Trellis(std::move(*decoding), input->code.Punctured()));
-  return result;
+  return DecodingWithin(
+      received, page_code, true, most, [](const DecodingInput& input, val& result) {
+        Checked<TracedDecoding> decoding = DecodeWithTrace(input.received, input.code);
+        if (!decoding) {
+          return Refused(decoding.refusal());
+        }
+        result.set("trellis", Trellis(std::move(*decoding), input.code.Punctured()));
+        return result;
+      });
 }
 
 // With two arguments, without a limit.

@@ -32,8 +32,7 @@ CodeRows RowsOf(const PageCode& code);
 emscripten::val Refused(const std::string& message);
 emscripten::val Accepted();
 
-// The limit of a call that takes one on the most work it does now, when the
-// page gives none: all of it.
+// The limit on a call's work when its caller gives none.
 inline constexpr double kAllWork = std::numeric_limits<double>::infinity();
 
 }  // namespace viterbi::web
