@@ -26,11 +26,9 @@ Viterbi.pages['code-eigenschaften'] = (() => {
 
   function shown() {
     const rows = Viterbi.codeRows();
-    const code = Viterbi.engine.checkCode(rows);
     clear();
     message('');
     Viterbi.jobs.call('spectrum', 'codeProperties', [rows, Viterbi.engine.spectrumTerms],
-                      code.ok && Viterbi.jobs.isLongSpectrum(code.states),
                       (result) => show(rows, result));
   }
 

@@ -5,14 +5,16 @@
 //
 // What goes there is decided by the work, not by the page: a decoding or a
 // trace of more than kSyncNodes trellis nodes (steps times states, a few
-// nanoseconds each, so 2^20 nodes are some milliseconds), and the distance
+// nanoseconds each, so 2^20 nodes are some milliseconds), the distance
 // spectrum of codes with kSpectrumStates states or more (its search grows with
-// the states). Everything else (checks, refusals, encoding, the text code,
-// the error coupling) is quick and stays on the page's thread.
+// the states), and every PNG. The call on the page's thread checks the input
+// once and tells its work; only larger work is made again in the worker.
+// Everything else (checks, refusals, encoding, the text code, the error
+// coupling) is quick and stays on the page's thread.
 //
 // The worker is made from a Blob of the inlined scripts of the engine,
-// trellis_drawing.js and worker.js: a page opened from disk may not start a
-// worker from a file.
+// trellis_drawing.js, engine_calls.js and worker.js: a page opened from disk
+// may not start a worker from a file.
 
 Viterbi.jobs = (() => {
   const kSyncNodes = 1 << 20;
@@ -23,12 +25,9 @@ Viterbi.jobs = (() => {
   const pending = new Map();  // id -> {channel, resolve}
   const latest = {};          // channel -> id of its newest call
 
-  // The same engine calls here and in the worker (worker.js).
-  const here = {
-    decode: (received, rows) => Viterbi.engine.decode(received, rows),
-    trace: (received, rows) => Viterbi.engine.traceDecoding(received, rows),
-    codeProperties: (rows, terms) => Viterbi.engine.codeProperties(rows, terms),
-  };
+  // The most work of each call (engine_calls.js) done on the page's thread;
+  // calls not named here always run in the worker.
+  const kMostHere = {decode: kSyncNodes, trace: kSyncNodes, codeProperties: kSpectrumStates - 1};
 
   function showBusy() {
     Viterbi.byId('busy').hidden = pending.size === 0;
@@ -37,7 +36,8 @@ Viterbi.jobs = (() => {
   function start() {
     if (worker) return;
     const source = (id) => Viterbi.byId(id).textContent;
-    const parts = ['engine-script', 'drawing-script', 'worker-script'].map(source);
+    const parts = ['engine-script', 'drawing-script', 'calls-script', 'worker-script']
+        .map(source);
     workerUrl = URL.createObjectURL(new Blob([parts.join('\n')], {type: 'text/javascript'}));
     worker = new Worker(workerUrl);
     worker.onmessage = ({data}) => settle(data.id, data.result);
@@ -69,14 +69,20 @@ Viterbi.jobs = (() => {
     job.done(result);
   }
 
-  // Runs engine call `kind` with `args` here when `long` is false, in the
-  // worker otherwise; `done` gets the result ({ok, ...} or {ok: false, refusal}).
-  function call(channel, kind, args, long, done) {
+  // Runs engine call `kind` (engine_calls.js) with `args`; `done` gets the
+  // result ({ok, ...} or {ok: false, refusal}). It runs here, and in the
+  // worker when its work is more than kMostHere allows; `where` 'page' or
+  // 'worker' runs it there whatever its work.
+  function call(channel, kind, args, done, where = 'either') {
     const id = nextId++;
     latest[channel] = id;
-    if (!long) {
-      done(here[kind](...args));
-      return;
+    const most = where === 'page' ? Infinity : kMostHere[kind];
+    if (where !== 'worker' && most !== undefined) {
+      const result = EngineCalls[kind](Viterbi.engine, args, most);
+      if (!result.ok || result.work <= most) {
+        done(result);
+        return;
+      }
     }
     start();
     pending.set(id, {channel, done});
@@ -86,10 +92,6 @@ Viterbi.jobs = (() => {
                        args.filter((a) => ArrayBuffer.isView(a)).map((a) => a.buffer));
   }
 
-  const isLongDecoding = (received, rows, traced) =>
-    Viterbi.engine.decodingWork(received, rows, traced) > kSyncNodes;
-  const isLongSpectrum = (states) => states >= kSpectrumStates;
-
   function wire() {
     Viterbi.byId('cancel-job').addEventListener('click',
         () => restart('Die Berechnung wurde abgebrochen.'));
@@ -98,5 +100,5 @@ Viterbi.jobs = (() => {
     setTimeout(() => (window.requestIdleCallback || setTimeout)(start), 1000);
   }
 
-  return {wire, call, isLongDecoding, isLongSpectrum, get busy() { return pending.size > 0; }};
+  return {wire, call, get busy() { return pending.size > 0; }};
 })();

@@ -39,8 +39,7 @@ Viterbi.pages.kanalkodierung = (() => {
   function decode() {
     const received = Viterbi.receivedSequence();
     const rows = Viterbi.codeRows();
-    Viterbi.jobs.call('decode', 'decode', [received, rows],
-                      Viterbi.jobs.isLongDecoding(received, rows, false), (result) => {
+    Viterbi.jobs.call('decode', 'decode', [received, rows], (result) => {
       if (!result.ok) {
         message(result.refusal);
         return;

@@ -190,8 +190,7 @@ Viterbi.pages.trellis = (() => {
     }
     const mine = {key: newKey, callbacks: [done]};
     waiting = mine;
-    Viterbi.jobs.call('trace', 'trace', [received, rows],
-                      Viterbi.jobs.isLongDecoding(received, rows, true), (result) => {
+    Viterbi.jobs.call('trace', 'trace', [received, rows], (result) => {
       if (waiting === mine) waiting = null;
       if (result.ok) install(result.trellis, newKey, rows);
       for (const callback of mine.callbacks) callback(result.ok ? '' : result.refusal);
@@ -281,7 +280,7 @@ Viterbi.pages.trellis = (() => {
   }
   // The PNG is drawn in the worker: a large one takes seconds.
   function savePng() {
-    Viterbi.jobs.call('png', 'png', [trellis.bytes(), step, showSymbols], true, (result) => {
+    Viterbi.jobs.call('png', 'png', [trellis.bytes(), step, showSymbols], (result) => {
       if (!result.ok) {
         message(result.refusal);
         return;

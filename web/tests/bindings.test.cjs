@@ -9,8 +9,42 @@ const P = codeRows(kDefaultG, '11,10,01');
 test('the default received sequence decodes to 35 bits at distance 18', async () => {
   const v = await loadEngine();
   const decoded = v.decode(kDefaultReceived, G);
-  assert.deepEqual(decoded, {ok: true, information: '10010101011100101110011100111011100',
+  // 40 steps of 32 states.
+  assert.deepEqual(decoded, {ok: true, work: 1280,
+                             information: '10010101011100101110011100111011100',
                              distance: '18', halfBitErrors: 36, halfUnits: false, metric: 18});
+});
+
+test('one call checks, tells its work, and does it only within the limit given', async () => {
+  const v = await loadEngine();
+  assert.deepEqual(v.decode(kDefaultReceived, G, 1279), {ok: true, work: 1280});
+  assert.deepEqual(v.decode(kDefaultReceived, G, 1280), v.decode(kDefaultReceived, G));
+  // A refusal comes whatever the limit: the sequence's, the trace's bound, the decoder's.
+  const refused = v.decode('0102', G, 0);
+  assert.equal(refused.ok, false);
+  assert.match(refused.refusal, /^Bitte Empfangsfolge überprüfen: sie enthält an Stelle 4/);
+  const K16 = codeRows('1000000000000001,1100000000000011,1111111111111111');
+  assert.match(v.traceDecoding('1'.repeat(3 * 2000), K16, 0).refusal,
+               /^Die Empfangsfolge ist zu lang für das Trellis-Diagramm: mit K = 16 /);
+  assert.deepEqual(v.decode('0'.repeat(3 * 70000), K16, 0), v.decode('0'.repeat(3 * 70000), K16));
+  assert.equal(v.decode('0'.repeat(3 * 70000), K16).ok, false);
+
+  assert.deepEqual(v.traceDecoding(kDefaultReceived, G, 1279), {ok: true, work: 1280});
+  const traced = v.traceDecoding(kDefaultReceived, G, 1280);
+  assert.equal(traced.work, 1280);
+  assert.equal(traced.trellis.information(), '10010101011100101110011100111011100');
+  traced.trellis.delete();
+
+  // The code properties count their work in states; the code's facts come either way.
+  const facts = v.codeProperties(G, 10, 31);
+  assert.equal(facts.work, 32);
+  assert.equal(facts.states, 32);
+  assert.deepEqual(facts.octal, ['47', '53', '75']);
+  assert.equal(facts.terms, undefined);
+  assert.equal(v.codeProperties(G, 10, 32).dFree, 13);
+  assert.deepEqual(v.codeProperties(codeRows(kDefaultG, '0,0,0'), 10, 0),
+                   {ok: false, refusal: 'Bitte Matrix P überprüfen: sie muss mindestens eine ' +
+                                         '1 enthalten.'});
 });
 
 test('encoding then decoding gives the information back', async () => {

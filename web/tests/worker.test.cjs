@@ -102,9 +102,9 @@ test('the worker gives what the page computes itself; an outdated result is drop
                 symbols: t.branchSymbol(1, 2), received: last ? t.receivedLabel(last) : '',
                 state: t.stateLabel(t.states() - 1)};
       };
-      const run = (long) => new Promise((resolve) =>
-        Viterbi.jobs.call('test', kind, callArgs, long, (result) => resolve(plain(result))));
-      return [await run(false), await run(true)];
+      const run = (where) => new Promise((resolve) =>
+        Viterbi.jobs.call('test', kind, callArgs, (result) => resolve(plain(result)), where));
+      return [await run('page'), await run('worker')];
     }, c);
     assert.deepEqual(there, here, `${c.kind} ${c.args.map((a) => a.slice(0, 30))}`);
   }
@@ -112,11 +112,11 @@ test('the worker gives what the page computes itself; an outdated result is drop
   const arrived = await page.evaluate(() => new Promise((resolve) => {
     const seen = [];
     const rows = Viterbi.codeRows();
-    Viterbi.jobs.call('test', 'decode', ['1'.repeat(300), rows], true, () => seen.push('old'));
-    Viterbi.jobs.call('test', 'decode', ['0'.repeat(300), rows], true, (result) => {
+    Viterbi.jobs.call('test', 'decode', ['1'.repeat(300), rows], () => seen.push('old'), 'worker');
+    Viterbi.jobs.call('test', 'decode', ['0'.repeat(300), rows], (result) => {
       seen.push(result.information.length);
       resolve(seen);
-    });
+    }, 'worker');
   }));
   assert.deepEqual(arrived, [95]);
   assert.deepEqual(page.errors, []);
@@ -178,5 +178,57 @@ test('the PNG is drawn in the worker: the page keeps answering, the picture is t
   ]);
   assert.equal(download.suggestedFilename(), 'trellis.png');
   assert.match(await text(page, 'trellis-message'), /verkleinert auf 16384 × \d+ Pixel\.$/);
+  assert.deepEqual(page.errors, []);
+});
+
+test('a click calls the engine once on the page, which tells whether the worker decodes',
+     async () => {
+  const page = await openPage(browser);
+  // Every call into the page's engine, by name, from here on.
+  await page.evaluate(() => {
+    window.engineCalls = [];
+    const engine = Viterbi.engine;
+    Viterbi.engine = new Proxy(engine, {
+      get(target, name) {
+        const value = target[name];
+        if (typeof value !== 'function') return value;
+        return (...args) => {
+          window.engineCalls.push(name);
+          return value.apply(target, args);
+        };
+      },
+    });
+  });
+  // The engine calls of one click, and whether the worker then has work.
+  const click = (id) => page.evaluate((id) => {
+    window.engineCalls.length = 0;
+    document.getElementById(id).click();
+    return {calls: [...window.engineCalls], busy: Viterbi.jobs.busy};
+  }, id);
+
+  assert.deepEqual(await click('decode-button'), {calls: ['decode', 'bitsToText'], busy: false});
+  assert.equal(await page.inputValue('#information'), '10010101011100101110011100111011100');
+  await page.fill('#code-sequence', '1'.repeat(999999));
+  assert.deepEqual(await click('decode-button'), {calls: ['decode'], busy: true});
+  await settled(page);
+  assert.equal((await page.inputValue('#information')).length, 333333 - 5);
+  // A refusal, however long the sequence, is the page's at once.
+  await page.fill('#code-sequence', '1'.repeat(999998) + 'x');
+  assert.deepEqual(await click('decode-button'), {calls: ['decode'], busy: false});
+  assert.match(await text(page, 'kanal-message'), /^Bitte Empfangsfolge überprüfen/);
+
+  await page.fill('#code-sequence', kDefaultReceived);
+  assert.deepEqual(await click('trellis-button'), {calls: ['traceDecoding'], busy: false});
+
+  // Code-Eigenschaften: "Übernehmen" shows a known code's properties, K = 6 on
+  // the page, K = 11 (1024 states) in the worker.
+  await page.click('#nav-code-eigenschaften');
+  await page.selectOption('#known-codes', {index: 3});
+  assert.deepEqual(await click('apply-known-code'), {calls: ['codeProperties'], busy: false});
+  assert.equal(await text(page, 'free-distance'), 'Freie Distanz: d_free = 13');
+  await page.selectOption('#known-codes', {index: 8});
+  assert.deepEqual(await click('apply-known-code'), {calls: ['codeProperties'], busy: true});
+  await settled(page);
+  assert.equal(await text(page, 'free-distance'), 'Freie Distanz: d_free = 22');
   assert.deepEqual(page.errors, []);
 });

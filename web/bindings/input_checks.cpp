@@ -1,0 +1,79 @@
+#include "web/bindings/input_checks.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+#include "engine/decoding_trace.h"
+#include "engine/text_code.h"
+#include "web/bindings/text_conversion.h"
+
+namespace viterbi::web {
+
+namespace {
+
+// A character of a sequence field for a message: printable ones quoted,
+// others by their code point.
+std::string DescribeCharacter(char byte) {
+  const char32_t code_point = Windows1252CodePoint(static_cast<unsigned char>(byte));
+  if (code_point < 0x20 || (code_point >= 0x7F && code_point < 0xA0)) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string text = "das Steuerzeichen U+00";
+    text += kHex[code_point >> 4];
+    text += kHex[code_point & 15];
+    return text;
+  }
+  return "das Zeichen '" + Windows1252ToUtf8(std::string(1, byte)) + "'";
+}
+
+// The first character of `sequence` outside `allowed` ("01" or "012"), as a
+// German message naming the field; empty when there is none.
+std::string SequenceRefusal(const std::string& field, const BitString& sequence,
+                            const std::string& allowed) {
+  const std::size_t pos = sequence.find_first_not_of(allowed);
+  if (pos == BitString::npos) {
+    return {};
+  }
+  return "Bitte " + field + " überprüfen: sie enthält an Stelle " + std::to_string(pos + 1) + " " +
+         DescribeCharacter(sequence[pos]) + "; erlaubt sind nur " +
+         (allowed == "01" ? "0 und 1." : "0, 1 und 2 (Auslöschung).");
+}
+
+}  // namespace
+
+Checked<Code> CheckedCode(const PageCode& page_code) {
+  return MakeBinaryCode(RowsOf(page_code));
+}
+
+Checked<DecodingInput> CheckedDecoding(const std::u16string& received_text,
+                                       const PageCode& page_code, bool traced) {
+  using Result = Checked<DecodingInput>;
+  BitString received = FromPage(received_text);
+  const CodeRows rows = RowsOf(page_code);
+  if (const std::optional<NonBinaryCharacter> c = FirstNonBinaryCharacter(rows)) {
+    return Result::Refused(Refusal{.reason = RefusalReason::kNonBinaryCharacter, .character = *c});
+  }
+  if (std::string refusal =
+          SequenceRefusal("Empfangsfolge", received, rows.Punctured() ? "012" : "01");
+      !refusal.empty()) {
+    return Result::Refused(std::move(refusal));
+  }
+  Checked<Code> code = MakeCode(rows);
+  if (!code) {
+    return Result::Refused(code.why());
+  }
+  const std::size_t k = code->ConstraintLength();
+  const std::uint64_t steps = code->DecoderSteps(received.size());
+  if (traced && (steps > kMaxTracedSteps || steps > kMaxTracedNodes >> (k - 1))) {
+    return Result::Refused(
+        Refusal{.reason = RefusalReason::kTraceTooLarge, .constraint_length = k, .steps = steps});
+  }
+  if (std::optional<Refusal> refusal = code->CheckDecoding(received.size())) {
+    return Result::Refused(std::move(*refusal));
+  }
+  const double work = static_cast<double>(steps) * static_cast<double>(code->States());
+  return DecodingInput{std::move(received), std::move(*code), work};
+}
+
+}  // namespace viterbi::web

@@ -1,0 +1,25 @@
+'use strict';
+// The engine calls that may take long, one table for the page (jobs.js) and
+// its Web Worker (worker.js). Each takes the engine, the call's arguments and
+// `most`, the most work to do now: trellis nodes (steps times states) for a
+// decoding, states for the code properties. Larger work answers {ok: true,
+// work} without its result; the worker then makes the call without a limit.
+
+const EngineCalls = {
+  decode: (engine, [received, rows], most) => engine.decode(received, rows, most),
+  trace: (engine, [received, rows], most) => engine.traceDecoding(received, rows, most),
+  codeProperties: (engine, [rows, terms], most) => engine.codeProperties(rows, terms, most),
+  // A trellis from Trellis.bytes() drawn as a PNG (a Blob), with its plan.
+  async png(engine, [bytes, step, showSymbols]) {
+    const result = engine.trellisFromBytes(bytes);
+    if (!result.ok) return result;
+    const trellis = result.trellis;
+    try {
+      const scene = {trellis, data: TrellisDrawing.sceneData(trellis), step, showSymbols};
+      const {plan, canvas} = TrellisDrawing.imageCanvas(scene, new OffscreenCanvas(1, 1));
+      return {ok: true, png: await canvas.convertToBlob({type: 'image/png'}), plan};
+    } finally {
+      trellis.delete();
+    }
+  },
+};
