@@ -1,6 +1,6 @@
 // Throughput of the encoder and the two decoders on 10^5-symbol sequences,
-// each decoder beside the plain reference decoder (detail::DecodeTrellis) and
-// beside each add-compare-select path this CPU runs. Compare medians:
+// each decoder beside the plain reference decoder (ViterbiWorkspace::
+// UseReferenceDecoder) and beside each add-compare-select path this CPU runs. Compare medians:
 //   engine_bench --benchmark_repetitions=7 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
@@ -9,11 +9,8 @@
 #include <vector>
 
 #include "engine/code.h"
+#include "engine/decoding.h"
 #include "engine/string_functions.h"
-#include "engine/detail/viterbi_core.h"
-#include "engine/puncturing.h"
-#include "engine/trellis_table.h"
-#include "engine/detail/branch_metrics.h"
 
 namespace {
 
@@ -101,40 +98,17 @@ void BM_ViterbiDecodeWorkspace(benchmark::State& state) {
 }
 BENCHMARK(BM_ViterbiDecodeWorkspace)->Arg(6)->Arg(7)->Arg(9)->Unit(benchmark::kMillisecond);
 
-viterbi::detail::BranchMetricTable PlainMetrics() {
-  viterbi::detail::BranchMetricTable table{};
-  for (unsigned h = 0; h < 8; ++h) {
-    for (unsigned y = 0; y < 256; ++y) {
-      table[h][y] =
-          viterbi::SymbolDistance(static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(y));
-    }
-  }
-  return table;
-}
-
-std::vector<std::uint8_t> PlainSymbols(const BitString& received) {
-  std::vector<std::uint8_t> symbols(received.size() / 3);
-  for (std::size_t l = 0; l < symbols.size(); ++l) {
-    symbols[l] =
-        static_cast<std::uint8_t>(4 * (received[3 * l] - '0') + 2 * (received[3 * l + 1] - '0') +
-                                  (received[3 * l + 2] - '0'));
-  }
-  return symbols;
-}
-
 // The whole of ViterbiDecode with the reference decoder in place of the fast one.
 void BM_ViterbiDecodeReference(benchmark::State& state) {
   const Code g = CodeOf(static_cast<int>(state.range(0)));
   const BitString received = NoisyCode(g);
-  const viterbi::detail::BranchMetricTable metrics = PlainMetrics();
+  viterbi::ViterbiWorkspace workspace;
+  workspace.UseReferenceDecoder(true);
   std::size_t decoded = 0;
   for (auto _ : state) {
-    const unsigned m = static_cast<unsigned>(g.row1.size() - 1);
-    viterbi::TrellisTable table;
-    viterbi::BuildTrellisTable(table, g.row1, g.row2, g.row3);
     viterbi::PathMetric distance = 0;
-    const BitString bits = viterbi::detail::DecodeTrellis(table, m, PlainSymbols(received), metrics,
-                                                          viterbi::PathMetric{1} << m, distance);
+    const BitString bits =
+        viterbi::ViterbiDecode(received, g.row1, g.row2, g.row3, distance, workspace);
     decoded = bits.size();
     benchmark::DoNotOptimize(distance);
   }
@@ -143,29 +117,25 @@ void BM_ViterbiDecodeReference(benchmark::State& state) {
 }
 BENCHMARK(BM_ViterbiDecodeReference)->Arg(6)->Arg(7)->Arg(9)->Unit(benchmark::kMillisecond);
 
-// Add-compare-select and traceback alone, on each path: K, then the path
-// (0 scalar, 1 SSE2, 2 SSSE3, 3 AVX2; paths this CPU lacks are skipped).
+// The decoding of a checked code on each add-compare-select path: K, then the
+// path (0 scalar, 1 SSE2, 2 SSSE3, 3 AVX2; paths this CPU lacks are skipped).
 void BM_DecodeTrellisFastPath(benchmark::State& state) {
   const Code g = CodeOf(static_cast<int>(state.range(0)));
-  const auto path = static_cast<viterbi::detail::AcsPath>(state.range(1));
-  if (path > viterbi::detail::FastestAcsPath()) {
+  const auto path = static_cast<viterbi::AcsPath>(state.range(1));
+  if (path > viterbi::FastestAcsPath()) {
     state.SkipWithError("path not supported by this CPU");
     return;
   }
-  state.SetLabel(viterbi::detail::AcsPathName(path));
+  state.SetLabel(viterbi::AcsPathName(path));
   const BitString received = NoisyCode(g);
-  const viterbi::detail::FastBranchMetrics metrics(PlainMetrics());
-  viterbi::detail::DecoderBuffers buffers;
-  viterbi::detail::UseTrellis(buffers, viterbi::MakeCode(g)->Data().trellis);
-  const std::vector<std::uint8_t> symbols = PlainSymbols(received);
+  const viterbi::Code code = *viterbi::MakeCode(g);
+  viterbi::ViterbiWorkspace workspace;
+  workspace.UseAcsPath(path);
   std::size_t decoded = 0;
   for (auto _ : state) {
-    buffers.symbols = symbols;
-    viterbi::PathMetric distance = 0;
-    const BitString bits = viterbi::detail::DecodeTrellisFast(
-        buffers, metrics, viterbi::PathMetric{1} << buffers.trellis->m, distance, path);
-    decoded = bits.size();
-    benchmark::DoNotOptimize(distance);
+    const viterbi::Decoding decoding = viterbi::DecodeAccepted(received, code, workspace);
+    decoded = decoding.information.size();
+    benchmark::DoNotOptimize(decoding.distance);
   }
   state.counters["info_bits/s"] = benchmark::Counter(static_cast<double>(decoded),
                                                      benchmark::Counter::kIsIterationInvariantRate);
@@ -183,8 +153,9 @@ void BM_ShortDecode(benchmark::State& state) {
       viterbi::EncodeSequence("00101110000000101101100000110000101", g.row1, g.row2, g.row3);
   received[10] ^= 1;
   received[77] ^= 1;
-  const viterbi::detail::BranchMetricTable metrics = PlainMetrics();
   viterbi::ViterbiWorkspace workspace;
+  viterbi::ViterbiWorkspace reference;
+  reference.UseReferenceDecoder(true);
   for (auto _ : state) {
     viterbi::PathMetric distance = 0;
     switch (state.range(0)) {
@@ -196,12 +167,9 @@ void BM_ShortDecode(benchmark::State& state) {
         benchmark::DoNotOptimize(
             viterbi::ViterbiDecode(received, g.row1, g.row2, g.row3, distance, workspace));
         break;
-      default: {
-        viterbi::TrellisTable table;
-        viterbi::BuildTrellisTable(table, g.row1, g.row2, g.row3);
-        benchmark::DoNotOptimize(viterbi::detail::DecodeTrellis(
-            table, 5, PlainSymbols(received), metrics, viterbi::PathMetric{32}, distance));
-      }
+      default:
+        benchmark::DoNotOptimize(
+            viterbi::ViterbiDecode(received, g.row1, g.row2, g.row3, distance, reference));
     }
     benchmark::DoNotOptimize(distance);
   }

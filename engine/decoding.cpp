@@ -28,7 +28,8 @@ Decoding DecodeAccepted(const BitString& received, const Code& code, ViterbiWork
   const detail::FastBranchMetrics& branch =
       detail::ReceivedSymbols(received, code, buffers.symbols, start_metric);
   PathMetric distance = 0;
-  BitString information = detail::DecodeTrellisFast(buffers, branch, start_metric, distance);
+  BitString information = detail::DecodeTrellisFast(
+      buffers, branch, start_metric, distance, buffers.path.value_or(detail::FastestAcsPath()));
   return {std::move(information), Distance(distance, code.Punctured())};
 }
 

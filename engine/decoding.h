@@ -19,6 +19,13 @@
 
 namespace viterbi {
 
+// The add-compare-select loops of the hard-decision decoder, for tests and
+// benchmarks (ViterbiWorkspace::UseAcsPath); every one decides alike.
+using detail::AcsPath;
+using detail::AcsPathName;
+using detail::FastestAcsPath;
+using detail::SupportedAcsPaths;
+
 // A decoder's distance with its unit: bit errors, or half bit errors (2 per
 // differing bit, 1 per erasure) when it comes from the punctured decoder.
 class Distance {

@@ -14,12 +14,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "engine/bit_string.h"
 #include "engine/decoding_trace.h"
 #include "engine/detail/code_data.h"
+#include "engine/detail/viterbi_workspace.h"
 #include "engine/path_metric.h"
 #include "engine/trellis_table.h"
 
@@ -38,19 +40,6 @@ BitString DecodeTrellis(const TrellisTable& table, unsigned m,
                         const std::vector<std::uint8_t>& symbols, const BranchMetricTable& branch,
                         PathMetric start_metric, PathMetric& distance,
                         DecoderTrace* trace = nullptr);
-
-// Which add-compare-select loop DecodeTrellisFast runs. A vector path falls
-// back to a narrower one where the trellis is too small for its vectors
-// (all of them need m >= 5), and to the scalar loop below that.
-enum class AcsPath { kScalar, kSse2, kSsse3, kAvx2 };
-
-const char* AcsPathName(AcsPath path);
-
-// The paths this CPU can run, kScalar first.
-std::vector<AcsPath> SupportedAcsPaths();
-
-// The fastest supported path; what the decoders use.
-AcsPath FastestAcsPath();
 
 // A branch metric table with what DecodeTrellisFast derives from it. Built
 // once per table (the decoders keep theirs in statics).
@@ -73,6 +62,8 @@ struct DecoderBuffers {
   bool reference = false;
   // When set, the decoders run DecodeTrellis and fill it (ViterbiWorkspace::RecordTrace).
   DecoderTrace* trace = nullptr;
+  // When set, the loop DecodeAccepted runs (ViterbiWorkspace::UseAcsPath).
+  std::optional<AcsPath> path;
 
   // The trellis of the code (shared with it) and what the SSE2 path derives from it.
   std::shared_ptr<const TrellisTables> trellis;

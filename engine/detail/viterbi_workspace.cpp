@@ -1,5 +1,7 @@
 #include "engine/detail/viterbi_workspace.h"
 
+#include <utility>
+
 #include "engine/detail/viterbi_core.h"
 
 namespace viterbi {
@@ -19,11 +21,12 @@ std::size_t ViterbiWorkspace::ReservedBytes() const {
 }
 
 void ViterbiWorkspace::Release() {
-  const bool reference = UsesReferenceDecoder();
-  DecoderTrace* const trace = buffers_ ? buffers_->trace : nullptr;
-  buffers_ = std::make_unique<detail::DecoderBuffers>();
-  buffers_->reference = reference;
-  buffers_->trace = trace;
+  const detail::DecoderBuffers& old = buffers();
+  auto fresh = std::make_unique<detail::DecoderBuffers>();
+  fresh->reference = old.reference;
+  fresh->trace = old.trace;
+  fresh->path = old.path;
+  buffers_ = std::move(fresh);
 }
 
 void ViterbiWorkspace::UseReferenceDecoder(bool reference) {
@@ -32,6 +35,10 @@ void ViterbiWorkspace::UseReferenceDecoder(bool reference) {
 
 bool ViterbiWorkspace::UsesReferenceDecoder() const {
   return buffers_ && buffers_->reference;
+}
+
+void ViterbiWorkspace::UseAcsPath(detail::AcsPath path) {
+  buffers().path = path;
 }
 
 void ViterbiWorkspace::RecordTrace(DecoderTrace* trace) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 namespace viterbi {
 
@@ -9,6 +10,19 @@ struct DecoderTrace;
 
 namespace detail {
 struct DecoderBuffers;
+
+// Which add-compare-select loop the hard-decision decoder runs. A vector path
+// falls back to a narrower one where the trellis is too small for its vectors
+// (all of them need m >= 5), and to the scalar loop below that.
+enum class AcsPath { kScalar, kSse2, kSsse3, kAvx2 };
+
+const char* AcsPathName(AcsPath path);
+
+// The paths this CPU can run, kScalar first.
+std::vector<AcsPath> SupportedAcsPaths();
+
+// The fastest supported path; what the decoders use.
+AcsPath FastestAcsPath();
 }  // namespace detail
 
 // Work buffers of ViterbiDecode and PuncturedViterbiDecode, kept from one call to
@@ -54,6 +68,10 @@ class ViterbiWorkspace {
   // Results and distances are the same; only the speed differs.
   void UseReferenceDecoder(bool reference);
   bool UsesReferenceDecoder() const;
+
+  // For tests and benchmarks: run the add-compare-select loop `path` (one of
+  // SupportedAcsPaths) instead of the fastest. Results are the same.
+  void UseAcsPath(detail::AcsPath path);
 
   // Makes every following accepted call fill `*trace` with the metrics and
   // decisions of each step and the traced path (decoding_trace.h), computed by

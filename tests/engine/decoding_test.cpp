@@ -193,5 +193,37 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"p_ignored", {kDefaultG, std::nullopt}, "", {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Every add-compare-select loop a workspace may be told to run decides as the
+// fastest, for plain and punctured codes, on noisy sequences of K = 3 .. 9.
+TEST(Decode, EveryAcsPathDecidesAlike) {
+  std::mt19937 rng(5);
+  for (const std::optional<MatrixRows>& p :
+       {std::optional<MatrixRows>(), std::optional<MatrixRows>(MatrixRows{"110", "101", "011"})}) {
+    for (std::size_t k = 3; k <= 9; ++k) {
+      MatrixRows g;
+      for (BitString* row : {&g.row1, &g.row2, &g.row3}) {
+        for (std::size_t j = 0; j < k; ++j) {
+          row->push_back(rng() % 2 ? '1' : '0');
+        }
+      }
+      const Code code = *MakeCode(g, p);
+      BitString received = *Encode(BitString(300, '0') + "1101", code);
+      for (char& c : received) {
+        c = rng() % 20 == 0 ? static_cast<char>('0' + '1' - c) : c;
+      }
+      const Decoding fastest = *Decode(received, code);
+      for (const AcsPath path : SupportedAcsPaths()) {
+        SCOPED_TRACE(std::string(AcsPathName(path)) + " K = " + std::to_string(k));
+        ViterbiWorkspace workspace;
+        workspace.UseAcsPath(path);
+        workspace.Release();  // keeps the choice
+        const Decoding decoded = DecodeAccepted(received, code, workspace);
+        EXPECT_EQ(decoded.information, fastest.information);
+        EXPECT_EQ(decoded.distance, fastest.distance);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace viterbi
