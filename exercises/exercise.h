@@ -97,8 +97,8 @@ struct Exercise {
 };
 
 // The exercise of `id`; refused with ExerciseIdRefusal, or with MakeCode's
-// refusal of a code it drew (the codes drawn are all accepted). Every exercise is
-// solvable within the decoder's and the text code's limits.
+// refusal of a code it drew (the codes drawn are all accepted). Every
+// exercise is solvable within the decoder's and the text code's limits.
 Checked<Exercise> MakeExercise(const ExerciseId& id);
 
 inline constexpr int kMaxSheetExercises = 200;

@@ -3,6 +3,7 @@
 // Inside the exercises: the maker of each kind (one file each) and what they
 // share, the random choice of codes and words and the texts of a task.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
