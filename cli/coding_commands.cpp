@@ -1,7 +1,6 @@
 // The commands over the code itself: table, encode, decode.
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +10,7 @@
 #include "cli/json_output.h"
 #include "engine/decoding.h"
 #include "engine/encoding.h"
+#include "engine/notation.h"
 #include "engine/trellis_table.h"
 
 namespace viterbi::cli {
@@ -36,31 +36,18 @@ struct DecodeOptions {
   bool json = false;
 };
 
-std::string HexByte(std::uint8_t byte) {
-  char text[3];
-  std::snprintf(text, sizeof text, "%02X", byte);
-  return text;
-}
-
 int RunTable(const TableOptions& options, Session& session) {
   const Code code = AcceptCode(CodeRows{ParseMatrixRows("-g", options.generator)});
   const TrellisTable& table = code.Table();
   if (options.json) {
     Json bytes = Json::array();
     for (const std::uint8_t byte : table) {
-      bytes.push_back(HexByte(byte));
+      bytes.push_back(HexByteText(byte));
     }
     WriteJson(session.out, Json{{"table", bytes}});
     return kExitSuccess;
   }
-  std::string line;
-  for (const std::uint8_t byte : table) {
-    if (!line.empty()) {
-      line += ' ';
-    }
-    line += HexByte(byte);
-  }
-  session.out << line << '\n';
+  session.out << HexBytesText(table) << '\n';
   return kExitSuccess;
 }
 

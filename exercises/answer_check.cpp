@@ -330,7 +330,7 @@ CheckOutcome CheckAnswers(const Exercise& exercise, const std::vector<std::strin
 
 std::optional<std::size_t> FirstWrongStep(const Exercise& exercise,
                                           const std::vector<std::string>& answers) {
-  if (exercise.id.kind != ExerciseKind::kDecode || exercise.parts.size() != 3) {
+  if (exercise.id.kind != ExerciseKind::kDecode || exercise.parts.size() != 3 || !exercise.code) {
     return std::nullopt;
   }
   const auto given = [&answers](std::size_t part) {
@@ -342,7 +342,7 @@ std::optional<std::size_t> FirstWrongStep(const Exercise& exercise,
     return !messages.empty();
   };
   const std::string& information = exercise.parts[0].items.front();
-  const std::size_t steps = information.size() + exercise.code.generator.row1.size() - 1;
+  const std::size_t steps = information.size() + exercise.code->Memory();
   std::optional<std::size_t> first;
   const auto consider = [&first](std::size_t step) {
     first = first ? std::min(*first, step) : step;

@@ -87,15 +87,18 @@ struct Exercise {
   std::string task;   // German, UTF-8, lines separated by "\n"
   std::vector<AnswerPart> parts;
   std::string solution;  // the worked solution, German, UTF-8
-  CodeRows code;         // the code the task names
+  // The code the task names, checked when the exercise was made; none for
+  // the kinds without a code (errors, text).
+  std::optional<Code> code;
   // Decoding exercises: the received word (as sent, punctured when P is
   // given) and the step whose path metrics are asked; otherwise empty and 0.
   BitString received;
   std::size_t step = 0;
 };
 
-// The exercise of `id`; refused with ExerciseIdRefusal. Every exercise is
-// solvable within the decoder's and the text code's limits.
+// The exercise of `id`; refused with ExerciseIdRefusal, or with MakeCode's
+// refusal of a code it drew (the codes drawn are all accepted). Every
+// exercise is solvable within the decoder's and the text code's limits.
 Checked<Exercise> MakeExercise(const ExerciseId& id);
 
 inline constexpr int kMaxSheetExercises = 200;
@@ -104,7 +107,7 @@ inline constexpr int kMaxSheetExercises = 200;
 // each exercise with a seed drawn from the sheet's, so that the sheet's seed
 // alone makes the sheet again. Refused, in this order: no kind, a count
 // outside 1 .. kMaxSheetExercises, a seed beyond kMaxSeed, a level outside
-// 1 .. 3 (German messages).
+// 1 .. 3 (German messages); then as the first refused exercise.
 Checked<std::vector<Exercise>> MakeSheet(const std::vector<ExerciseKind>& kinds, int level,
                                          std::int64_t count, std::uint64_t seed);
 

@@ -22,6 +22,7 @@
 
 #include "analyses/ber_table.h"
 #include "analyses/code_properties.h"
+#include "engine/notation.h"
 #include "ui/code_text.h"
 #include "ui/help_sections.h"
 #include "ui/platform/controls.h"
@@ -190,8 +191,7 @@ bool BerWindow::ShowCode(const CodeRows& code) {
   chart_->setTitle(ChartTitleText(*made));
   chart_->setLocale(QLocale());
   QString caption = MatricesText(code);
-  const CodeRate rate = made->Rate();
-  caption += QStringLiteral("    Coderate R = %1/%2").arg(rate.numerator).arg(rate.denominator);
+  caption += QStringLiteral("    Coderate R = ") + QString::fromStdString(RateText(made->Rate()));
   code_label_->SetCaption(caption);
   return true;
 }

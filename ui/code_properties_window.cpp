@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "analyses/known_codes.h"
+#include "engine/notation.h"
 #include "ui/code_text.h"
 #include "ui/help_sections.h"
 #include "ui/platform/controls.h"
@@ -36,7 +37,6 @@ QString CodeText(const Code& checked) {
   const CodeRows& code = checked.Rows();
   const MatrixRows& g = code.generator;
   const std::size_t k = g.row1.size();
-  const CodeRate rate = checked.Rate();
   QString text = QStringLiteral("G = %1   (oktal %2, %3, %4)\n")
                      .arg(RowsText(g), Text(OctalFromRow(g.row1)), Text(OctalFromRow(g.row2)),
                           Text(OctalFromRow(g.row3)));
@@ -44,12 +44,11 @@ QString CodeText(const Code& checked) {
                                 .arg(RowsText(*code.puncturing))
                                 .arg(code.puncturing->row1.size())
                           : QStringLiteral("Ohne Punktierung\n");
-  text += QStringLiteral("K = %1, Gedächtnis m = %2, %3 Zustände, Coderate R = %4/%5")
+  text += QStringLiteral("K = %1, Gedächtnis m = %2, %3 Zustände, Coderate R = %4")
               .arg(k)
               .arg(k - 1)
               .arg(std::uint64_t{1} << (k - 1))
-              .arg(rate.numerator)
-              .arg(rate.denominator);
+              .arg(Text(RateText(checked.Rate())));
   return text;
 }
 

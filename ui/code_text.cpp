@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "analyses/known_codes.h"
+#include "engine/notation.h"
 #include "ui/platform/ansi_text.h"
 
 namespace viterbi {
@@ -62,8 +63,7 @@ QString ChartTitleText(const Code& code) {
   const std::optional<MatrixRows>& p = code.Rows().puncturing;
   title += p ? QStringLiteral("P = (") + RowsText(*p) + QStringLiteral(")")
              : QStringLiteral("ohne Punktierung");
-  const CodeRate rate = code.Rate();
-  title += QStringLiteral(", R = %1/%2").arg(rate.numerator).arg(rate.denominator);
+  title += QStringLiteral(", R = ") + QString::fromStdString(RateText(code.Rate()));
   return title;
 }
 

@@ -180,7 +180,7 @@ void ExerciseWindow::ShowSolution() {
   if (trellis_window_ == nullptr) {
     trellis_window_ = &platform::Application::Instance().CreateForm<TrellisWindow>(this);
   }
-  if (!trellis_window_->ShowDecoding(exercise_.received, exercise_.code)) {
+  if (!exercise_.code || !trellis_window_->ShowDecoding(exercise_.received, *exercise_.code)) {
     return;
   }
   const std::optional<std::size_t> step = FirstWrongStep(exercise_, Answers());

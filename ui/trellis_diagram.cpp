@@ -13,6 +13,7 @@
 #include <optional>
 #include <utility>
 
+#include "engine/notation.h"
 #include "ui/platform/fonts.h"
 
 namespace viterbi {
@@ -38,11 +39,6 @@ constexpr int kRightRoom = 32;
 constexpr int kSymbolGap = 7;
 constexpr int kMetricGap = 5;
 constexpr int kPadding = 2;
-
-QString SymbolText(std::uint8_t symbol) {
-  return QString::number(symbol >> 2 & 1) + QString::number(symbol >> 1 & 1) +
-         QString::number(symbol & 1);
-}
 
 int TextWidth(const QFont& font, const QString& text) {
   return QFontMetrics(font).horizontalAdvance(text);
@@ -259,13 +255,7 @@ bool TrellisDiagram::SymbolsShown() const {
 }
 
 QString TrellisDiagram::StateLabel(std::size_t s) const {
-  QString label(static_cast<qsizetype>(trace_->m), QLatin1Char('0'));
-  for (unsigned k = 0; k < trace_->m; ++k) {
-    if ((s >> (trace_->m - 1 - k)) & 1) {
-      label[k] = QLatin1Char('1');
-    }
-  }
-  return label;
+  return QString::fromStdString(viterbi::StateLabel(s, trace_->m));
 }
 
 QString TrellisDiagram::ReceivedLabel(std::size_t l) const {
@@ -349,7 +339,8 @@ void TrellisDiagram::CollectLabels(const Range& r, const Text& text,
         const double cy = std::clamp(along, NodeY(s) - reach, NodeY(s) + reach);
         labels.push_back({QRect(static_cast<int>(std::lround(cx - width / 2.0)),
                                 static_cast<int>(std::lround(cy - height / 2.0)), width, height),
-                          SymbolText(trace_->BranchSymbol(s, from)), false, true});
+                          QString::fromStdString(SymbolLabel(trace_->BranchSymbol(s, from))), false,
+                          true});
       }
     }
   }

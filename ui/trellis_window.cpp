@@ -115,16 +115,17 @@ void TrellisWindow::FormCreate() {
 
 bool TrellisWindow::ShowDecoding(const BitString& received, const CodeRows& code) {
   const Checked<Code> made = MakeCode(code);
-  if (!ReportRefusal(made)) {
-    return false;
-  }
-  Checked<TracedDecoding> decoding = DecodeWithTrace(received, *made);
+  return ReportRefusal(made) && ShowDecoding(received, *made);
+}
+
+bool TrellisWindow::ShowDecoding(const BitString& received, const Code& code) {
+  Checked<TracedDecoding> decoding = DecodeWithTrace(received, code);
   if (!ReportRefusal(decoding)) {
     return false;
   }
   const DecoderTrace& trace = decoding->trace;
-  const MatrixRows& g = code.generator;
-  QString caption = MatricesText(code);
+  const MatrixRows& g = code.Generator();
+  QString caption = MatricesText(code.Rows());
   caption += QStringLiteral("    K = %1: %2 Zustände, %3 Schritte, Abstand: ")
                  .arg(g.row1.size())
                  .arg(trace.States())

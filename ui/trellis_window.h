@@ -43,6 +43,8 @@ class TrellisWindow : public platform::OwnedForm {
   // Decodes `received` with `code` and a trace (DecodeWithTrace) and shows
   // step 0. An input refused there (one message) leaves the window as it was
   // and returns false.
+  bool ShowDecoding(const BitString& received, const Code& code);
+  // The same for a code as typed, checked first by MakeCode.
   bool ShowDecoding(const BitString& received, const CodeRows& code);
 
   // Draws the steps up to `step` (at most the last) as the slider would, at

@@ -117,7 +117,7 @@ TEST(SplitAnswerTest, KeepsEmptyParts) {
 Exercise Decoding() {
   Exercise exercise;
   exercise.id = {ExerciseKind::kDecode, 1, 0};
-  exercise.code = CodeRows{{"111", "101", "011"}};
+  exercise.code = *MakeCode(MatrixRows{"111", "101", "011"});
   exercise.step = 3;
   exercise.parts = {Part("Informationsfolge", AnswerType::kBits, {"1011"}),
                     Part("Abstand", AnswerType::kDistance, {"1"}),

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -103,6 +104,32 @@ TEST_P(EveryExerciseTest, ItsSolutionIsRight) {
   }
 }
 
+// The exercise keeps the code its task names, G and P as typed there; the
+// kinds without a code keep none.
+TEST_P(EveryExerciseTest, KeepsTheCodeItsTaskNames) {
+  const bool has_code = GetParam() != ExerciseKind::kErrors && GetParam() != ExerciseKind::kText;
+  for (int level = kMinLevel; level <= kMaxLevel; ++level) {
+    for (std::uint64_t seed = 0; seed < kSeeds; ++seed) {
+      const Checked<Exercise> exercise = MakeExercise({GetParam(), level, seed});
+      ASSERT_TRUE(exercise);
+      ASSERT_EQ(exercise->code.has_value(), has_code) << exercise->title;
+      if (!has_code) {
+        continue;
+      }
+      const Code& code = *exercise->code;
+      EXPECT_EQ(MakeCode(code.Rows()).refusal(), "") << exercise->title;
+      const MatrixRows& g = code.Generator();
+      std::string named = "G = (" + g.row1 + ", " + g.row2 + ", " + g.row3 + ")";
+      if (const std::optional<MatrixRows>& p = code.Puncturing()) {
+        named += ", P = (" + p->row1 + ", " + p->row2 + ", " + p->row3 + ")";
+      }
+      EXPECT_NE(exercise->task.find(named + " (K = " + std::to_string(code.ConstraintLength())),
+                std::string::npos)
+          << exercise->title;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, EveryExerciseTest, ::testing::ValuesIn(kExerciseKinds),
                          [](const auto& info) { return std::string(KindName(info.param)); });
 
@@ -121,7 +148,8 @@ TEST(ExerciseTest, LevelsSetTheSizeOfTheCode) {
     std::set<std::size_t> seen;
     for (std::uint64_t seed = 0; seed < kSeeds; ++seed) {
       const Checked<Exercise> exercise = MakeExercise({c.kind, c.level, seed});
-      const std::size_t k = exercise->code.generator.row1.size();
+      ASSERT_TRUE(exercise->code) << exercise->title;
+      const std::size_t k = exercise->code->ConstraintLength();
       EXPECT_GE(k, c.least) << exercise->title;
       EXPECT_LE(k, c.most) << exercise->title;
       seen.insert(k);
@@ -139,7 +167,8 @@ TEST(ExerciseTest, DecodingExercisesAreWellPosed) {
     for (std::uint64_t seed = 0; seed < kSeeds; ++seed) {
       const Checked<Exercise> exercise = MakeExercise({ExerciseKind::kDecode, level, seed});
       SCOPED_TRACE(exercise->title);
-      const Code code = *MakeCode(exercise->code);
+      ASSERT_TRUE(exercise->code);
+      const Code& code = *exercise->code;
       punctured += code.Punctured();
       const Checked<TracedDecoding> decoding = DecodeWithTrace(exercise->received, code);
       ASSERT_TRUE(decoding);

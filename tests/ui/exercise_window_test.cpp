@@ -231,7 +231,7 @@ TEST_P(ExerciseTrellisTest, OpensAtTheFirstWrongStep) {
   EXPECT_TRUE(trellis->isVisible());
   EXPECT_FALSE(Window()->isEnabled());
   const std::size_t steps = trellis->Diagram().Steps();
-  EXPECT_EQ(steps, exercise.parts[0].items.front().size() + exercise.code.generator.row1.size() - 1);
+  EXPECT_EQ(steps, exercise.parts[0].items.front().size() + exercise.code->Memory());
   const std::optional<std::size_t> wrong = FirstWrongStep(exercise, answers);
   EXPECT_EQ(trellis->Diagram().Step(), wrong ? *wrong : steps);
   EXPECT_TRUE(trellis->Diagram().MetricsShown());
