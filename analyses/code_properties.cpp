@@ -7,8 +7,6 @@
 #include <limits>
 
 #include "engine/engine_messages.h"
-#include "engine/generator_matrix.h"
-#include "engine/puncturing.h"
 #include "engine/trellis_table.h"
 
 namespace viterbi {
