@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <thread>
+#include <utility>
 
 #include "analyses/awgn_channel.h"
 #include "analyses/ber_chain.h"
@@ -47,15 +48,6 @@ std::vector<Decision> DistinctDecisions(const std::vector<Decision>& decisions) 
     }
   }
   return distinct;
-}
-
-bool AnyCoded(const std::vector<Decision>& decisions) {
-  return std::any_of(decisions.begin(), decisions.end(), Coded);
-}
-
-// Trellis steps of a frame: L + m.
-std::uint64_t FrameSteps(const Code& code, const BerSettings& settings) {
-  return settings.frame_length + code.Memory();
 }
 
 // Code bits sent for `steps` trellis steps.
@@ -542,46 +534,51 @@ std::optional<Decision> DecisionFromName(std::string_view name) {
   return std::nullopt;
 }
 
-std::string BerSettingsRefusal(const Code& code, const BerSettings& s) {
+Checked<BerRun> AcceptBerRun(const Code& code, const BerSettings& s) {
+  const auto refused = [](std::string message) {
+    return Checked<BerRun>::Refused(std::move(message));
+  };
   if (!code.SendsAnyBit()) {
-    return messages::kPuncturingWithoutOne;
+    return refused(messages::kPuncturingWithoutOne);
   }
   if (std::string refusal = PointSettingsRefusal(s); !refusal.empty()) {
-    return refusal;
+    return refused(std::move(refusal));
   }
+  BerRun run(code, s);
+  run.points_ = PointsOf(s);
   // Points closer than the key's resolution after rounding.
-  const std::vector<double> points = PointsOf(s);
+  const std::vector<double>& points = run.points_;
   for (std::size_t i = 1; i < points.size(); ++i) {
     if (PointKey(points[i]) <= PointKey(points[i - 1])) {
-      return messages::kBerStep;
+      return refused(messages::kBerStep);
     }
   }
   if (s.frame_length == 0 || s.frame_length > kMaxBerFrameLength) {
-    return messages::kBerFrameLength;
+    return refused(messages::kBerFrameLength);
   }
   if (s.error_target == 0) {
-    return messages::kBerErrorTarget;
+    return refused(messages::kBerErrorTarget);
   }
   if (s.max_bits < s.frame_length || s.max_bits > kMaxBerBits) {
-    return messages::kBerMaxBits;
+    return refused(messages::kBerMaxBits);
   }
-  const std::vector<Decision> decisions = DistinctDecisions(s.decisions);
-  if (decisions.empty()) {
-    return messages::kBerNoDecision;
+  run.decisions_ = DistinctDecisions(s.decisions);
+  if (run.decisions_.empty()) {
+    return refused(messages::kBerNoDecision);
   }
   if (s.threads > kMaxBerThreads) {
-    return messages::kBerThreads;
+    return refused(messages::kBerThreads);
   }
-  if (AnyCoded(decisions)) {
+  run.frame_steps_ = s.frame_length + code.Memory();
+  run.hard_decoder_steps_ = code.DecoderSteps(SentBits(code.SentPattern(), run.frame_steps_));
+  if (std::any_of(run.decisions_.begin(), run.decisions_.end(), Coded)) {
     const std::size_t k = code.ConstraintLength();
-    const std::uint64_t steps = FrameSteps(code, s);
-    const std::uint64_t sent = SentBits(code.SentPattern(), steps);
-    const std::uint64_t decoder_steps = std::max(steps, code.DecoderSteps(sent));
+    const std::uint64_t decoder_steps = std::max(run.frame_steps_, run.hard_decoder_steps_);
     if (!DecodingFits(decoder_steps, k)) {
-      return DecoderTooLongMessage(k, decoder_steps);
+      return refused(DecoderTooLongMessage(k, decoder_steps));
     }
   }
-  return {};
+  return run;
 }
 
 std::vector<double> BerPoints(const BerSettings& settings) {
@@ -595,25 +592,23 @@ std::int64_t PointKey(double ebn0_db) {
   return std::llround(ebn0_db * 1000.0);
 }
 
-BerOutcome SimulateBer(const Code& code, const BerSettings& settings,
-                       const BerCallbacks& callbacks) {
-  if (!BerSettingsRefusal(code, settings).empty()) {
-    return BerOutcome::kRefused;
-  }
+BerOutcome SimulateBer(const BerRun& run, const BerCallbacks& callbacks) {
+  const Code& code = run.code();
+  const BerSettings& settings = run.settings();
   RunPlan plan;
   plan.code = &code;
   plan.settings = &settings;
-  plan.decisions = DistinctDecisions(settings.decisions);
-  plan.coded = AnyCoded(plan.decisions);
+  plan.decisions = run.decisions();
+  plan.coded = std::any_of(plan.decisions.begin(), plan.decisions.end(), Coded);
   const CodeRate rate = code.Rate();
   plan.rate = static_cast<double>(rate.numerator) / static_cast<double>(rate.denominator);
-  plan.steps = FrameSteps(code, settings);
+  plan.steps = run.frame_steps();
   plan.hard_as_soft =
       Chosen(plan, Decision::kHard) &&
       InterleavedViterbi::SoftGroupSize(code) >= InterleavedViterbi::kMaxSoftLanes &&
-      code.DecoderSteps(SentBits(code.SentPattern(), plan.steps)) == plan.steps;
+      run.hard_decoder_steps() == plan.steps;
 
-  const std::vector<double> points = PointsOf(settings);
+  const std::vector<double>& points = run.points();
   const std::uint64_t most_frames = settings.max_bits / settings.frame_length;
   const unsigned workers = WorkerCount(settings, plan);
   plan.group = GroupSize(plan, workers);

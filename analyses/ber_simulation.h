@@ -42,17 +42,18 @@
 // point), never on the number of threads or on the other points of the run, and
 // counts of different seeds for the same point add up (ErrorCount::operator+=).
 //
-// Usage (window or command line, after reading the fields and making the code):
+// Usage (window or command line, after reading the fields and making the code;
+// the settings are checked once, where they enter):
 //
 //   BerSettings settings;
 //   settings.ebn0_to_db = 6;  ...
-//   if (const std::string refusal = BerSettingsRefusal(code, settings); !refusal.empty()) {
-//     ShowMessage(refusal);
+//   const Checked<BerRun> run = AcceptBerRun(code, settings);
+//   if (!run) {
+//     ShowMessage(run.refusal());
 //     return;
 //   }
-//   SimulateBer(code, settings,
-//               {.point_finished = [&](const BerPoint& p) { AddRow(p); },
-//                .progress = [&](double share) { return !Cancelled(share); }});
+//   SimulateBer(*run, {.point_finished = [&](const BerPoint& p) { AddRow(p); },
+//                      .progress = [&](double share) { return !Cancelled(share); }});
 //
 // Memory: per worker thread the buffers and decoders of the frames it takes at
 // once (up to 4), each decoder within the bound of engine/decoder_limits.h for
@@ -127,13 +128,44 @@ inline constexpr const char* kBerNoDecision = "Bitte mindestens eine Entscheidun
 inline constexpr const char* kBerThreads = "Bitte höchstens 64 Threads wählen.";
 }  // namespace messages
 
-// Why SimulateBer refuses `settings` with `code`: the message of the first of
-// these checks that fails, in this order; empty when none does.
+// A code and settings that AcceptBerRun accepted together, with what the check
+// worked out on the way. Only AcceptBerRun makes one, so the simulation takes
+// it as it is.
+class BerRun {
+ public:
+  const Code& code() const { return code_; }
+  const BerSettings& settings() const { return settings_; }
+  // The points BerPoints gives for the settings: 1 .. kMaxBerPoints, their
+  // PointKeys rising.
+  const std::vector<double>& points() const { return points_; }
+  // The chosen decisions, each once, in the settings' order.
+  const std::vector<Decision>& decisions() const { return decisions_; }
+  // Trellis steps of a frame: L + m.
+  std::uint64_t frame_steps() const { return frame_steps_; }
+  // Trellis steps the hard decoder takes for the bits a frame sends: L + m
+  // for a plain code, possibly more for a punctured one (Code::DecoderSteps).
+  std::uint64_t hard_decoder_steps() const { return hard_decoder_steps_; }
+
+ private:
+  BerRun(const Code& code, const BerSettings& settings) : code_(code), settings_(settings) {}
+  friend Checked<BerRun> AcceptBerRun(const Code& code, const BerSettings& settings);
+
+  Code code_;
+  BerSettings settings_;
+  std::vector<double> points_;
+  std::vector<Decision> decisions_;
+  std::uint64_t frame_steps_ = 0;
+  std::uint64_t hard_decoder_steps_ = 0;
+};
+
+// The run of `settings` with `code`, or the message of the first of these
+// checks that fails, in this order; nothing is shown.
 //  1. A punctured code whose P sends no bit (messages::kPuncturingWithoutOne).
 //  2. from or to not finite or outside kMinBerEbN0Db .. kMaxBerEbN0Db
 //     (kBerEbN0Range); from > to (kBerFromAboveTo).
 //  3. step not finite or below kMinBerStepDb (kBerStep).
-//  4. more than kMaxBerPoints points (kBerTooManyPoints).
+//  4. more than kMaxBerPoints points (kBerTooManyPoints); then points that
+//     PointKey does not tell apart (kBerStep).
 //  5. frame length 0 or above kMaxBerFrameLength (kBerFrameLength).
 //  6. error target 0 (kBerErrorTarget).
 //  7. max_bits below the frame length or above kMaxBerBits (kBerMaxBits).
@@ -144,12 +176,12 @@ inline constexpr const char* kBerThreads = "Bitte höchstens 64 Threads wählen.
 //     coded decision is chosen.
 // Numbers of the windows' fields that are not numbers are the caller's to
 // refuse before.
-std::string BerSettingsRefusal(const Code& code, const BerSettings& settings);
+Checked<BerRun> AcceptBerRun(const Code& code, const BerSettings& settings);
 
 // The points from, from + step, ... up to to (a tolerance of 1e-9 steps keeps
 // the end point of decimal steps), each rounded to 1e-9 dB so that 0.1 + 0.2
-// gives 0.3, and never beyond to. Empty when the settings of points fail
-// checks 2 to 4.
+// gives 0.3, and never beyond to. Empty when the settings fail checks 2 or 3
+// or give more than kMaxBerPoints points.
 std::vector<double> BerPoints(const BerSettings& settings);
 
 // llround(ebn0_db * 1000): identifies a point across runs and result files.
@@ -165,7 +197,6 @@ struct BerPoint {
 
 enum class BerOutcome {
   kDone,       // every point finished and reported
-  kRefused,    // BerSettingsRefusal refused; nothing reported, nothing shown
   kCancelled,  // progress returned false; the points finished before stay reported
 };
 
@@ -180,10 +211,9 @@ struct BerCallbacks {
   std::function<bool(double share)> progress = {};
 };
 
-// Checks the settings (BerSettingsRefusal), then simulates point after point.
+// Simulates the points of `run` one after another, checking nothing again.
 // Workers: settings.threads, or the hardware's threads for 0 (at least 1);
 // the calling thread only hands out work and calls the callbacks.
-BerOutcome SimulateBer(const Code& code, const BerSettings& settings,
-                       const BerCallbacks& callbacks = {});
+BerOutcome SimulateBer(const BerRun& run, const BerCallbacks& callbacks = {});
 
 }  // namespace viterbi

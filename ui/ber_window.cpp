@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <string>
 
 #include "analyses/ber_table.h"
 #include "analyses/code_properties.h"
@@ -38,16 +37,6 @@
 namespace viterbi {
 
 namespace {
-
-// Shows the refusal of `settings` with `code` as the engine shows its
-// messages; whether they were accepted.
-bool AcceptSettings(const Code& code, const BerSettings& settings) {
-  const std::string refusal = BerSettingsRefusal(code, settings);
-  if (!refusal.empty()) {
-    ReportMessage(refusal);
-  }
-  return refusal.empty();
-}
 
 const QColor kUncodedColor(0x30, 0x30, 0x30);
 const QColor kSoftBoundColor(0x1F, 0x4E, 0x9C);
@@ -180,8 +169,10 @@ void BerWindow::FormCreate() {
 }
 
 bool BerWindow::ShowCode(const CodeRows& code) {
+  // A code the run of the fields' defaults refuses (a P that sends no bit)
+  // leaves the window closed.
   const Checked<Code> made = MakeBinaryCode(code);
-  if (!ReportRefusal(made) || !AcceptSettings(*made, BerSettings{})) {
+  if (!ReportRefusal(made) || !ReportRefusal(AcceptBerRun(*made, BerSettings{}))) {
     return false;
   }
   code_ = *made;
@@ -351,10 +342,11 @@ void BerWindow::FitRateAxis() {
 }
 
 void BerWindow::Start() {
-  const BerSettings settings = ReadSettings();
-  if (!AcceptSettings(*code_, settings)) {
+  const Checked<BerRun> run = AcceptBerRun(*code_, ReadSettings());
+  if (!ReportRefusal(run)) {
     return;
   }
+  const BerSettings& settings = run->settings();
   points_.clear();
   ClearChart();
   DrawTheory(settings.ebn0_from_db, settings.ebn0_to_db);
@@ -362,13 +354,13 @@ void BerWindow::Start() {
     SimulatedSeries(decision);
   }
   FitRateAxis();
-  const std::size_t total = BerPoints(settings).size();
+  const std::size_t total = run->points().size();
   status_label_->SetCaption(QStringLiteral("0 von %1 Punkten fertig.").arg(total));
 
   platform::ProgressDialog progress(this, QStringLiteral("Bitfehlerrate"),
                                     QStringLiteral("Bitfehlerrate wird simuliert ..."));
   const BerOutcome outcome = SimulateBer(
-      *code_, settings,
+      *run,
       {.point_finished =
            [&](const BerPoint& point) {
              AddPoint(point);

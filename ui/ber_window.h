@@ -52,7 +52,7 @@ class BerWindow : public platform::OwnedForm {
 
   // The fields as settings. A field that is not a number throws the
   // platform's ConvertError ("'x' ist kein gültiger Gleitkommawert" or
-  // "... Integerwert"); the ranges are BerSettingsRefusal's to refuse.
+  // "... Integerwert"); the ranges are AcceptBerRun's to refuse.
   BerSettings ReadSettings() const;
 
   // "Start": reads and checks the fields (one message for the first problem),

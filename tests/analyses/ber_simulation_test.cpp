@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -63,11 +64,16 @@ struct CodedSettings : BerSettings {
 // What a window shows before a run: the code's refusal, then the settings'.
 std::string RefusalOf(const CodedSettings& s) {
   const Checked<Code> code = MakeCode(s.code);
-  return code ? BerSettingsRefusal(*code, s) : code.refusal();
+  return code ? AcceptBerRun(*code, s).refusal() : code.refusal();
 }
 
 BerOutcome RunCoded(const CodedSettings& s, const BerCallbacks& callbacks) {
-  return SimulateBer(*MakeCode(s.code), s, callbacks);
+  const Checked<BerRun> run = AcceptBerRun(*MakeCode(s.code), s);
+  if (!run) {
+    ADD_FAILURE() << run.refusal();
+    return BerOutcome::kCancelled;
+  }
+  return SimulateBer(*run, callbacks);
 }
 
 std::vector<BerPoint> Simulate(const CodedSettings& settings,
@@ -688,12 +694,8 @@ TEST_P(RefusalTest, OneRefusalShownNowhereAndNothingRuns) {
   MessageRecorder recorder;
   EXPECT_EQ(RefusalOf(settings), GetParam().message);
   if (const Checked<Code> code = MakeCode(settings.code)) {
-    bool called = false;
-    EXPECT_EQ(SimulateBer(*code, settings,
-                          {.point_finished = [&](const BerPoint&) { called = true; },
-                           .progress = [&](double) { return called = true; }}),
-              BerOutcome::kRefused);
-    EXPECT_FALSE(called);
+    // No run to simulate.
+    EXPECT_FALSE(AcceptBerRun(*code, settings).ok());
   }
   EXPECT_TRUE(recorder.messages().empty());
 }
@@ -783,7 +785,7 @@ INSTANTIATE_TEST_SUITE_P(
             DecoderTooLongMessage(16, 65457)}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
-TEST(BerSettingsRefusal, LimitsThemselvesAreAccepted) {
+TEST(AcceptBerRun, LimitsThemselvesAreAccepted) {
   MessageRecorder recorder;
   CodedSettings settings;
   settings.code = {{"1000000000000001", "1100000000000001", "1110000000000001"}};
@@ -801,6 +803,83 @@ TEST(BerSettingsRefusal, LimitsThemselvesAreAccepted) {
   EXPECT_EQ(RefusalOf(settings), "");
   EXPECT_TRUE(recorder.messages().empty());
 }
+
+// --- What an accepted run carries ---
+
+struct CarriedCase {
+  const char* name;
+  CodeRows code;
+  std::uint64_t frame_length;
+  std::vector<Decision> decisions;
+  std::uint64_t frame_steps;         // L + m
+  std::uint64_t hard_decoder_steps;  // of the sent bits
+  std::vector<Decision> distinct;
+};
+
+std::ostream& operator<<(std::ostream& os, const CarriedCase& c) {
+  return os << c.name;
+}
+
+class CarriedTest : public ::testing::TestWithParam<CarriedCase> {};
+
+TEST_P(CarriedTest, TheRunKeepsWhatTheCheckWorkedOut) {
+  const CarriedCase& c = GetParam();
+  BerSettings settings;
+  settings.ebn0_from_db = 0.1;
+  settings.ebn0_to_db = 0.7;
+  settings.ebn0_step_db = 0.2;
+  settings.frame_length = c.frame_length;
+  settings.decisions = c.decisions;
+  const Code code = testing::CodeOf(c.code);
+  MessageRecorder recorder;
+  const Checked<BerRun> run = AcceptBerRun(code, settings);
+  ASSERT_TRUE(run.ok()) << run.refusal();
+  EXPECT_EQ(run->code(), code);
+  EXPECT_EQ(run->settings().frame_length, c.frame_length);
+  EXPECT_EQ(run->settings().decisions, c.decisions);
+  EXPECT_EQ(run->points(), BerPoints(settings));
+  EXPECT_EQ(run->points(), (std::vector<double>{0.1, 0.3, 0.5, 0.7}));
+  EXPECT_EQ(run->decisions(), c.distinct);
+  EXPECT_EQ(run->frame_steps(), c.frame_steps);
+  EXPECT_EQ(run->hard_decoder_steps(), c.hard_decoder_steps);
+  EXPECT_TRUE(recorder.messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CarriedTest,
+    ::testing::Values(CarriedCase{"Plain",
+                                  {testing::kDefaultG},
+                                  1000,
+                                  {Decision::kHard, Decision::kSoft3, Decision::kSoft},
+                                  1005,
+                                  1005,
+                                  {Decision::kHard, Decision::kSoft3, Decision::kSoft}},
+                      CarriedCase{"RepeatedDecisionsOnce",
+                                  {testing::kDefaultG},
+                                  10,
+                                  {Decision::kSoft, Decision::kUncoded, Decision::kSoft,
+                                   Decision::kHard, Decision::kUncoded},
+                                  15,
+                                  15,
+                                  {Decision::kSoft, Decision::kUncoded, Decision::kHard}},
+                      // Rate 1/2: the sent bits of 1005 steps end within a period.
+                      CarriedCase{"PuncturedWholeSteps",
+                                  {testing::kDefaultG, MatrixRows{"11", "10", "01"}},
+                                  1000,
+                                  {Decision::kHard},
+                                  1005,
+                                  1005,
+                                  {Decision::kHard}},
+                      // Only the first of two columns sends: after the bits of step 1004
+                      // the decoder runs on through the silent column, one step more.
+                      CarriedCase{"PuncturedDecoderRunsOn",
+                                  {testing::kDefaultG, MatrixRows{"10", "10", "10"}},
+                                  1000,
+                                  {Decision::kUncoded},
+                                  1005,
+                                  1006,
+                                  {Decision::kUncoded}}),
+    [](const ::testing::TestParamInfo<CarriedCase>& info) { return std::string(info.param.name); });
 
 // --- Progress and cancel ---
 
