@@ -1,23 +1,19 @@
 #include "analyses/ber_simulation.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
-#include <cmath>
 #include <condition_variable>
 #include <limits>
 #include <mutex>
 #include <optional>
 #include <span>
-#include <thread>
 
 #include "analyses/awgn_channel.h"
 #include "analyses/ber_chain.h"
+#include "analyses/ber_plan.h"
 #include "analyses/worker_pool.h"
 #include "engine/decoding.h"
 #include "engine/encoding.h"
-#include "engine/decoder_limits.h"
-#include "engine/engine_messages.h"
 #include "engine/interleaved_decoding.h"
 #include "engine/soft_decoding.h"
 
@@ -29,98 +25,7 @@ namespace {
 constexpr std::uint64_t kUncodedStream = std::uint64_t{1} << 63;
 // Frames under way at once: up to about this many information bits.
 constexpr std::uint64_t kBatchBits = std::uint64_t{1} << 16;
-// Work tables of all workers together; fewer workers run beyond it.
-constexpr std::uint64_t kMaxRunDecoderBytes = 2 * kMaxDecoderBytes;
 constexpr auto kProgressInterval = std::chrono::milliseconds(10);
-
-constexpr std::array<const char*, 4> kDecisionNames = {"uncoded", "hard", "soft3", "soft"};
-
-bool Coded(Decision decision) {
-  return decision != Decision::kUncoded;
-}
-
-std::vector<Decision> DistinctDecisions(const std::vector<Decision>& decisions) {
-  std::vector<Decision> distinct;
-  for (const Decision d : decisions) {
-    if (std::find(distinct.begin(), distinct.end(), d) == distinct.end()) {
-      distinct.push_back(d);
-    }
-  }
-  return distinct;
-}
-
-bool AnyCoded(const std::vector<Decision>& decisions) {
-  return std::any_of(decisions.begin(), decisions.end(), Coded);
-}
-
-// Trellis steps of a frame: L + m.
-std::uint64_t FrameSteps(const Code& code, const BerSettings& settings) {
-  return settings.frame_length + code.Memory();
-}
-
-// Code bits sent for `steps` trellis steps.
-std::uint64_t SentBits(const std::vector<std::uint8_t>& pattern, std::uint64_t steps) {
-  const std::uint64_t period = pattern.size() / 3;
-  std::uint64_t per_period = 0;
-  std::uint64_t in_rest = 0;
-  const std::uint64_t rest = steps % period;
-  for (std::uint64_t i = 0; i < pattern.size(); ++i) {
-    per_period += pattern[i];
-    if (i / 3 < rest) {
-      in_rest += pattern[i];
-    }
-  }
-  return steps / period * per_period + in_rest;
-}
-
-// The refusal of the points, checks 2 to 4, without the points themselves.
-std::string PointSettingsRefusal(const BerSettings& s) {
-  const auto in_range = [](double x) {
-    return std::isfinite(x) && x >= kMinBerEbN0Db && x <= kMaxBerEbN0Db;
-  };
-  if (!in_range(s.ebn0_from_db) || !in_range(s.ebn0_to_db)) {
-    return messages::kBerEbN0Range;
-  }
-  if (s.ebn0_from_db > s.ebn0_to_db) {
-    return messages::kBerFromAboveTo;
-  }
-  if (!std::isfinite(s.ebn0_step_db) || s.ebn0_step_db < kMinBerStepDb) {
-    return messages::kBerStep;
-  }
-  const double intervals = (s.ebn0_to_db - s.ebn0_from_db) / s.ebn0_step_db + 1e-9;
-  if (intervals + 1 > static_cast<double>(kMaxBerPoints)) {
-    return messages::kBerTooManyPoints;
-  }
-  return {};
-}
-
-std::vector<double> PointsOf(const BerSettings& s) {
-  const double intervals = (s.ebn0_to_db - s.ebn0_from_db) / s.ebn0_step_db + 1e-9;
-  const auto count = static_cast<std::uint64_t>(std::floor(intervals)) + 1;
-  std::vector<double> points;
-  points.reserve(count);
-  for (std::uint64_t i = 0; i < count; ++i) {
-    const double x = s.ebn0_from_db + static_cast<double>(i) * s.ebn0_step_db;
-    // The tolerance may take the last point up to 1e-9 steps beyond `to`.
-    points.push_back(std::min(std::round(x * 1e9) / 1e9, s.ebn0_to_db));
-  }
-  return points;
-}
-
-// Everything a frame needs that stays fixed for the run.
-struct RunPlan {
-  const Code* code = nullptr;
-  const BerSettings* settings = nullptr;
-  std::vector<Decision> decisions;  // distinct, in the settings' order
-  bool coded = false;
-  double rate = 0;          // R after puncturing
-  std::uint64_t steps = 0;  // L + m
-  std::size_t group = 1;    // frames a worker takes at once
-  // Hard decisions as soft values of magnitude 1, which decode alike, so that
-  // they take the byte lanes: where the code has them and the hard decoder
-  // decodes exactly L + m steps (puncturing may make it take more).
-  bool hard_as_soft = false;
-};
 
 // One point's channel.
 struct PointChannel {
@@ -134,7 +39,7 @@ struct PointChannel {
 // lines of its own, as the other workers' are written at the same time.
 class alignas(64) FrameWorker {
  public:
-  explicit FrameWorker(const RunPlan& plan)
+  explicit FrameWorker(const BerPlan& plan)
       : plan_(plan),
         encoder_(*plan.code),
         frames_(plan.group),
@@ -308,7 +213,7 @@ class alignas(64) FrameWorker {
     return errors;
   }
 
-  const RunPlan& plan_;
+  const BerPlan& plan_;
   FrameEncoder encoder_;
   GaussianBlock gaussians_;
   ViterbiWorkspace workspace_;
@@ -325,84 +230,6 @@ class alignas(64) FrameWorker {
   std::vector<std::uint8_t> uncoded_bits_;
   std::vector<float> uncoded_received_;
 };
-
-bool Chosen(const RunPlan& plan, Decision decision) {
-  return std::find(plan.decisions.begin(), plan.decisions.end(), decision) != plan.decisions.end();
-}
-
-// Bytes of the decoders' work tables of one worker that takes `group` frames
-// at once: with one frame a workspace for hard decisions and one soft decoder
-// for both soft decisions; with more, the hard and the 3-bit soft decisions
-// keep the tables of up to 4 frames side by side (and a soft decoder for
-// groups that fall back), the byte lanes those of a register's lanes (32, or
-// 64 with AVX-512) in whole groups of them, the float lanes those of up to
-// four groups of 8 that share a traceback (and their own fallback) from 8
-// frames on, else the unquantised values one soft decoder.
-std::uint64_t WorkerDecoderBytes(const RunPlan& plan, std::size_t group) {
-  const std::uint64_t frame = DecoderBytesPerStep(plan.code->ConstraintLength()) * (plan.steps + 1);
-  const bool hard = Chosen(plan, Decision::kHard);
-  const bool soft3 = Chosen(plan, Decision::kSoft3);
-  const bool soft = Chosen(plan, Decision::kSoft);
-  if (group == 1) {
-    return frame * ((hard ? 1 : 0) + (soft3 || soft ? 1 : 0));
-  }
-  const std::uint64_t side_by_side = std::min(group, InterleavedViterbi::kMaxFrames);
-  const std::uint64_t lanes = InterleavedViterbi::kMaxUnquantisedFrames;
-  const std::uint64_t float_lanes =
-      group >= lanes ? std::min<std::uint64_t>((group + lanes - 1) / lanes, 4) * lanes + 1 : 1;
-  const std::uint64_t byte_lanes =
-      !(soft3 || plan.hard_as_soft) || group < InterleavedViterbi::kMaxSoftLanes ? 0
-      : group >= InterleavedViterbi::MaxSoftLanes() ? InterleavedViterbi::MaxSoftLanes()
-                                                    : InterleavedViterbi::kMaxSoftLanes;
-  return frame * (byte_lanes + (hard ? side_by_side : 0) + (soft3 ? side_by_side + 1 : 0) +
-                  (soft ? float_lanes : 0));
-}
-
-unsigned WorkerCount(const BerSettings& settings, const RunPlan& plan) {
-  unsigned workers = settings.threads;
-  if (workers == 0) {
-    workers = std::max(1u, std::thread::hardware_concurrency());
-  }
-  workers = std::min(workers, kMaxBerThreads);
-  if (plan.coded) {
-    const std::uint64_t fitting =
-        std::max<std::uint64_t>(1, kMaxRunDecoderBytes / WorkerDecoderBytes(plan, 1));
-    workers = static_cast<unsigned>(std::min<std::uint64_t>(workers, fitting));
-  }
-  return workers;
-}
-
-// Frames a worker takes at once: as many as the code decodes together for the
-// chosen decisions (float lanes for unquantised values, else side by side for
-// hard and 3-bit soft ones), fewer where their tables would pass the bound
-// with `workers` workers.
-std::size_t GroupSize(const RunPlan& plan, unsigned workers) {
-  if (!plan.coded) {
-    return 1;
-  }
-  const Code& code = *plan.code;
-  std::size_t group = 1;
-  if (Chosen(plan, Decision::kHard)) {
-    group = plan.hard_as_soft ? InterleavedViterbi::SoftGroupSize(code)
-                              : InterleavedViterbi::GroupSize(code);
-  }
-  if (Chosen(plan, Decision::kSoft3)) {
-    group = std::max(group, InterleavedViterbi::SoftGroupSize(code));
-  }
-  if (Chosen(plan, Decision::kSoft)) {
-    group = std::max(group, InterleavedViterbi::UnquantisedGroupSize(code));
-  }
-  // Down through the sizes that change what is kept: byte lanes of a wide
-  // register, of a narrow one, float lanes, then frames side by side.
-  while (group > 1 && workers * WorkerDecoderBytes(plan, group) > kMaxRunDecoderBytes) {
-    group = group > InterleavedViterbi::kMaxSoftLanes ? InterleavedViterbi::kMaxSoftLanes
-            : group > InterleavedViterbi::kMaxUnquantisedFrames
-                ? InterleavedViterbi::kMaxUnquantisedFrames
-            : group > InterleavedViterbi::kMaxFrames ? InterleavedViterbi::kMaxFrames
-                                                     : group - 1;
-  }
-  return group;
-}
 
 // The frames of one point as the workers finish them. The workers take groups
 // of `group` consecutive frames in order; a group's errors wait in a slot until
@@ -529,94 +356,12 @@ class PointMerge {
 
 }  // namespace
 
-const char* DecisionName(Decision decision) {
-  return kDecisionNames[static_cast<std::size_t>(decision)];
-}
-
-std::optional<Decision> DecisionFromName(std::string_view name) {
-  for (std::size_t i = 0; i < kDecisionNames.size(); ++i) {
-    if (name == kDecisionNames[i]) {
-      return static_cast<Decision>(i);
-    }
-  }
-  return std::nullopt;
-}
-
-std::string BerSettingsRefusal(const Code& code, const BerSettings& s) {
-  if (!code.SendsAnyBit()) {
-    return messages::kPuncturingWithoutOne;
-  }
-  if (std::string refusal = PointSettingsRefusal(s); !refusal.empty()) {
-    return refusal;
-  }
-  // Points closer than the key's resolution after rounding.
-  const std::vector<double> points = PointsOf(s);
-  for (std::size_t i = 1; i < points.size(); ++i) {
-    if (PointKey(points[i]) <= PointKey(points[i - 1])) {
-      return messages::kBerStep;
-    }
-  }
-  if (s.frame_length == 0 || s.frame_length > kMaxBerFrameLength) {
-    return messages::kBerFrameLength;
-  }
-  if (s.error_target == 0) {
-    return messages::kBerErrorTarget;
-  }
-  if (s.max_bits < s.frame_length || s.max_bits > kMaxBerBits) {
-    return messages::kBerMaxBits;
-  }
-  const std::vector<Decision> decisions = DistinctDecisions(s.decisions);
-  if (decisions.empty()) {
-    return messages::kBerNoDecision;
-  }
-  if (s.threads > kMaxBerThreads) {
-    return messages::kBerThreads;
-  }
-  if (AnyCoded(decisions)) {
-    const std::size_t k = code.ConstraintLength();
-    const std::uint64_t steps = FrameSteps(code, s);
-    const std::uint64_t sent = SentBits(code.SentPattern(), steps);
-    const std::uint64_t decoder_steps = std::max(steps, code.DecoderSteps(sent));
-    if (!DecodingFits(decoder_steps, k)) {
-      return DecoderTooLongMessage(k, decoder_steps);
-    }
-  }
-  return {};
-}
-
-std::vector<double> BerPoints(const BerSettings& settings) {
-  if (!PointSettingsRefusal(settings).empty()) {
-    return {};
-  }
-  return PointsOf(settings);
-}
-
-std::int64_t PointKey(double ebn0_db) {
-  return std::llround(ebn0_db * 1000.0);
-}
-
-BerOutcome SimulateBer(const Code& code, const BerSettings& settings,
-                       const BerCallbacks& callbacks) {
-  if (!BerSettingsRefusal(code, settings).empty()) {
-    return BerOutcome::kRefused;
-  }
-  RunPlan plan;
-  plan.code = &code;
-  plan.settings = &settings;
-  plan.decisions = DistinctDecisions(settings.decisions);
-  plan.coded = AnyCoded(plan.decisions);
-  const CodeRate rate = code.Rate();
-  plan.rate = static_cast<double>(rate.numerator) / static_cast<double>(rate.denominator);
-  plan.steps = FrameSteps(code, settings);
-  plan.hard_as_soft =
-      Chosen(plan, Decision::kHard) &&
-      InterleavedViterbi::SoftGroupSize(code) >= InterleavedViterbi::kMaxSoftLanes &&
-      code.DecoderSteps(SentBits(code.SentPattern(), plan.steps)) == plan.steps;
-
-  const std::vector<double> points = PointsOf(settings);
+BerOutcome SimulateBer(const BerRun& run, const BerCallbacks& callbacks) {
+  const BerSettings& settings = run.settings();
+  const BerPlan plan = PlanBerRun(run);
+  const std::vector<double>& points = run.points();
   const std::uint64_t most_frames = settings.max_bits / settings.frame_length;
-  const unsigned workers = WorkerCount(settings, plan);
-  plan.group = GroupSize(plan, workers);
+  const unsigned workers = plan.workers;
   // Built by their own thread at its first frame; they outlive the threads.
   std::vector<std::optional<FrameWorker>> frame_workers(workers);
   WorkerPool pool(workers);

@@ -42,118 +42,27 @@
 // point), never on the number of threads or on the other points of the run, and
 // counts of different seeds for the same point add up (ErrorCount::operator+=).
 //
-// Usage (window or command line, after reading the fields and making the code):
+// Usage (window or command line, after reading the fields and making the code;
+// the settings and their check are in analyses/ber_settings.h, the threads and
+// their memory in analyses/ber_plan.h):
 //
-//   BerSettings settings;
-//   settings.ebn0_to_db = 6;  ...
-//   if (const std::string refusal = BerSettingsRefusal(code, settings); !refusal.empty()) {
-//     ShowMessage(refusal);
+//   const Checked<BerRun> run = AcceptBerRun(code, settings);
+//   if (!run) {
+//     ShowMessage(run.refusal());
 //     return;
 //   }
-//   SimulateBer(code, settings,
-//               {.point_finished = [&](const BerPoint& p) { AddRow(p); },
-//                .progress = [&](double share) { return !Cancelled(share); }});
-//
-// Memory: per worker thread the buffers and decoders of the frames it takes at
-// once (up to 4), each decoder within the bound of engine/decoder_limits.h for
-// L + m steps; fewer workers run, and then fewer frames at once, where their
-// decoders' tables together would pass 2 kMaxDecoderBytes (one worker always
-// runs). Nothing grows with max_bits or the number of points.
+//   SimulateBer(*run, {.point_finished = [&](const BerPoint& p) { AddRow(p); },
+//                      .progress = [&](double share) { return !Cancelled(share); }});
 
 #include <cstdint>
 #include <functional>
-#include <optional>
-#include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "analyses/ber_settings.h"
 #include "analyses/error_statistics.h"
-#include "engine/code.h"
 
 namespace viterbi {
-
-// The kinds of decision, with their names in result files and on the command
-// line: "uncoded", "hard", "soft3", "soft".
-enum class Decision {
-  kUncoded,  // BPSK without a code, hard decisions
-  kHard,     // hard decisions, exact hard decoder with erasures
-  kSoft3,    // 3-bit soft decisions (-7, -5, ..., 7), soft decoder
-  kSoft,     // unquantised received values, soft decoder
-};
-
-const char* DecisionName(Decision decision);
-// The decision named `name` exactly as DecisionName gives it; nothing otherwise.
-std::optional<Decision> DecisionFromName(std::string_view name);
-
-// Bounds of the settings (all included).
-inline constexpr double kMinBerEbN0Db = -20.0;
-inline constexpr double kMaxBerEbN0Db = 40.0;
-inline constexpr double kMinBerStepDb = 0.001;  // PointKey must tell points apart
-inline constexpr std::uint64_t kMaxBerPoints = 1000;
-inline constexpr std::uint64_t kMaxBerFrameLength = 1'000'000;
-inline constexpr std::uint64_t kMaxBerBits = 1'000'000'000'000;  // per point and seed
-inline constexpr unsigned kMaxBerThreads = 64;
-// Frames a point takes at least (fewer only when max_bits allows fewer).
-inline constexpr std::uint64_t kMinBerFrames = 10;
-
-struct BerSettings {
-  double ebn0_from_db = 0.0;
-  double ebn0_to_db = 7.0;
-  double ebn0_step_db = 0.5;
-  std::uint64_t frame_length = 1000;    // L, information bits per frame (the tail is added)
-  std::uint64_t error_target = 100;     // bit errors per point and decision
-  std::uint64_t max_bits = 10'000'000;  // information bits per point
-  std::uint64_t seed = 1;
-  std::vector<Decision> decisions{Decision::kHard, Decision::kSoft3, Decision::kSoft};
-  unsigned threads = 0;  // 0: std::thread::hardware_concurrency()
-};
-
-namespace messages {
-inline constexpr const char* kBerEbN0Range = "Bitte Eb/N0 von -20 bis 40 dB eingeben.";
-inline constexpr const char* kBerFromAboveTo =
-    "Bitte für Eb/N0 einen Anfang wählen, der nicht größer als das Ende ist.";
-inline constexpr const char* kBerStep = "Bitte eine Schrittweite von mindestens 0,001 dB eingeben.";
-inline constexpr const char* kBerTooManyPoints =
-    "Bitte höchstens 1000 Eb/N0-Punkte wählen (Anfang, Ende und Schrittweite).";
-inline constexpr const char* kBerFrameLength =
-    "Bitte eine Rahmenlänge von 1 bis 1000000 Bit eingeben.";
-inline constexpr const char* kBerErrorTarget =
-    "Bitte als Fehlerziel mindestens 1 Bitfehler eingeben.";
-inline constexpr const char* kBerMaxBits =
-    "Bitte als Höchstzahl der Bits je Punkt mindestens eine Rahmenlänge und höchstens "
-    "1000000000000 eingeben.";
-inline constexpr const char* kBerNoDecision = "Bitte mindestens eine Entscheidungsart wählen.";
-inline constexpr const char* kBerThreads = "Bitte höchstens 64 Threads wählen.";
-}  // namespace messages
-
-// Why SimulateBer refuses `settings` with `code`: the message of the first of
-// these checks that fails, in this order; empty when none does.
-//  1. A punctured code whose P sends no bit (messages::kPuncturingWithoutOne).
-//  2. from or to not finite or outside kMinBerEbN0Db .. kMaxBerEbN0Db
-//     (kBerEbN0Range); from > to (kBerFromAboveTo).
-//  3. step not finite or below kMinBerStepDb (kBerStep).
-//  4. more than kMaxBerPoints points (kBerTooManyPoints).
-//  5. frame length 0 or above kMaxBerFrameLength (kBerFrameLength).
-//  6. error target 0 (kBerErrorTarget).
-//  7. max_bits below the frame length or above kMaxBerBits (kBerMaxBits).
-//  8. no decision chosen (kBerNoDecision); a decision given twice counts once.
-//  9. threads above kMaxBerThreads (kBerThreads).
-// 10. L + m trellis steps (the decoder's steps for a punctured code) beyond the
-//     decoder bound (DecoderTooLongMessage of engine/decoder_limits.h), when a
-//     coded decision is chosen.
-// Numbers of the windows' fields that are not numbers are the caller's to
-// refuse before.
-std::string BerSettingsRefusal(const Code& code, const BerSettings& settings);
-
-// The points from, from + step, ... up to to (a tolerance of 1e-9 steps keeps
-// the end point of decimal steps), each rounded to 1e-9 dB so that 0.1 + 0.2
-// gives 0.3, and never beyond to. Empty when the settings of points fail
-// checks 2 to 4.
-std::vector<double> BerPoints(const BerSettings& settings);
-
-// llround(ebn0_db * 1000): identifies a point across runs and result files.
-std::int64_t PointKey(double ebn0_db);
 
 // One finished point: the counts in the order of settings.decisions (a
 // decision given twice listed once, at its first place).
@@ -165,7 +74,6 @@ struct BerPoint {
 
 enum class BerOutcome {
   kDone,       // every point finished and reported
-  kRefused,    // BerSettingsRefusal refused; nothing reported, nothing shown
   kCancelled,  // progress returned false; the points finished before stay reported
 };
 
@@ -180,10 +88,9 @@ struct BerCallbacks {
   std::function<bool(double share)> progress = {};
 };
 
-// Checks the settings (BerSettingsRefusal), then simulates point after point.
-// Workers: settings.threads, or the hardware's threads for 0 (at least 1);
-// the calling thread only hands out work and calls the callbacks.
-BerOutcome SimulateBer(const Code& code, const BerSettings& settings,
-                       const BerCallbacks& callbacks = {});
+// Simulates the points of `run` one after another, checking nothing again.
+// Workers as PlanBerRun plans them; the calling thread only hands out work and
+// calls the callbacks.
+BerOutcome SimulateBer(const BerRun& run, const BerCallbacks& callbacks = {});
 
 }  // namespace viterbi

@@ -197,12 +197,13 @@ bool TrialDividesByZero(std::uint32_t period, std::int32_t first_errors, std::in
   return first_errors <= last_errors && (trials == 0 || (trials > 0 && period == 0));
 }
 
-std::string PeriodicErrorTrialRefusal(std::size_t code_length, std::uint32_t period,
-                                      std::int32_t first_errors, std::int32_t last_errors,
-                                      std::int32_t trials, const Code& code) {
-  if (std::string refusal = code.DecodingRefusal(code_length); !refusal.empty()) {
-    return refusal;
-  }
+namespace {
+
+// Check 4 of PeriodicErrorTrial for a code sequence of `code_length` bits;
+// empty also where checks 2 or 3 end the run before.
+std::string ErrorCountRefusal(std::size_t code_length, std::uint32_t period,
+                              std::int32_t first_errors, std::int32_t last_errors,
+                              std::int32_t trials) {
   if (first_errors > last_errors || TrialDividesByZero(period, first_errors, last_errors, trials)) {
     return {};
   }
@@ -213,13 +214,16 @@ std::string PeriodicErrorTrialRefusal(std::size_t code_length, std::uint32_t per
   return {};
 }
 
-Checked<TrialOutcome> PeriodicErrorTrial(
-    const BitString& information, const BitString& code_sequence, std::uint32_t period,
-    std::int32_t first_errors, std::int32_t last_errors, std::int32_t trials, const Code& code,
-    Random31Generator& generator, const TrialResultHandler& on_result,
-    const TrialProgressHandler& on_progress, TrialDecoding decoding) {
-  if (std::string refusal = PeriodicErrorTrialRefusal(code_sequence.size(), period, first_errors,
-                                                      last_errors, trials, code);
+// PeriodicErrorTrial from check 2 on, for a code sequence the decoder accepted.
+Checked<TrialOutcome> DecodableTrial(const BitString& information, const BitString& code_sequence,
+                                     std::uint32_t period, std::int32_t first_errors,
+                                     std::int32_t last_errors, std::int32_t trials,
+                                     const Code& code, Random31Generator& generator,
+                                     const TrialResultHandler& on_result,
+                                     const TrialProgressHandler& on_progress,
+                                     TrialDecoding decoding) {
+  if (std::string refusal =
+          ErrorCountRefusal(code_sequence.size(), period, first_errors, last_errors, trials);
       !refusal.empty()) {
     return Checked<TrialOutcome>::Refused(std::move(refusal));
   }
@@ -277,6 +281,29 @@ Checked<TrialOutcome> PeriodicErrorTrial(
   return TrialOutcome::kCompleted;
 }
 
+}  // namespace
+
+std::string PeriodicErrorTrialRefusal(std::size_t code_length, std::uint32_t period,
+                                      std::int32_t first_errors, std::int32_t last_errors,
+                                      std::int32_t trials, const Code& code) {
+  if (std::string refusal = code.DecodingRefusal(code_length); !refusal.empty()) {
+    return refusal;
+  }
+  return ErrorCountRefusal(code_length, period, first_errors, last_errors, trials);
+}
+
+Checked<TrialOutcome> PeriodicErrorTrial(
+    const BitString& information, const BitString& code_sequence, std::uint32_t period,
+    std::int32_t first_errors, std::int32_t last_errors, std::int32_t trials, const Code& code,
+    Random31Generator& generator, const TrialResultHandler& on_result,
+    const TrialProgressHandler& on_progress, TrialDecoding decoding) {
+  if (std::string refusal = code.DecodingRefusal(code_sequence.size()); !refusal.empty()) {
+    return Checked<TrialOutcome>::Refused(std::move(refusal));
+  }
+  return DecodableTrial(information, code_sequence, period, first_errors, last_errors, trials, code,
+                        generator, on_result, on_progress, decoding);
+}
+
 std::string FormatTrialResult(const TrialResult& result) {
   return "Bei " + std::to_string(result.error_count) + " zufälligen Fehlern je " +
          std::to_string(result.period) + "er Periode: " + std::to_string(result.percentage) +
@@ -300,11 +327,11 @@ Checked<TrialSequences> PrepareTrialSequences(const BitString& word, const Code&
   if (std::string message = SourceWordMessage(word); !message.empty()) {
     return Checked<TrialSequences>::Refused(std::move(message));
   }
-  TrialSequences sequences;
-  sequences.information = TextToBits(word);
-  sequences.code_sequence = *Encode(sequences.information, code);
+  TrialSequences sequences(code);
+  sequences.information_ = TextToBits(word);
+  sequences.code_sequence_ = *Encode(sequences.information_, code);
   // Refused once here rather than by the decoder in every trial.
-  if (std::string refusal = code.DecodingRefusal(sequences.code_sequence.size());
+  if (std::string refusal = code.DecodingRefusal(sequences.code_sequence_.size());
       !refusal.empty()) {
     return Checked<TrialSequences>::Refused(std::move(refusal));
   }
@@ -315,22 +342,22 @@ std::uint32_t TrialPeriod(std::int32_t x, const Code& code) {
   return static_cast<std::uint32_t>(x) * static_cast<std::uint32_t>(code.ConstraintLength());
 }
 
-std::string TrialRunRefusal(const TrialSequences& sequences, const Code& code, std::int32_t x,
+std::string TrialRunRefusal(const TrialSequences& sequences, std::int32_t x,
                             std::int32_t first_errors, std::int32_t last_errors,
                             std::int32_t trials) {
-  return PeriodicErrorTrialRefusal(sequences.code_sequence.size(), TrialPeriod(x, code),
-                                   first_errors, last_errors, trials, code);
+  return ErrorCountRefusal(sequences.code_sequence().size(), TrialPeriod(x, sequences.code()),
+                           first_errors, last_errors, trials);
 }
 
-Checked<TrialOutcome> RunPeriodicErrorTrial(const TrialSequences& sequences, const Code& code,
-                                            std::int32_t x, std::int32_t first_errors,
-                                            std::int32_t last_errors, std::int32_t trials,
-                                            Random31Generator& generator,
+Checked<TrialOutcome> RunPeriodicErrorTrial(const TrialSequences& sequences, std::int32_t x,
+                                            std::int32_t first_errors, std::int32_t last_errors,
+                                            std::int32_t trials, Random31Generator& generator,
                                             const TrialResultHandler& on_result,
                                             const TrialProgressHandler& on_progress) {
-  return PeriodicErrorTrial(sequences.information, sequences.code_sequence, TrialPeriod(x, code),
-                            first_errors, last_errors, trials, code, generator, on_result,
-                            on_progress);
+  return DecodableTrial(sequences.information(), sequences.code_sequence(),
+                        TrialPeriod(x, sequences.code()), first_errors, last_errors, trials,
+                        sequences.code(), generator, on_result, on_progress,
+                        TrialDecoding::kBatched);
 }
 
 }  // namespace viterbi

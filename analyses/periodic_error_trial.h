@@ -20,11 +20,14 @@
 //   // when first <= last (otherwise pass anything, e.g. 0: nothing runs)
 //   // TrialRunRefusal(...) and TrialDividesByZero(...): show, stop;
 //   // only now clear the last results
-//   RunPeriodicErrorTrial(*sequences, *code, x, first, last, trials, ProcessRandom31(),
+//   RunPeriodicErrorTrial(*sequences, x, first, last, trials, ProcessRandom31(),
 //                         [&](const TrialResult& r) {
 //                           AddLine(FormatTrialResult(r));
 //                           return !cancelled;
 //                         });
+//
+// The decoder's bound is checked once, by PrepareTrialSequences: the sequences
+// it accepts carry their code, and a run on them checks the bound no more.
 //
 // Refusals are returned, never shown. RunPeriodicErrorTrial throws
 // TrialDivisionByZero where the run would divide by zero; no result has been
@@ -144,10 +147,22 @@ Checked<TrialOutcome> PeriodicErrorTrial(
 // UTF-8, without a line end; error count signed, period unsigned.
 std::string FormatTrialResult(const TrialResult& result);
 
-// The information and code sequences of a run.
-struct TrialSequences {
-  BitString information;
-  BitString code_sequence;
+// The information and code sequences of a run with the code they were made
+// for. Only PrepareTrialSequences makes them, after the decoder accepted the
+// code sequence (check 1 of PeriodicErrorTrial).
+class TrialSequences {
+ public:
+  const BitString& information() const { return information_; }
+  const BitString& code_sequence() const { return code_sequence_; }
+  const Code& code() const { return code_; }
+
+ private:
+  explicit TrialSequences(const Code& code) : code_(code) {}
+  friend Checked<TrialSequences> PrepareTrialSequences(const BitString& word, const Code& code);
+
+  Code code_;
+  BitString information_;
+  BitString code_sequence_;
 };
 
 // I = TextToBits(word) (`word` in Windows-1252), and C = Encode(I, code)
@@ -170,17 +185,17 @@ std::uint32_t TrialPeriod(std::int32_t x, const Code& code);
 
 // The refusal RunPeriodicErrorTrial gives for these inputs, so that a window
 // can refuse before it clears its last results; empty when it runs.
-std::string TrialRunRefusal(const TrialSequences& sequences, const Code& code, std::int32_t x,
+std::string TrialRunRefusal(const TrialSequences& sequences, std::int32_t x,
                             std::int32_t first_errors, std::int32_t last_errors,
                             std::int32_t trials);
 
 // The run of the "Go" handler after the fields are converted, on the sequences
-// PrepareTrialSequences accepted: PeriodicErrorTrial with W = TrialPeriod(x,
-// code). Same outcomes, refusals and exception.
-Checked<TrialOutcome> RunPeriodicErrorTrial(const TrialSequences& sequences, const Code& code,
-                                            std::int32_t x, std::int32_t first_errors,
-                                            std::int32_t last_errors, std::int32_t trials,
-                                            Random31Generator& generator,
+// PrepareTrialSequences accepted: PeriodicErrorTrial with their code and W =
+// TrialPeriod(x, code), without check 1, which their making passed. Same
+// outcomes, refusals and exception.
+Checked<TrialOutcome> RunPeriodicErrorTrial(const TrialSequences& sequences, std::int32_t x,
+                                            std::int32_t first_errors, std::int32_t last_errors,
+                                            std::int32_t trials, Random31Generator& generator,
                                             const TrialResultHandler& on_result,
                                             const TrialProgressHandler& on_progress = {});
 

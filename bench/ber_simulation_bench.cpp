@@ -71,9 +71,10 @@ void BM_Chain(benchmark::State& state) {
   settings.max_bits = kBitsPerRun;
   settings.decisions = kDecisionSets[static_cast<std::size_t>(state.range(0))];
   settings.threads = static_cast<unsigned>(state.range(1));
+  const viterbi::BerRun run = *viterbi::AcceptBerRun(Code(), settings);
   std::uint64_t errors = 0;
   for (auto _ : state) {
-    viterbi::SimulateBer(Code(), settings, {.point_finished = [&](const viterbi::BerPoint& p) {
+    viterbi::SimulateBer(run, {.point_finished = [&](const viterbi::BerPoint& p) {
                            errors += p.counts.back().second.bit_errors;
                          }});
   }

@@ -26,7 +26,7 @@ void RunDefaults(benchmark::State& state, const viterbi::Code& code) {
   for (auto _ : state) {
     viterbi::Random31Generator generator;  // the first run after start-up
     viterbi::PeriodicErrorTrial(
-        sequences.information, sequences.code_sequence, viterbi::TrialPeriod(5, code), 0, 13,
+        sequences.information(), sequences.code_sequence(), viterbi::TrialPeriod(5, code), 0, 13,
         trials, code, generator,
         [&percentages](const viterbi::TrialResult& r) {
           percentages += r.percentage;

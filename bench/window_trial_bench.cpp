@@ -49,9 +49,8 @@ void BM_CoreRun(benchmark::State& state) {
   std::int64_t percentages = 0;
   for (auto _ : state) {
     viterbi::Random31Generator generator;
-    viterbi::RunPeriodicErrorTrial(sequences, code, 5, 0, 13,
-                                   static_cast<std::int32_t>(state.range(0)), generator,
-                                   [&percentages](const viterbi::TrialResult& r) {
+    viterbi::RunPeriodicErrorTrial(sequences, 5, 0, 13, static_cast<std::int32_t>(state.range(0)),
+                                   generator, [&percentages](const viterbi::TrialResult& r) {
                                      percentages += r.percentage;
                                      return true;
                                    });

@@ -76,8 +76,8 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
   return parts;
 }
 
-// --ebn0 FROM:TO:STEP into the settings; the values themselves are the
-// simulation's to check.
+// --ebn0 FROM:TO:STEP into the settings; the values themselves are
+// AcceptBerRun's to check.
 void ParseEbN0(const std::string& text, BerSettings& settings) {
   const std::vector<std::string_view> parts = Split(text, ':');
   if (parts.size() != 3) {
@@ -211,33 +211,30 @@ int RunBer(const BerOptions& options, Session& session) {
   settings.seed = options.seed;
   settings.threads = options.threads;
   const Code code = AcceptCode(rows);
-  if (std::string refusal = BerSettingsRefusal(code, settings); !refusal.empty()) {
-    throw RefusedInput(refusal);
+  const Checked<BerRun> run = AcceptBerRun(code, settings);
+  if (!run) {
+    throw RefusedInput(run.refusal());
   }
 
   InterruptFlag interrupt;
-  const std::optional<TheoryCurves> theory = Theory(code, BerPoints(settings), interrupt, session);
+  const std::optional<TheoryCurves> theory = Theory(code, run->points(), interrupt, session);
   if (!theory) {
     return FinishedStatus(interrupt, session);
   }
   PointWriter writer(session.out, FormatOf(options.json, options.csv), *theory);
   writer.Begin();
   ProgressBar bar(session.err, session.progress, "ber");
-  const BerOutcome outcome = SimulateBer(code, settings,
-                                         {.point_finished =
-                                              [&](const BerPoint& point) {
-                                                bar.Clear();
-                                                writer.Write(RecordOfPoint(code, settings, point));
-                                              },
-                                          .progress =
-                                              [&](double share) {
-                                                bar.Update(share);
-                                                return !interrupt.raised();
-                                              }});
+  SimulateBer(*run, {.point_finished =
+                         [&](const BerPoint& point) {
+                           bar.Clear();
+                           writer.Write(RecordOfPoint(code, settings, point));
+                         },
+                     .progress =
+                         [&](double share) {
+                           bar.Update(share);
+                           return !interrupt.raised();
+                         }});
   bar.Clear();
-  if (outcome == BerOutcome::kRefused) {
-    return kExitRefused;
-  }
   return FinishedStatus(interrupt, session);
 }
 

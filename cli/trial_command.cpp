@@ -73,7 +73,7 @@ int RunTrial(const TrialOptions& options, Session& session) {
   ProgressBar bar(session.err, session.progress, "trial");
   JsonListing results(session.out, "results", options.json);
   const Checked<TrialOutcome> outcome = RunPeriodicErrorTrial(
-      *sequences, code, options.x, options.first, options.last, options.trials, generator,
+      *sequences, options.x, options.first, options.last, options.trials, generator,
       [&](const TrialResult& result) {
         if (options.json) {
           results.Add(Json{{"errors", result.error_count},

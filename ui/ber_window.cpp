@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <string>
 
 #include "analyses/ber_table.h"
 #include "analyses/code_properties.h"
@@ -39,16 +38,6 @@
 namespace viterbi {
 
 namespace {
-
-// Shows the refusal of `settings` with `code` as the engine shows its
-// messages; whether they were accepted.
-bool AcceptSettings(const Code& code, const BerSettings& settings) {
-  const std::string refusal = BerSettingsRefusal(code, settings);
-  if (!refusal.empty()) {
-    ReportMessage(refusal);
-  }
-  return refusal.empty();
-}
 
 const QColor kUncodedColor(0x30, 0x30, 0x30);
 const QColor kSoftBoundColor(0x1F, 0x4E, 0x9C);
@@ -89,6 +78,17 @@ bool Drawable(double rate) {
 BerWindow::BerWindow(QWidget* owner)
     : OwnedForm(owner, QStringLiteral("Bitfehlerrate über Eb/N0"), QSize(940, 620),
                 QPoint(120, 80)) {
+  CreateSettingsFields();
+  CreateRunControls();
+  CreateChart();
+  CreateButtons();
+  OrderTabs();
+  ConnectSignals();
+  platform::SetHelpSection(this, QString::fromLatin1(help::kBitErrorRate));
+  ClearChart();
+}
+
+void BerWindow::CreateSettingsFields() {
   code_label_ = new platform::Label(this, QPoint(8, 10), QString());
   // `name` is the field's accessible name, which its messages use too.
   const auto add_field = [this](int y, const QString& caption, const QString& name,
@@ -116,6 +116,9 @@ BerWindow::BerWindow(QWidget* owner)
                         QStringLiteral("Höchstens Bits je Punkt"), QStringLiteral("10000000"));
   seed_ = add_field(208, QStringLiteral("Startwert:"), QStringLiteral("Startwert"),
                     QStringLiteral("1"));
+}
+
+void BerWindow::CreateRunControls() {
   new platform::Label(this, QPoint(8, 246), QStringLiteral("Entscheidungen:"));
   hard_ = platform::NewCheckBox(this, QRect(8, 266, 220, 17),
                                 QString::fromUtf8(DecisionLabel(Decision::kHard)));
@@ -128,7 +131,9 @@ BerWindow::BerWindow(QWidget* owner)
   }
   start_button_ = platform::NewButton(this, QRect(8, 344, 97, 30), QStringLiteral("Start"));
   status_label_ = new platform::Label(this, QPoint(8, 386), QString());
+}
 
+void BerWindow::CreateChart() {
   chart_ = new QChart;
   chart_->setTitleFont(platform::WindowFont(12, true));
   // Six entries do not fit in one row below the plot: a column beside it.
@@ -155,25 +160,29 @@ BerWindow::BerWindow(QWidget* owner)
   chart_view_ = new QChartView(chart_, this);  // owns the chart
   chart_view_->setGeometry(240, 36, 692, 540);
   chart_view_->setRenderHint(QPainter::Antialiasing);
+}
 
+void BerWindow::CreateButtons() {
   save_csv_button_ =
       platform::NewButton(this, QRect(240, 586, 121, 25), QStringLiteral("CSV speichern ..."));
   save_image_button_ =
       platform::NewButton(this, QRect(368, 586, 121, 25), QStringLiteral("Bild speichern ..."));
   close_button_ = platform::NewButton(this, QRect(859, 586, 73, 25), QStringLiteral("Close"));
+}
 
+void BerWindow::OrderTabs() {
   platform::SetTabOrder({from_, to_, step_, frame_length_, error_target_, max_bits_, seed_, hard_,
                          soft3_, soft_, start_button_, save_csv_button_, save_image_button_,
                          close_button_});
   start_button_->setFocus();
+}
 
+void BerWindow::ConnectSignals() {
   platform::ConnectHandler(start_button_, &QPushButton::clicked, this, &BerWindow::Start);
   platform::ConnectHandler(save_csv_button_, &QPushButton::clicked, this, &BerWindow::SaveCsv);
   platform::ConnectHandler(save_image_button_, &QPushButton::clicked, this,
                            &BerWindow::SaveImageAs);
   platform::ConnectHandler(close_button_, &QPushButton::clicked, this, &BerWindow::CloseWindow);
-  platform::SetHelpSection(this, QString::fromLatin1(help::kBitErrorRate));
-  ClearChart();
 }
 
 void BerWindow::FormCreate() {
@@ -181,8 +190,10 @@ void BerWindow::FormCreate() {
 }
 
 bool BerWindow::ShowCode(const CodeRows& code) {
+  // A code the run of the fields' defaults refuses (a P that sends no bit)
+  // leaves the window closed.
   const Checked<Code> made = MakeBinaryCode(code);
-  if (!ReportRefusal(made) || !AcceptSettings(*made, BerSettings{})) {
+  if (!ReportRefusal(made) || !ReportRefusal(AcceptBerRun(*made, BerSettings{}))) {
     return false;
   }
   code_ = *made;
@@ -351,10 +362,11 @@ void BerWindow::FitRateAxis() {
 }
 
 void BerWindow::Start() {
-  const BerSettings settings = ReadSettings();
-  if (!AcceptSettings(*code_, settings)) {
+  const Checked<BerRun> run = AcceptBerRun(*code_, ReadSettings());
+  if (!ReportRefusal(run)) {
     return;
   }
+  const BerSettings& settings = run->settings();
   points_.clear();
   ClearChart();
   DrawTheory(settings.ebn0_from_db, settings.ebn0_to_db);
@@ -362,13 +374,13 @@ void BerWindow::Start() {
     SimulatedSeries(decision);
   }
   FitRateAxis();
-  const std::size_t total = BerPoints(settings).size();
+  const std::size_t total = run->points().size();
   status_label_->SetCaption(QStringLiteral("0 von %1 Punkten fertig.").arg(total));
 
   platform::ProgressDialog progress(this, QStringLiteral("Bitfehlerrate"),
                                     QStringLiteral("Bitfehlerrate wird simuliert ..."));
   const BerOutcome outcome = SimulateBer(
-      *code_, settings,
+      *run,
       {.point_finished =
            [&](const BerPoint& point) {
              AddPoint(point);

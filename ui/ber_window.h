@@ -52,7 +52,7 @@ class BerWindow : public platform::OwnedForm {
 
   // The fields as settings. A field that is not a number throws the
   // platform's ConvertError ("'x' ist kein gültiger Gleitkommawert" or
-  // "... Integerwert"); the ranges are BerSettingsRefusal's to refuse.
+  // "... Integerwert"); the ranges are AcceptBerRun's to refuse.
   BerSettings ReadSettings() const;
 
   // "Start": reads and checks the fields (one message for the first problem),
@@ -92,6 +92,14 @@ class BerWindow : public platform::OwnedForm {
   QPushButton* close_button_;
 
  private:
+  // The constructor's steps, the controls created in their stacking order.
+  void CreateSettingsFields();  // the code's caption, then the fields of the settings
+  void CreateRunControls();     // the decisions, "Start" and the status line
+  void CreateChart();           // the chart and its axes in their view
+  void CreateButtons();         // the buttons below the chart
+  void OrderTabs();             // the tab order, "Start" focused
+  void ConnectSignals();        // the buttons' handlers
+
   void ClearChart();
   // The bounds of code_, computed once per code.
   const CodeBounds& Bounds();

@@ -39,6 +39,9 @@ using platform::ConnectHandler;
 using platform::Edit;
 using platform::Label;
 using platform::LinePanel;
+using platform::NewButton;
+using platform::NewCheckBox;
+using platform::NewRadioButton;
 
 const char kDefaultCodeSequence[] =
     "111110011010111011001010111010010011000000111001111011011000000011111010111000011111010000"
@@ -116,12 +119,19 @@ void SetVisible(std::initializer_list<QWidget*> widgets, bool visible) {
 MainWindow::MainWindow()
     : Form(QStringLiteral("Kanalkodierung-Leistungsnachweis Faltungskodierer VITERBI"),
            QSize(760, 521), QPoint(303, 118), platform::BorderIcons::kCloseButton) {
-  using platform::NewButton;
-  using platform::NewCheckBox;
-  using platform::NewRadioButton;
-  const QFont matrix_name_font = platform::WindowFont(13, true);
+  CreateSequenceFields();
+  CreateMatrices();
+  CreateCodingButtons();
+  CreateTextFields();
+  CreateWindowButtons();
+  HideOptionalControls();
+  OrderTabs();
+  platform::SetHelpSection(this, QString::fromLatin1(help::kMainWindow));
+  // Handlers are connected last: the default texts above run none of them.
+  ConnectSignals();
+}
 
-  // Received sequence and error injection.
+void MainWindow::CreateSequenceFields() {
   new Label(this, QPoint(kSequenceLeft, 8), QStringLiteral("Empfangsfolge (binär):"));
   code_sequence_ = new Edit(this, QRect(kSequenceLeft, 24, kSequenceWidth, 21),
                             QString::fromLatin1(kDefaultCodeSequence));
@@ -140,8 +150,11 @@ MainWindow::MainWindow()
   error_colours.setColor(QPalette::Disabled, QPalette::Text, QColor(0xD0, 0x80, 0x80));
   error_pattern_->setPalette(error_colours);
   received_mode_->setChecked(true);
+}
 
-  // The matrix row: G at the left, "Punktierung" in the middle, P at the right.
+void MainWindow::CreateMatrices() {
+  // G at the left, "Punktierung" in the middle, P at the right.
+  const QFont matrix_name_font = platform::WindowFont(13, true);
   new Label(this, QPoint(24, 182), QStringLiteral("G ="), matrix_name_font);
   LinePanel* g_brackets[6];
   NewBrackets(this, kGBracketLeft, g_brackets);
@@ -155,15 +168,18 @@ MainWindow::MainWindow()
   NewBrackets(this, kPBracketLeft, puncturing_brackets_);
   NewMatrixRows(this, kPBracketLeft,
                 {QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")}, puncturing_rows_);
+}
 
+void MainWindow::CreateCodingButtons() {
   // Decoding runs down from the received sequence, encoding up to it.
   decode_button_ = NewButton(this, QRect(232, 276, 129, 30), QStringLiteral("VITERBI anwenden"));
   encode_button_ = NewButton(this, QRect(400, 276, 129, 30), QStringLiteral("Kodieren"));
   trellis_button_ = NewButton(this, QRect(120, 276, 97, 30), QStringLiteral("Trellis ..."));
   NewArrow(this, 296, kArrowTop, kArrowBottom, ArrowHead::kDown);
   NewArrow(this, 464, kArrowTop, kArrowBottom, ArrowHead::kUp);
+}
 
-  // Information sequence, distance and source text.
+void MainWindow::CreateTextFields() {
   new Label(this, QPoint(kSequenceLeft, 318), QStringLiteral("Informationsfolge:"));
   information_ = new Edit(this, QRect(kSequenceLeft, 334, kSequenceWidth, 21));
   distance_label_ = new Label(this, QPoint(kSequenceLeft, 364), kDistancePrefix);
@@ -173,7 +189,9 @@ MainWindow::MainWindow()
   text_to_bits_button_ =
       NewButton(this, QRect(408, 396, 169, 25), QStringLiteral("Quelltext -> Informationsfolge"));
   source_text_ = new Edit(this, QRect(kSequenceLeft, 428, kSequenceWidth, 21));
+}
 
+void MainWindow::CreateWindowButtons() {
   about_button_ = NewButton(this, QRect(600, 480, 73, 25), QStringLiteral("About ..."));
   quit_button_ = NewButton(this, QRect(680, 480, 73, 25), QStringLiteral("Quit"));
   code_properties_button_ =
@@ -182,7 +200,9 @@ MainWindow::MainWindow()
       NewButton(this, QRect(172, 480, 140, 25), QStringLiteral("Bitfehlerrate ..."));
   exercises_button_ = NewButton(this, QRect(320, 480, 140, 25), QStringLiteral("Übungen ..."));
   help_button_ = NewButton(this, QRect(520, 480, 73, 25), QStringLiteral("Hilfe ..."));
+}
 
+void MainWindow::HideOptionalControls() {
   SetVisible({periodic_errors_button_, received_mode_, received_sequence_, error_pattern_mode_,
               error_pattern_},
              false);
@@ -193,7 +213,9 @@ MainWindow::MainWindow()
     line->hide();
   }
   error_pattern_->setEnabled(false);
+}
 
+void MainWindow::OrderTabs() {
   platform::SetTabOrder({about_button_,
                          quit_button_,
                          code_sequence_,
@@ -223,9 +245,9 @@ MainWindow::MainWindow()
                          exercises_button_,
                          help_button_});
   about_button_->setFocus();  // the first control in tab order has the focus at start
-  platform::SetHelpSection(this, QString::fromLatin1(help::kMainWindow));
+}
 
-  // Handlers are connected last: the default texts above run none of them.
+void MainWindow::ConnectSignals() {
   ConnectHandler(about_button_, &QPushButton::clicked, this, &MainWindow::About);
   ConnectHandler(quit_button_, &QPushButton::clicked, this, &MainWindow::Quit);
   ConnectHandler(periodic_errors_button_, &QPushButton::clicked, this,

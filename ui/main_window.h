@@ -148,6 +148,17 @@ class MainWindow : public platform::Form {
   platform::LinePanel* puncturing_brackets_[6];
 
  private:
+  // The constructor's steps, the controls created from the top of the window
+  // down, which is their stacking order.
+  void CreateSequenceFields();  // code and received sequence, error injection
+  void CreateMatrices();        // G, "Punktierung" and P in their brackets
+  void CreateCodingButtons();   // "VITERBI anwenden", "Kodieren", "Trellis ..." and the arrows
+  void CreateTextFields();      // information sequence, distance and source text
+  void CreateWindowButtons();   // the row of buttons at the bottom
+  void HideOptionalControls();  // what "Fehler einbauen" and "Punktierung" show
+  void OrderTabs();             // the tab order, "About ..." focused
+  void ConnectSignals();        // the handlers
+
   // The sequence Decode and ShowTrellis decode.
   BitString ReceivedSequence() const;
 

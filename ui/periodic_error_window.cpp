@@ -126,7 +126,7 @@ void PeriodicErrorWindow::Run() {
     trials = platform::StrToInt(trials_->text());
     x = platform::StrToInt(period_factor_->text());
   }
-  if (const std::string refusal = TrialRunRefusal(*sequences, *code, x, first, last, trials);
+  if (const std::string refusal = TrialRunRefusal(*sequences, x, first, last, trials);
       !refusal.empty()) {
     ReportMessage(refusal);
     return;
@@ -141,7 +141,7 @@ void PeriodicErrorWindow::Run() {
   platform::ProgressDialog progress(this, QStringLiteral("Periodische Fehler"),
                                     QStringLiteral("Versuche werden durchgeführt ..."));
   ReportRefusal(RunPeriodicErrorTrial(
-      *sequences, *code, x, first, last, trials, ProcessRandom31(),
+      *sequences, x, first, last, trials, ProcessRandom31(),
       [&](const TrialResult& result) {
         results_->AddLine(QString::fromUtf8(FormatTrialResult(result)));
         run_results_.push_back(result);

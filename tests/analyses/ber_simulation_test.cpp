@@ -16,8 +16,6 @@
 #include "analyses/ber_chain.h"
 #include "analyses/code_properties.h"
 #include "analyses/known_codes.h"
-#include "engine/decoder_limits.h"
-#include "engine/engine_messages.h"
 #include "engine/puncturing.h"
 #include "engine/soft_decoding.h"
 #include "support/generator_matrices.h"
@@ -45,8 +43,6 @@ std::ostream& operator<<(std::ostream& os, const BerPoint& p) {
 
 namespace {
 
-using testing::MessageRecorder;
-
 CodeRows Octal(std::size_t k, const char* a, const char* b, const char* c,
                std::optional<MatrixRows> p = std::nullopt) {
   return {{RowFromOctal(a, k), RowFromOctal(b, k), RowFromOctal(c, k)}, std::move(p)};
@@ -61,14 +57,13 @@ struct CodedSettings : BerSettings {
   CodeRows code;
 };
 
-// What a window shows before a run: the code's refusal, then the settings'.
-std::string RefusalOf(const CodedSettings& s) {
-  const Checked<Code> code = MakeCode(s.code);
-  return code ? BerSettingsRefusal(*code, s) : code.refusal();
-}
-
 BerOutcome RunCoded(const CodedSettings& s, const BerCallbacks& callbacks) {
-  return SimulateBer(*MakeCode(s.code), s, callbacks);
+  const Checked<BerRun> run = AcceptBerRun(*MakeCode(s.code), s);
+  if (!run) {
+    ADD_FAILURE() << run.refusal();
+    return BerOutcome::kCancelled;
+  }
+  return SimulateBer(*run, callbacks);
 }
 
 std::vector<BerPoint> Simulate(const CodedSettings& settings,
@@ -89,59 +84,6 @@ const ErrorCount& CountOf(const BerPoint& point, Decision decision) {
   ADD_FAILURE() << "no count for " << DecisionName(decision);
   static const ErrorCount kNone;
   return kNone;
-}
-
-// --- Names, points, counts ---
-
-TEST(DecisionName, RoundTrips) {
-  for (const Decision d : kAllDecisions) {
-    EXPECT_EQ(DecisionFromName(DecisionName(d)), d);
-  }
-  EXPECT_STREQ(DecisionName(Decision::kSoft3), "soft3");
-  EXPECT_EQ(DecisionFromName("Soft"), std::nullopt);
-  EXPECT_EQ(DecisionFromName(""), std::nullopt);
-  EXPECT_EQ(DecisionFromName("soft "), std::nullopt);
-}
-
-struct PointsCase {
-  const char* name;
-  double from, to, step;
-  std::vector<double> points;
-};
-
-std::ostream& operator<<(std::ostream& os, const PointsCase& c) {
-  return os << c.name;
-}
-
-class BerPointsTest : public ::testing::TestWithParam<PointsCase> {};
-
-TEST_P(BerPointsTest, ExactDecimalSteps) {
-  CodedSettings settings;
-  settings.ebn0_from_db = GetParam().from;
-  settings.ebn0_to_db = GetParam().to;
-  settings.ebn0_step_db = GetParam().step;
-  EXPECT_EQ(BerPoints(settings), GetParam().points);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BerPointsTest,
-    ::testing::Values(
-        PointsCase{
-            "Defaults", 0, 7, 0.5, {0, 0.5, 1, 1.5, 2, 2.5, 3, 3.5, 4, 4.5, 5, 5.5, 6, 6.5, 7}},
-        PointsCase{"TenthsKeepTheirEnd", 0.1, 0.7, 0.2, {0.1, 0.3, 0.5, 0.7}},
-        PointsCase{"EndBetweenSteps", -1, 0, 0.3, {-1, -0.7, -0.4, -0.1}},
-        PointsCase{"OnePoint", 2.5, 2.5, 1, {2.5}},
-        // 1e-9 + 40 lies within the tolerance of the end, not beyond the bound.
-        PointsCase{"EndWithinToleranceIsTo", 1e-9, 40, 40, {1e-9, 40}},
-        PointsCase{"FromAboveTo", 3, 2, 0.5, {}}, PointsCase{"StepZero", 0, 1, 0, {}},
-        PointsCase{"TooMany", 0, 40, 0.01, {}}),
-    [](const ::testing::TestParamInfo<PointsCase>& info) { return std::string(info.param.name); });
-
-TEST(PointKey, MillidecibelsRounded) {
-  EXPECT_EQ(PointKey(2.5), 2500);
-  EXPECT_EQ(PointKey(-1.25), -1250);
-  EXPECT_EQ(PointKey(0.1 + 0.2), 300);
-  EXPECT_EQ(PointKey(0.0004), 0);
 }
 
 // --- Against a plain reference of the documented chain ---
@@ -665,142 +607,6 @@ TEST(PuncturedCode, BelowItsBoundAndAboveHalfOfIt) {
     EXPECT_GT(BitErrorRate(CountOf(points[i], Decision::kHard)), 5 * rate);
   }
   EXPECT_GT(BitErrorRate(CountOf(points[1], Decision::kSoft)), theory.points[1].soft_bound / 2);
-}
-
-// --- Refusals ---
-
-struct RefusalCase {
-  const char* name;
-  void (*change)(CodedSettings&);
-  std::string message;
-};
-
-std::ostream& operator<<(std::ostream& os, const RefusalCase& c) {
-  return os << c.name;
-}
-
-class RefusalTest : public ::testing::TestWithParam<RefusalCase> {};
-
-TEST_P(RefusalTest, OneRefusalShownNowhereAndNothingRuns) {
-  CodedSettings settings;
-  settings.code = {testing::kDefaultG};
-  settings.max_bits = 10'000;
-  GetParam().change(settings);
-  MessageRecorder recorder;
-  EXPECT_EQ(RefusalOf(settings), GetParam().message);
-  if (const Checked<Code> code = MakeCode(settings.code)) {
-    bool called = false;
-    EXPECT_EQ(SimulateBer(*code, settings,
-                          {.point_finished = [&](const BerPoint&) { called = true; },
-                           .progress = [&](double) { return called = true; }}),
-              BerOutcome::kRefused);
-    EXPECT_FALSE(called);
-  }
-  EXPECT_TRUE(recorder.messages().empty());
-}
-
-const double kNaN = std::nan("");
-const double kInfinity = HUGE_VAL;
-
-INSTANTIATE_TEST_SUITE_P(
-    Settings, RefusalTest,
-    ::testing::Values(
-        // The code first, with the engine's messages.
-        RefusalCase{"UnequalRows", [](CodedSettings& s) { s.code.generator.row2 = "10011"; },
-                    messages::kUnequalRows},
-        RefusalCase{"PuncturingShape",
-                    [](CodedSettings& s) {
-                      s.code.puncturing = MatrixRows{"11", "1", "11"};
-                    },
-                    messages::kPuncturingShape},
-        RefusalCase{"PuncturingSendsNothing",
-                    [](CodedSettings& s) {
-                      s.code.puncturing = MatrixRows{"00", "00", "00"};
-                    },
-                    messages::kPuncturingWithoutOne},
-        // The code wins over everything after it.
-        RefusalCase{"CodeBeforeRange",
-                    [](CodedSettings& s) {
-                      s.code.generator = {"1", "1", "1"};
-                      s.ebn0_from_db = kNaN;
-                    },
-                    messages::kConstraintLength},
-        // Points.
-        RefusalCase{"FromNotANumber", [](CodedSettings& s) { s.ebn0_from_db = kNaN; },
-                    messages::kBerEbN0Range},
-        RefusalCase{"ToInfinite", [](CodedSettings& s) { s.ebn0_to_db = kInfinity; },
-                    messages::kBerEbN0Range},
-        RefusalCase{"FromTooLow", [](CodedSettings& s) { s.ebn0_from_db = -20.5; },
-                    messages::kBerEbN0Range},
-        RefusalCase{"ToTooHigh", [](CodedSettings& s) { s.ebn0_to_db = 40.01; },
-                    messages::kBerEbN0Range},
-        RefusalCase{"FromAboveTo",
-                    [](CodedSettings& s) {
-                      s.ebn0_from_db = 3;
-                      s.ebn0_to_db = 2;
-                    },
-                    messages::kBerFromAboveTo},
-        RefusalCase{"StepZero", [](CodedSettings& s) { s.ebn0_step_db = 0; }, messages::kBerStep},
-        RefusalCase{"StepNegative", [](CodedSettings& s) { s.ebn0_step_db = -0.5; },
-                    messages::kBerStep},
-        RefusalCase{"StepNotANumber", [](CodedSettings& s) { s.ebn0_step_db = kNaN; },
-                    messages::kBerStep},
-        RefusalCase{"StepBelowAThousandth", [](CodedSettings& s) { s.ebn0_step_db = 0.0009; },
-                    messages::kBerStep},
-        RefusalCase{"TooManyPoints",
-                    [](CodedSettings& s) {
-                      s.ebn0_from_db = -20;
-                      s.ebn0_to_db = 40;
-                      s.ebn0_step_db = 0.05;
-                    },
-                    messages::kBerTooManyPoints},
-        // Frames, target, bits, decisions, threads.
-        RefusalCase{"FrameLengthZero", [](CodedSettings& s) { s.frame_length = 0; },
-                    messages::kBerFrameLength},
-        RefusalCase{"FrameLengthAbsurd",
-                    [](CodedSettings& s) {
-                      s.frame_length = 1'000'001;
-                      s.max_bits = 10'000'000;
-                    },
-                    messages::kBerFrameLength},
-        RefusalCase{"ErrorTargetZero", [](CodedSettings& s) { s.error_target = 0; },
-                    messages::kBerErrorTarget},
-        RefusalCase{"MaxBitsBelowAFrame", [](CodedSettings& s) { s.max_bits = 999; },
-                    messages::kBerMaxBits},
-        RefusalCase{"MaxBitsAbsurd", [](CodedSettings& s) { s.max_bits = kMaxBerBits + 1; },
-                    messages::kBerMaxBits},
-        RefusalCase{"NoDecision", [](CodedSettings& s) { s.decisions.clear(); },
-                    messages::kBerNoDecision},
-        RefusalCase{"TooManyThreads", [](CodedSettings& s) { s.threads = 65; },
-                    messages::kBerThreads},
-        // The decoders' bound for L + m steps: 65456 for K = 16.
-        RefusalCase{
-            "FrameBeyondTheDecoder",
-            [](CodedSettings& s) {
-              s.code.generator = {"1000000000000001", "1100000000000001", "1110000000000001"};
-              s.frame_length = 65442;
-              s.max_bits = 1'000'000;
-            },
-            DecoderTooLongMessage(16, 65457)}),
-    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
-
-TEST(BerSettingsRefusal, LimitsThemselvesAreAccepted) {
-  MessageRecorder recorder;
-  CodedSettings settings;
-  settings.code = {{"1000000000000001", "1100000000000001", "1110000000000001"}};
-  settings.ebn0_from_db = kMinBerEbN0Db;
-  settings.ebn0_to_db = kMaxBerEbN0Db;
-  settings.ebn0_step_db = 0.0601;  // 999 points; 0.06 would give 1001
-  settings.frame_length = 65441;   // L + m = 65456
-  settings.error_target = 1;
-  settings.max_bits = kMaxBerBits;
-  settings.threads = kMaxBerThreads;
-  EXPECT_EQ(RefusalOf(settings), "");
-  // Without a coded decision the decoders' bound does not apply.
-  settings.frame_length = kMaxBerFrameLength;
-  settings.decisions = {Decision::kUncoded};
-  EXPECT_EQ(RefusalOf(settings), "");
-  EXPECT_TRUE(recorder.messages().empty());
 }
 
 // --- Progress and cancel ---

@@ -14,6 +14,8 @@
 #include "engine/decoder_limits.h"
 #include "engine/engine_messages.h"
 #include "engine/puncturing.h"
+#include "engine/text_code.h"
+#include "engine/string_functions.h"
 #include "support/generator_matrices.h"
 #include "support/message_recorder.h"
 #include "support/rows_coding.h"
@@ -69,7 +71,7 @@ TrialRun RunFromInputs(const BitString& word, const CodeRows& rows, std::int32_t
     run.outcome = Checked<TrialOutcome>::Refused(sequences.refusal());
     return run;
   }
-  run.outcome = RunPeriodicErrorTrial(*sequences, *code, x, first, last, trials, generator,
+  run.outcome = RunPeriodicErrorTrial(*sequences, x, first, last, trials, generator,
                                       [&run](const TrialResult& r) {
                                         run.results.push_back(r);
                                         return true;
@@ -149,8 +151,8 @@ TEST(PeriodicErrorTrial, DefaultRunFromAFreshGenerator) {
   MessageRecorder recorder;
   Random31Generator generator;
   const TrialSequences sequences = *PrepareTrialSequences("EXAMPLE", CodeOf(kDefaultCode));
-  EXPECT_EQ(sequences.information.size(), 35u);
-  EXPECT_EQ(sequences.code_sequence.size(), 120u);
+  EXPECT_EQ(sequences.information().size(), 35u);
+  EXPECT_EQ(sequences.code_sequence().size(), 120u);
 
   const TrialRun run = RunFromInputs("EXAMPLE", kDefaultCode, 5, 0, 13, 100, generator);
   EXPECT_TRUE(run.Is(TrialOutcome::kCompleted));
@@ -177,8 +179,9 @@ TEST(PeriodicErrorTrial, SecondRunContinuesTheSequence) {
 
   const TrialSequences s = *PrepareTrialSequences("EXAMPLE", CodeOf(kDefaultCode));
   Random31Generator continued(state_after_first);
-  EXPECT_EQ(ReferenceTrial(s.information, s.code_sequence, 30, 0, 13, 100, kDefaultCode, continued),
-            second.Percentages());
+  EXPECT_EQ(
+      ReferenceTrial(s.information(), s.code_sequence(), 30, 0, 13, 100, kDefaultCode, continued),
+      second.Percentages());
 }
 
 // --- against the step-by-step trial -----------------------------------------
@@ -636,7 +639,7 @@ TEST(PeriodicErrorTrial, CountsUpToThePeriodAreDrawn) {
   Random31Generator generator;
   const TrialSequences s = *PrepareTrialSequences("EXAMPLE", CodeOf(kDefaultCode));
   const TrialRun run =
-      RunTrial(s.information, s.code_sequence, 6, 6, 6, 3, kDefaultCode, generator);
+      RunTrial(s.information(), s.code_sequence(), 6, 6, 6, 3, kDefaultCode, generator);
   EXPECT_TRUE(run.Is(TrialOutcome::kCompleted));
   EXPECT_EQ(run.results, (std::vector<TrialResult>{{6, 6, 0, 3, 0}}));
 }
@@ -671,18 +674,46 @@ TEST(TrialRunRefusal, AnswersAsTheRunWould) {
                {5, 0, 13, 0},   {5, 4, 3, 0},    {0, 0, 40, -1},  {-1, 0, 40, 3}, {5, -3, -1, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.x << " " << c.first << " " << c.last << " " << c.trials);
-    const std::string refusal = TrialRunRefusal(s, code, c.x, c.first, c.last, c.trials);
+    const std::string refusal = TrialRunRefusal(s, c.x, c.first, c.last, c.trials);
     const bool divides = TrialDividesByZero(TrialPeriod(c.x, code), c.first, c.last, c.trials);
     Random31Generator generator;
     if (divides) {
       EXPECT_EQ(refusal, "");
-      EXPECT_THROW(RunPeriodicErrorTrial(s, code, c.x, c.first, c.last, c.trials, generator, {}),
+      EXPECT_THROW(RunPeriodicErrorTrial(s, c.x, c.first, c.last, c.trials, generator, {}),
                    TrialDivisionByZero);
       continue;
     }
     const Checked<TrialOutcome> outcome =
-        RunPeriodicErrorTrial(s, code, c.x, c.first, c.last, c.trials, generator, {});
+        RunPeriodicErrorTrial(s, c.x, c.first, c.last, c.trials, generator, {});
     EXPECT_EQ(outcome.refusal(), refusal);
+  }
+}
+
+// The sequences carry the code they were made for: a run on them takes its K
+// for the period and decodes with it, as PeriodicErrorTrial does with that code.
+TEST(RunPeriodicErrorTrial, RunsWithTheCodeOfItsSequences) {
+  for (const CodeRows& rows : {kDefaultCode, kPuncturedCode, CodeRows{testing::kSmallG}}) {
+    SCOPED_TRACE(rows.generator.row1 + (rows.Punctured() ? " punctured" : ""));
+    const Code code = CodeOf(rows);
+    const TrialSequences s = *PrepareTrialSequences("EXAMPLE", code);
+    EXPECT_EQ(s.code(), code);
+    EXPECT_EQ(s.information(), TextToBits("EXAMPLE"));
+    EXPECT_EQ(s.code_sequence(), Encode(s.information(), rows));
+
+    Random31Generator generator;
+    TrialRun run;
+    run.outcome = RunPeriodicErrorTrial(s, 3, 0, 4, 20, generator, [&run](const TrialResult& r) {
+      run.results.push_back(r);
+      return true;
+    });
+    Random31Generator direct_generator;
+    const TrialRun direct = RunTrial(s.information(), s.code_sequence(), TrialPeriod(3, code), 0, 4,
+                                     20, rows, direct_generator);
+    EXPECT_TRUE(run.Is(TrialOutcome::kCompleted));
+    ASSERT_EQ(run.results.size(), 5u);
+    EXPECT_EQ(run.results[0].period, 3 * code.ConstraintLength());
+    EXPECT_EQ(run.results, direct.results);
+    EXPECT_EQ(generator.state(), direct_generator.state());
   }
 }
 
@@ -705,13 +736,12 @@ TEST_P(TrialDivision, ThrowsBeforeAnyLine) {
   Random31Generator generator;
   std::vector<TrialResult> results;
   const TrialSequences s = *PrepareTrialSequences("EXAMPLE", CodeOf(kDefaultCode));
-  EXPECT_THROW(
-      RunPeriodicErrorTrial(s, CodeOf(kDefaultCode), c.x, c.first, c.last, c.trials, generator,
-                            [&results](const TrialResult& r) {
-                              results.push_back(r);
-                              return true;
-                            }),
-      TrialDivisionByZero);
+  EXPECT_THROW(RunPeriodicErrorTrial(s, c.x, c.first, c.last, c.trials, generator,
+                                     [&results](const TrialResult& r) {
+                                       results.push_back(r);
+                                       return true;
+                                     }),
+               TrialDivisionByZero);
   EXPECT_TRUE(results.empty());
   EXPECT_TRUE(recorder.messages().empty());
   EXPECT_EQ(generator.state(), 1u);
@@ -741,12 +771,12 @@ TEST(PeriodicErrorTrial, StoppingKeepsTheResultsOfTheUninterruptedRun) {
   const TrialSequences s = *PrepareTrialSequences("EXAMPLE", CodeOf(kDefaultCode));
   Random31Generator full_generator;
   const TrialRun full =
-      RunTrial(s.information, s.code_sequence, 30, 4, 9, 40, kDefaultCode, full_generator);
+      RunTrial(s.information(), s.code_sequence(), 30, 4, 9, 40, kDefaultCode, full_generator);
 
   Random31Generator generator;
   std::vector<TrialResult> results;
   const Checked<TrialOutcome> outcome =
-      PeriodicErrorTrial(s.information, s.code_sequence, 30, 4, 9, 40, CodeOf(kDefaultCode),
+      PeriodicErrorTrial(s.information(), s.code_sequence(), 30, 4, 9, 40, CodeOf(kDefaultCode),
                          generator, [&results](const TrialResult& r) {
                            results.push_back(r);
                            return results.size() < 3;
@@ -762,7 +792,7 @@ TEST(PeriodicErrorTrial, ProgressCountsTrialsAndCanStopWithinACount) {
   std::vector<TrialResult> results;
   std::int64_t last_done = 0;
   const Checked<TrialOutcome> outcome = PeriodicErrorTrial(
-      s.information, s.code_sequence, 30, 0, 13, 100, CodeOf(kDefaultCode), generator,
+      s.information(), s.code_sequence(), 30, 0, 13, 100, CodeOf(kDefaultCode), generator,
       [&results](const TrialResult& r) {
         results.push_back(r);
         return true;

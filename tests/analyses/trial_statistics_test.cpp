@@ -207,7 +207,7 @@ TEST(ChartPoints, FromARealRunMatchTheMemoPercentages) {
   const TrialSequences sequences = *PrepareTrialSequences("EXAMPLE", code);
   Random31Generator generator;
   std::vector<TrialResult> results;
-  RunPeriodicErrorTrial(sequences, code, 5, 0, 13, 100, generator, [&](const TrialResult& r) {
+  RunPeriodicErrorTrial(sequences, 5, 0, 13, 100, generator, [&](const TrialResult& r) {
     results.push_back(r);
     return true;
   });

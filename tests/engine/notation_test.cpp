@@ -8,6 +8,7 @@
 
 #include "engine/code.h"
 #include "engine/decoding.h"
+#include "engine/encoding.h"
 #include "engine/trellis_table.h"
 
 namespace viterbi {

@@ -1,11 +1,11 @@
 // The simulation's settings with any field values: any G and P bytes, Eb/N0
 // values from raw bits (NaN, infinities), near the bounds or on decimal
 // steps, counts anywhere in 64 bits, decisions repeated or missing, any
-// threads. BerSettingsRefusal refuses with exactly the message of the first
-// failing check, or accepts; BerPoints then gives 1 .. kMaxBerPoints points
-// within the Eb/N0 bounds, and SimulateBer runs: its points have the counts a
-// run can give, written and read back as result records unchanged, and the
-// same counts on one thread as on two.
+// threads. AcceptBerRun refuses with exactly the message of the first failing
+// check, or accepts; BerPoints then gives 1 .. kMaxBerPoints points within the
+// Eb/N0 bounds, the accepted run carries them, and SimulateBer runs: its points
+// have the counts a run can give, written and read back as result records
+// unchanged, and the same counts on one thread as on two.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -96,27 +96,26 @@ std::uint64_t SentBits(const viterbi::CodeRows& code, std::uint64_t steps) {
 
 // The points of a run, in order, and its outcome.
 struct Run {
-  viterbi::BerOutcome outcome = viterbi::BerOutcome::kRefused;
+  viterbi::BerOutcome outcome = viterbi::BerOutcome::kDone;
   std::vector<viterbi::BerPoint> points;
   int messages = 0;
 };
 
 // SimulateBer cancelled at its third progress report: a few batches of frames.
-Run Simulate(const viterbi::Code& code, const BerSettings& settings) {
+Run Simulate(const viterbi::BerRun& accepted) {
   Run run;
   int reports = 0;
   int& messages = viterbi::fuzzing::MessageCount();
   messages = 0;
   run.outcome = viterbi::SimulateBer(
-      code, settings,
-      {.point_finished = [&](const viterbi::BerPoint& p) { run.points.push_back(p); },
-       .progress =
-           [&](double share) {
-             if (!(share >= 0 && share <= 1)) {
-               std::abort();
-             }
-             return ++reports < 3;
-           }});
+      accepted, {.point_finished = [&](const viterbi::BerPoint& p) { run.points.push_back(p); },
+                 .progress =
+                     [&](double share) {
+                       if (!(share >= 0 && share <= 1)) {
+                         std::abort();
+                       }
+                       return ++reports < 3;
+                     }});
   run.messages = messages;
   return run;
 }
@@ -175,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   }
 
   messages = 0;
-  message = viterbi::BerSettingsRefusal(code, settings);
+  message = viterbi::AcceptBerRun(code, settings).refusal();
   const bool accepted = message.empty();
   if (messages != 0) {
     std::abort();
@@ -261,13 +260,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   }
 
   if (!accepted) {
-    // Refused again by SimulateBer, with nothing reported.
-    const Run refused = Simulate(code, settings);
-    if (refused.outcome != viterbi::BerOutcome::kRefused || refused.messages != 0 ||
-        !refused.points.empty()) {
-      std::abort();
-    }
-    return 0;
+    return 0;  // no run to simulate
   }
 
   // A run's memory depends on the code, the frame length and the workers (one
@@ -289,13 +282,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                     ? 0
                     : std::clamp(run.threads, 1u, 2u);
   messages = 0;
-  if (!viterbi::BerSettingsRefusal(code, run).empty() || messages != 0) {
+  const viterbi::Checked<viterbi::BerRun> accepted_run = viterbi::AcceptBerRun(code, run);
+  run.threads = 1;
+  const viterbi::Checked<viterbi::BerRun> single_run = viterbi::AcceptBerRun(code, run);
+  if (!accepted_run || !single_run || messages != 0) {
     std::abort();
   }
   const std::vector<double> run_points = viterbi::BerPoints(run);
-  const Run parallel = Simulate(code, run);
-  run.threads = 1;
-  const Run single = Simulate(code, run);
+  if (accepted_run->points() != run_points || single_run->points() != run_points) {
+    std::abort();
+  }
+  const Run parallel = Simulate(*accepted_run);
+  const Run single = Simulate(*single_run);
 
   std::vector<viterbi::Decision> distinct;
   for (const viterbi::Decision d : run.decisions) {
@@ -304,7 +302,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
   }
   for (const Run* r : {&parallel, &single}) {
-    if (r->outcome == viterbi::BerOutcome::kRefused || r->messages != 0 ||
+    if (r->messages != 0 ||
         (r->outcome == viterbi::BerOutcome::kDone) != (r->points.size() == run_points.size())) {
       std::abort();
     }

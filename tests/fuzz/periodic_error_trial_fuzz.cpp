@@ -39,15 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   }
   std::int32_t expected = first;
   try {
-    viterbi::RunPeriodicErrorTrial(*sequences, *checked, x, first, last, trials, generator,
-                                   [&](const viterbi::TrialResult& result) {
-                                     if (result.error_count != expected++ ||
-                                         result.percentage < 0 || result.percentage > 100 ||
-                                         viterbi::FormatTrialResult(result).empty()) {
-                                       std::abort();
-                                     }
-                                     return true;
-                                   });
+    viterbi::RunPeriodicErrorTrial(
+        *sequences, x, first, last, trials, generator, [&](const viterbi::TrialResult& result) {
+          if (result.error_count != expected++ || result.percentage < 0 ||
+              result.percentage > 100 || viterbi::FormatTrialResult(result).empty()) {
+            std::abort();
+          }
+          return true;
+        });
   } catch (const viterbi::TrialDivisionByZero&) {
     if (expected != first) {
       std::abort();  // thrown only before any result

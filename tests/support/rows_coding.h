@@ -9,6 +9,7 @@
 
 #include "engine/code.h"
 #include "engine/decoding.h"
+#include "engine/encoding.h"
 #include "engine/string_functions.h"
 
 namespace viterbi {

@@ -103,7 +103,7 @@ TEST_F(BerWindowTest, StartDrawsTheTheoryAndEveryPoint) {
   // The same points as the simulation gives them without the window.
   BerSettings settings = Ber()->ReadSettings();
   std::vector<BerPoint> expected;
-  SimulateBer(*MakeCode(Main()->Code()), settings,
+  SimulateBer(*AcceptBerRun(*MakeCode(Main()->Code()), settings),
               {.point_finished = [&](const BerPoint& p) { expected.push_back(p); }});
   ASSERT_EQ(expected.size(), 3u);
   for (std::size_t i = 0; i < expected.size(); ++i) {

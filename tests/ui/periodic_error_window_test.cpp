@@ -90,7 +90,7 @@ class PeriodicErrorWindowTest : public testing::PeriodicErrorWindowFixture {
     const Code code = *MakeCode(Main()->Code());
     QStringList lines;
     RunPeriodicErrorTrial(*PrepareTrialSequences(PeriodicErrors()->source_word_->Text(), code),
-                          code, PeriodicErrors()->period_factor_->text().toInt(),
+                          PeriodicErrors()->period_factor_->text().toInt(),
                           PeriodicErrors()->first_errors_->text().toInt(),
                           PeriodicErrors()->last_errors_->text().toInt(),
                           PeriodicErrors()->trials_->text().toInt(), generator,

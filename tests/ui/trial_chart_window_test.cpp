@@ -94,7 +94,7 @@ class TrialChartTest : public testing::PeriodicErrorWindowFixture {
     Random31Generator generator;
     std::vector<TrialResult> results;
     RunPeriodicErrorTrial(*PrepareTrialSequences(PeriodicErrors()->source_word_->Text(), code),
-                          code, PeriodicErrors()->period_factor_->text().toInt(),
+                          PeriodicErrors()->period_factor_->text().toInt(),
                           PeriodicErrors()->first_errors_->text().toInt(),
                           PeriodicErrors()->last_errors_->text().toInt(),
                           PeriodicErrors()->trials_->text().toInt(), generator,
