@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/decoding_trace.h"
+#include "engine/notation.h"
 #include "engine/text_code.h"
 #include "web/bindings/text_conversion.h"
 
@@ -18,11 +19,7 @@ namespace {
 std::string DescribeCharacter(char byte) {
   const char32_t code_point = Windows1252CodePoint(static_cast<unsigned char>(byte));
   if (code_point < 0x20 || (code_point >= 0x7F && code_point < 0xA0)) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string text = "das Steuerzeichen U+00";
-    text += kHex[code_point >> 4];
-    text += kHex[code_point & 15];
-    return text;
+    return "das Steuerzeichen U+00" + HexByteText(static_cast<std::uint8_t>(code_point));
   }
   return "das Zeichen '" + Windows1252ToUtf8(std::string(1, byte)) + "'";
 }

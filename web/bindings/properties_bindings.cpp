@@ -12,6 +12,7 @@
 
 #include "analyses/code_properties.h"
 #include "analyses/known_codes.h"
+#include "engine/notation.h"
 #include "web/bindings/input_checks.h"
 #include "web/bindings/page_values.h"
 #include "web/bindings/text_conversion.h"
@@ -21,10 +22,6 @@ namespace viterbi::web {
 namespace {
 
 using emscripten::val;
-
-std::string RateText(const CodeRate& rate) {
-  return std::to_string(rate.numerator) + "/" + std::to_string(rate.denominator);
-}
 
 std::string Count64(std::uint64_t value) {
   return std::to_string(value);

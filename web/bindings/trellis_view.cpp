@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "engine/notation.h"
 #include "engine/text_code.h"
 #include "web/bindings/page_values.h"
 #include "web/bindings/text_conversion.h"
@@ -32,25 +33,11 @@ Trellis::Trellis(TracedDecoding decoding, bool punctured)
       punctured_(punctured) {}
 
 std::string Trellis::StateLabel(int s) const {
-  std::string label(Trace().m, '0');
-  for (unsigned i = 0; i < Trace().m; ++i) {
-    if ((static_cast<unsigned>(s) >> (Trace().m - 1 - i)) & 1) {
-      label[i] = '1';
-    }
-  }
-  return label;
+  return viterbi::StateLabel(static_cast<std::size_t>(s), Trace().m);
 }
 
-std::u16string Trellis::ReceivedLabel(int l) const {
-  std::u16string label;
-  for (std::size_t i = 3 * static_cast<std::size_t>(l - 1); i < 3 * static_cast<std::size_t>(l);
-       ++i) {
-    const char c = decoding_->shown[i];
-    label.push_back(punctured_ && c == '2' ? u'\u2013'
-                                           : static_cast<char16_t>(Windows1252CodePoint(
-                                                 static_cast<unsigned char>(c))));
-  }
-  return label;
+std::string Trellis::ReceivedLabel(int l) const {
+  return ReceivedSymbolLabel(decoding_->shown, static_cast<std::size_t>(l), punctured_);
 }
 
 val Trellis::Metrics(int l0, int l1, int s0, int s1) const {

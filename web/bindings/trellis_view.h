@@ -31,7 +31,7 @@ class Trellis {
   // The state's label: m bits, most recent first.
   std::string StateLabel(int s) const;
   // The three received characters of step l (1 .. Steps()), an erasure as "–".
-  std::u16string ReceivedLabel(int l) const;
+  std::string ReceivedLabel(int l) const;
 
   // Metrics of states s0 .. s1 after steps l0 .. l1; -1 where only the path's
   // metrics are kept and the node is not on it.
