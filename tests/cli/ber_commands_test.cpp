@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -333,9 +334,11 @@ TEST(BerMergeCommandTest, SeedsSplitOverRunsAddUp) {
 // Refused merges: status 1, one message naming the file, no output at all.
 struct MergeRefusalCase {
   const char* name;
-  std::vector<std::string> texts;  // contents of the files f1, f2, ...
-  std::size_t file;                // the file the message names (0-based)
-  std::string reason;              // after "FILE: "
+  // The contents of the files f1, f2, ...; made when the case runs, since the
+  // result files they come from are made by runs of viterbi-cli.
+  std::function<std::vector<std::string>()> texts;
+  std::size_t file;    // the file the message names (0-based)
+  std::string reason;  // after "FILE: "
 };
 
 // Result files of the quick sweep at 0 and 1 dB, made once.
@@ -360,8 +363,9 @@ class BerMergeRefusalTest : public ::testing::TestWithParam<MergeRefusalCase> {}
 TEST_P(BerMergeRefusalTest, NamesTheFileAndWritesNothing) {
   std::vector<std::unique_ptr<TempFile>> files;
   std::vector<const TempFile*> list;
-  for (std::size_t i = 0; i < GetParam().texts.size(); ++i) {
-    files.push_back(std::make_unique<TempFile>("f" + std::to_string(i + 1), GetParam().texts[i]));
+  const std::vector<std::string> texts = GetParam().texts();
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    files.push_back(std::make_unique<TempFile>("f" + std::to_string(i + 1), texts[i]));
     list.push_back(files.back().get());
   }
   for (const std::vector<std::string>& format :
@@ -387,45 +391,64 @@ std::string FirstLine(const std::string& text) {
 INSTANTIATE_TEST_SUITE_P(
     Files, BerMergeRefusalTest,
     ::testing::Values(
-        MergeRefusalCase{"malformed_line",
-                         {Part("seed1"), Part("seed2") + "{\"generator\":\n"},
-                         1,
-                         "line 3: not JSON"},
+        MergeRefusalCase{
+            "malformed_line",
+            [] {
+              return std::vector<std::string>{Part("seed1"), Part("seed2") + "{\"generator\":\n"};
+            },
+            1, "line 3: not JSON"},
         MergeRefusalCase{"truncated_last_line",
-                         {Part("seed1"), Part("seed2").substr(0, Part("seed2").size() - 20)},
+                         [] {
+                           return std::vector<std::string>{
+                               Part("seed1"), Part("seed2").substr(0, Part("seed2").size() - 20)};
+                         },
                          1,
                          "line 2: truncated: the last line ends before its record does (not JSON)"},
         MergeRefusalCase{"counts_changed_by_hand",
-                         {Part("seed1").replace(Part("seed1").find("\"bits\":") + 7, 1, "9")},
-                         0,
-                         "line 1: \"bits\" is not \"frames\" times \"frame_length\""},
-        MergeRefusalCase{"no_record", {Part("seed1"), ""}, 1, "no result record"},
+                         [] {
+                           return std::vector<std::string>{
+                               Part("seed1").replace(Part("seed1").find("\"bits\":") + 7, 1, "9")};
+                         },
+                         0, "line 1: \"bits\" is not \"frames\" times \"frame_length\""},
+        MergeRefusalCase{"no_record",
+                         [] {
+                           return std::vector<std::string>{Part("seed1"), ""};
+                         },
+                         1, "no result record"},
         MergeRefusalCase{"other_generator",
-                         {Part("seed1"), Part("seed2_other_g")},
+                         [] {
+                           return std::vector<std::string>{Part("seed1"), Part("seed2_other_g")};
+                         },
                          1,
                          "line 1: a different code (G 111,101,011, P none) than {f1} line 1 "
                          "(G 100111,101011,111101, P none)"},
         MergeRefusalCase{"punctured",
-                         {Part("seed1"), Part("seed2_punctured")},
+                         [] {
+                           return std::vector<std::string>{Part("seed1"), Part("seed2_punctured")};
+                         },
                          1,
                          "line 1: a different code (G 100111,101011,111101, P 11,10,01) than {f1} "
                          "line 1 (G 100111,101011,111101, P none)"},
         MergeRefusalCase{"other_frame_length",
-                         {Part("seed1"), Part("seed2_frame32")},
-                         1,
-                         "line 1: a different frame length (32) than {f1} line 1 (64)"},
+                         [] {
+                           return std::vector<std::string>{Part("seed1"), Part("seed2_frame32")};
+                         },
+                         1, "line 1: a different frame length (32) than {f1} line 1 (64)"},
         MergeRefusalCase{"other_decisions",
-                         {Part("seed2"), Part("seed1_soft")},
-                         1,
-                         "line 1: other decisions (soft) than {f1} line 1 (hard,soft3,soft)"},
-        MergeRefusalCase{"seed_twice_in_one_file",
-                         {Part("seed1") + FirstLine(Part("seed1"))},
-                         0,
-                         "line 3: seed 1 at 0 dB is counted already ({f1} line 1)"},
-        MergeRefusalCase{"seed_twice_across_files",
-                         {Part("seed1"), Part("seed2"), Part("seed1")},
-                         2,
-                         "line 1: seed 1 at 0 dB is counted already ({f1} line 1)"}),
+                         [] {
+                           return std::vector<std::string>{Part("seed2"), Part("seed1_soft")};
+                         },
+                         1, "line 1: other decisions (soft) than {f1} line 1 (hard,soft3,soft)"},
+        MergeRefusalCase{
+            "seed_twice_in_one_file",
+            [] { return std::vector<std::string>{Part("seed1") + FirstLine(Part("seed1"))}; }, 0,
+            "line 3: seed 1 at 0 dB is counted already ({f1} line 1)"},
+        MergeRefusalCase{
+            "seed_twice_across_files",
+            [] {
+              return std::vector<std::string>{Part("seed1"), Part("seed2"), Part("seed1")};
+            },
+            2, "line 1: seed 1 at 0 dB is counted already ({f1} line 1)"}),
     CaseName);
 
 TEST(BerMergeCommandTest, UnreadableFileIsNamedAndNothingIsWritten) {
@@ -493,6 +516,8 @@ TEST_P(BerInterruptTest, KeepsTheFinishedPoints) {
   TerminalRun run(args);
   ASSERT_TRUE(run.WaitForTerminal("ber [", 60s));
   ASSERT_TRUE(run.WaitForTerminal("% ", 10s));
+  // The bar can show before the first point is written, on a busy machine.
+  ASSERT_TRUE(run.WaitForOutput("\n", 60s));
   run.Interrupt();
   const CliResult result = run.Finish(30s);
   EXPECT_FALSE(result.signaled);

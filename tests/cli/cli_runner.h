@@ -142,6 +142,18 @@ class TerminalRun {
     return true;
   }
 
+  // Reads standard output until it holds `text`; false after `timeout`.
+  bool WaitForOutput(const std::string& text, std::chrono::seconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (ReadFile(out_path_).find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > end) {
+        return false;
+      }
+      ReadTerminal(50);
+    }
+    return true;
+  }
+
   void Interrupt() { kill(pid_, SIGINT); }
 
   // Waits for the end of the run (killing it after `timeout`); `err` holds
