@@ -48,6 +48,7 @@ Viterbi.showPage = () => {
     }
   }
   Viterbi.pages[name].shown();
+  document.body.dataset.shown = name;
 };
 
 Viterbi.start = (engine) => {
