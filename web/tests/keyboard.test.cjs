@@ -59,7 +59,7 @@ test('every control on every page has a name', async () => {
   await page.check('#puncturing');
   await page.click('#trellis-button');
   const nameless = [];
-  for (const name of ['kanalkodierung', 'trellis', 'code-eigenschaften']) {
+  for (const name of ['kanalkodierung', 'trellis', 'code-eigenschaften', 'uebungen']) {
     await goTo(page, name);
     const ids = await page.$$eval(
         'a[href], input, select, button, textarea, [tabindex]',
