@@ -1,7 +1,8 @@
 'use strict';
 // Übungen: an exercise made by the engine from kind, level and number, a
 // field per part of the answer, "Prüfen" naming every wrong part, "Lösung
-// zeigen" with the worked solution, "Neue Übung" with a number drawn at random, and
+// zeigen" with the worked solution (for a decoding also the trellis at the
+// first wrong step), "Neue Übung" with a number drawn at random, and
 // "Zurücksetzen". The exercise and the answers typed are kept in the
 // browser's local storage across a reload.
 
@@ -134,8 +135,23 @@ Viterbi.pages.uebungen = (() => {
         outcome.right ? 'Richtig.' : outcome.messages.join('\n');
   }
 
+  // The worked solution; for a decoding, the trellis of the received word
+  // at the step where the answer typed first goes wrong (the last when none).
   function showSolution() {
     $('exercise-result').textContent = exercise.solutionText;
+    if (!exercise.decoding) return;
+    const wrong = Viterbi.engine.wrongStep(...id(), answers());
+    if (!wrong.ok) {
+      message(wrong.refusal);
+      return;
+    }
+    Viterbi.pages.trellis.showExercise(exercise.decoding, wrong.step, (refusal) => {
+      if (refusal) {
+        message(refusal);
+        return;
+      }
+      location.hash = '#trellis';
+    });
   }
 
   function wire() {

@@ -1,5 +1,6 @@
-// Übungen in headless chromium: an exercise answered right and wrong, and
-// what the page remembers across a reload.
+// Übungen in headless chromium: an exercise answered right and wrong, its
+// trellis at the first wrong step, and what the page remembers across a
+// reload.
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const {launch, openPage, goTo, screenshot} = require('./browser.cjs');
@@ -27,7 +28,7 @@ async function fillAnswers(page, answers) {
   }
 }
 
-test('Übungen: a decoding answered wrong and right, and its worked solution',
+test('Übungen: a decoding answered wrong and right, its trellis at the first wrong step',
      async () => {
   const page = await openPage(browser);
   await goTo(page, 'uebungen');
@@ -39,7 +40,8 @@ test('Übungen: a decoding answered wrong and right, and its worked solution',
   const labels = await page.$$eval('#exercise-answers label', (l) => l.map((e) => e.textContent));
   assert.deepEqual(labels, exercise.parts.map((p) => p.label + ':'));
 
-  // Information wrong from bit 3 on, the rest right: one message.
+  // Information wrong from bit 3 on, the rest right: one message, and the
+  // trellis opens at step 3 with the metrics drawn.
   const right = exercise.parts.map((p) => p.expected);
   const wrong = ['101100', right[1], right[2]];
   await fillAnswers(page, wrong);
@@ -48,12 +50,33 @@ test('Übungen: a decoding answered wrong and right, and its worked solution',
   assert.equal(checked.messages.length, 1);
   assert.equal(await text(page, 'exercise-result'), checked.messages.join('\n'));
   await page.click('#exercise-solution');
-  // The solution; Enter in a field checks.
+  await page.waitForFunction(() => document.body.dataset.shown === 'trellis');
+  assert.equal(await text(page, 'step-label'), 'Schritt 3 von 8');
+  assert.match(await text(page, 'trellis-caption'),
+               /^G = \(101, 001, 111\) {4}P = \(11, 00, 10\) {4}K = 3: 4 Zustände, 8 Schritte/);
+  const drawn = await page.evaluate(() => {
+    Viterbi.pages.trellis.drawNow();
+    return Viterbi.pages.trellis.stats;
+  });
+  assert.ok(drawn.detail, 'the nodes and their metrics are drawn');
+  // Back on Übungen the solution is there; Enter in a field checks.
+  await goTo(page, 'uebungen');
   assert.equal(await text(page, 'exercise-result'), exercise.solutionText);
   await fillAnswers(page, right);
   await page.press('#exercise-answer-2', 'Enter');
   assert.equal(await text(page, 'exercise-result'), 'Richtig.');
-  // Another kind.
+  // Right answers: the trellis at the last step, with the distance.
+  await page.click('#exercise-solution');
+  await page.waitForFunction(() => document.body.dataset.shown === 'trellis');
+  assert.equal(await text(page, 'step-label'), 'Schritt 8 von 8');
+  assert.match(await text(page, 'trellis-caption'), /8 Schritte, Abstand: \d/);
+  // Kanalkodierung's trellis is its own again once that page is shown.
+  await goTo(page, 'kanalkodierung');
+  await goTo(page, 'trellis');
+  assert.match(await text(page, 'trellis-caption'), /^G = \(100111, 101011, 111101\)/);
+
+  // Another kind shows its solution without leaving the page.
+  await goTo(page, 'uebungen');
   await choose(page, 'encode', 1, 1);
   assert.deepEqual(await answerValues(page), ['']);
   await page.click('#exercise-solution');
