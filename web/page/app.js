@@ -32,7 +32,7 @@ Viterbi.countText = (value) =>
   value.toLocaleString('de-DE', {maximumFractionDigits: 3, useGrouping: true});
 Viterbi.bigCountText = (decimal) => BigInt(decimal).toLocaleString('de-DE');
 
-Viterbi.kPages = ['kanalkodierung', 'trellis', 'code-eigenschaften', 'uebungen'];
+Viterbi.kPages = ['kanalkodierung', 'trellis', 'code-eigenschaften', 'uebungen', 'uebungsblatt'];
 
 // Shows the page the address names (#trellis, ...); the others keep their fields.
 Viterbi.showPage = () => {

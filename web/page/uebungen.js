@@ -177,6 +177,10 @@ Viterbi.pages.uebungen = (() => {
     $('exercise-reset').addEventListener('click', reset);
     $('exercise-check').addEventListener('click', check);
     $('exercise-solution').addEventListener('click', showSolution);
+    $('exercise-sheet').addEventListener('click', () => {
+      Viterbi.pages.uebungsblatt.setLevel(exercise.level);
+      location.hash = '#uebungsblatt';
+    });
   }
 
   return {wire, shown() {}, get exercise() { return exercise; }, kStorageKey};

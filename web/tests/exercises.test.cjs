@@ -1,9 +1,17 @@
-// Übungen in headless chromium: an exercise answered right and wrong, its
-// trellis at the first wrong step, and what the page remembers across a
-// reload.
+// Übungen and Übungsblatt in headless chromium: an exercise answered right and
+// wrong, its trellis at the first wrong step, what the page remembers across
+// a reload, the sheet printed to PDF (read back with pdftotext) and its
+// Moodle XML downloaded, byte for byte the file of viterbi-cli.
 const test = require('node:test');
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const {execFileSync} = require('node:child_process');
 const {launch, openPage, goTo, screenshot} = require('./browser.cjs');
+
+const cli = process.env.VITERBI_CLI ||
+    path.join(__dirname, '..', '..', 'build', 'release', 'cli', 'viterbi-cli');
 
 let browser;
 test.before(async () => { browser = await launch(); });
@@ -144,5 +152,98 @@ test('Übungen: bad input keeps what was typed; the page remembers across a relo
     assert.equal(await text(page, 'uebungen-message'), '');
   }
   assert.equal(await page.evaluate(() => document.body.dataset.hit), undefined);
+  assert.deepEqual(page.errors, []);
+});
+
+// The text of a PDF, page by page, with every run of white space one space.
+function pdfPages(buffer) {
+  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'viterbi-pdf-')), 'blatt.pdf');
+  try {
+    fs.writeFileSync(file, buffer);
+    return execFileSync('pdftotext', ['-layout', file, '-'], {encoding: 'utf8'})
+        .split('\f').filter((p) => p.trim()).map(flat);
+  } finally {
+    fs.rmSync(path.dirname(file), {recursive: true, force: true});
+  }
+}
+function flat(text) {
+  return text.replace(/\s+/g, ' ').trim();
+}
+
+test('Übungsblatt: the sheets printed to PDF hold every task, the Moodle file as the CLI\'s',
+     async () => {
+  const page = await openPage(browser);
+  await goTo(page, 'uebungsblatt');
+  const kinds = ['encode', 'decode', 'errors', 'properties'];  // in turn, as listed
+  for (const kind of ['table', 'text']) await page.uncheck('#sheet-kind-' + kind);
+  await page.selectOption('#sheet-level', '3');
+  await page.fill('#sheet-count', '9');
+  await page.fill('#sheet-seed', '2027');
+  const sheet = await engine(page, 'exerciseSheet', kinds, 3, '9', '2027');
+
+  for (const solutions of [false, true]) {
+    await page.click(solutions ? '#sheet-solutions' : '#sheet-tasks');
+    const pages = pdfPages(await page.pdf({preferCSSPageSize: true}));
+    assert.ok(pages.length >= 2, `${pages.length} pages`);
+    const prefix = solutions ? 'Lösungen · ' : '';
+    pages.forEach((text, i) => {
+      assert.ok(text.endsWith(`${prefix}Blatt Nr. 2027 · Seite ${i + 1} von ${pages.length}`),
+                text.slice(-80));
+    });
+    assert.ok(pages[0].startsWith(flat(
+        `${solutions ? sheet.solutionsHeading : sheet.heading} ${sheet.line}`)));
+    // Every exercise whole on one page: its heading, task and the last of its parts.
+    for (const exercise of sheet.exercises) {
+      const on = pages.findIndex((text) => text.includes(flat(exercise.heading) + ' '));
+      assert.ok(on >= 0, exercise.heading);
+      const whole = [exercise.heading, ...exercise.blocks.map((b) => b.text),
+                     ...(solutions ? [exercise.solution, 'Antwort'] : []),
+                     exercise.parts.at(-1).label + ':',
+                     ...(solutions ? [exercise.parts.at(-1).expected] : [])].map(flat);
+      let from = 0;
+      for (const piece of whole) {
+        const at = pages[on].indexOf(piece, from);
+        assert.ok(at >= 0, `${exercise.heading}: ${piece.slice(0, 60)}`);
+        from = at + piece.length;
+      }
+    }
+    await screenshot(page, solutions ? 'web-loesungsblatt.png' : 'web-aufgabenblatt.png');
+  }
+
+  const [download] = await Promise.all([page.waitForEvent('download'),
+                                        page.click('#sheet-moodle')]);
+  assert.equal(download.suggestedFilename(), 'blatt-2027.xml');
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'viterbi-moodle-'));
+  try {
+    const native = path.join(folder, 'cli.xml');
+    execFileSync(cli, ['sheet', '--kinds', kinds.join(','), '--level', '3', '--count', '9',
+                       '--seed', '2027', '--moodle', native]);
+    const saved = path.join(folder, 'page.xml');
+    await download.saveAs(saved);
+    assert.ok(fs.readFileSync(saved).equals(fs.readFileSync(native)));
+  } finally {
+    fs.rmSync(folder, {recursive: true, force: true});
+  }
+
+  // Bad input: one message, nothing typed lost, the sheet shown stays.
+  const shown = await text(page, 'sheet-view');
+  for (const [id, typed, refusal] of [
+    ['sheet-count', 'zehn', "Anzahl: 'zehn' ist kein gültiger Integerwert"],
+    ['sheet-count', '201', 'Bitte 1 bis 200 Übungen je Blatt wählen.'],
+    ['sheet-seed', '-3', 'Bitte eine Nummer des Blatts von 0 bis 4294967295 wählen.'],
+  ]) {
+    const before = await page.inputValue('#' + id);
+    await page.fill('#' + id, typed);
+    for (const button of ['#sheet-tasks', '#sheet-moodle']) {
+      await page.click(button);
+      assert.equal(await text(page, 'blatt-message'), refusal);
+      assert.equal(await page.inputValue('#' + id), typed);
+    }
+    assert.equal(await text(page, 'sheet-view'), shown);
+    await page.fill('#' + id, before);
+  }
+  for (const kind of kinds) await page.uncheck('#sheet-kind-' + kind);
+  await page.click('#sheet-solutions');
+  assert.equal(await text(page, 'blatt-message'), 'Bitte mindestens eine Art von Übung wählen.');
   assert.deepEqual(page.errors, []);
 });

@@ -59,8 +59,10 @@ test('every control on every page has a name', async () => {
   await page.check('#puncturing');
   await page.click('#trellis-button');
   const nameless = [];
-  for (const name of ['kanalkodierung', 'trellis', 'code-eigenschaften', 'uebungen']) {
+  for (const name of ['kanalkodierung', 'trellis', 'code-eigenschaften', 'uebungen',
+                      'uebungsblatt']) {
     await goTo(page, name);
+    if (name === 'uebungsblatt') await page.click('#sheet-tasks');
     const ids = await page.$$eval(
         'a[href], input, select, button, textarea, [tabindex]',
         (controls) => controls.filter((c) => c.offsetParent !== null).map((c) => c.id));
