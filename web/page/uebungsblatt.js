@@ -120,6 +120,12 @@ Viterbi.pages.uebungsblatt = (() => {
     $('sheet-solutions').addEventListener('click', () => showSheet(true));
     $('sheet-print').addEventListener('click', print);
     $('sheet-moodle').addEventListener('click', saveMoodle);
+    // Enter in a field shows the sheet shown last, or the task sheet.
+    for (const id of ['sheet-count', 'sheet-seed']) {
+      $(id).addEventListener('keydown', (event) => {
+        if (event.key === 'Enter') showSheet($('sheet-view').dataset.sheet === 'solutions');
+      });
+    }
   }
 
   function setLevel(level) {

@@ -57,6 +57,7 @@ test('Übungen: a decoding answered wrong and right, its trellis at the first wr
   const checked = await engine(page, 'checkExercise', 'decode', 2, '4711', wrong);
   assert.equal(checked.messages.length, 1);
   assert.equal(await text(page, 'exercise-result'), checked.messages.join('\n'));
+  await screenshot(page, 'web-uebungen.png');
   await page.click('#exercise-solution');
   await page.waitForFunction(() => document.body.dataset.shown === 'trellis');
   assert.equal(await text(page, 'step-label'), 'Schritt 3 von 8');
@@ -85,12 +86,15 @@ test('Übungen: a decoding answered wrong and right, its trellis at the first wr
 
   // Another kind shows its solution without leaving the page.
   await goTo(page, 'uebungen');
-  await choose(page, 'encode', 1, 1);
+  await choose(page, 'encode', 3, 1);
   assert.deepEqual(await answerValues(page), ['']);
   await page.click('#exercise-solution');
   assert.equal(await page.evaluate(() => location.hash), '#uebungen');
   assert.match(await text(page, 'exercise-result'), /^Lösung:\n/);
-  await screenshot(page, 'web-uebungen.png');
+  // "Übungsblatt ..." takes the level along.
+  await page.click('#exercise-sheet');
+  await page.waitForFunction(() => document.body.dataset.shown === 'uebungsblatt');
+  assert.equal(await page.inputValue('#sheet-level'), '3');
   assert.deepEqual(page.errors, []);
 });
 
@@ -242,6 +246,10 @@ test('Übungsblatt: the sheets printed to PDF hold every task, the Moodle file a
     assert.equal(await text(page, 'sheet-view'), shown);
     await page.fill('#' + id, before);
   }
+  // Enter in a field shows the sheet of the fields.
+  await page.fill('#sheet-seed', '5');
+  await page.press('#sheet-seed', 'Enter');
+  assert.match(await text(page, 'sheet-view'), /Stufe 3 · Blatt Nr\. 5 · 9 Aufgaben/);
   for (const kind of kinds) await page.uncheck('#sheet-kind-' + kind);
   await page.click('#sheet-solutions');
   assert.equal(await text(page, 'blatt-message'), 'Bitte mindestens eine Art von Übung wählen.');
