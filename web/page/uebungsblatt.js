@@ -35,7 +35,7 @@ Viterbi.pages.uebungsblatt = (() => {
   function setFooter(prefix) {
     const quoted = (text) => '"' + text.replace(/[\\"]/g, (c) => '\\' + c) + '"';
     $('sheet-page-style').textContent =
-        '@page { @bottom-center { content: ' + quoted(prefix + ' · Seite ') +
+        '@page sheet { @bottom-center { content: ' + quoted(prefix + ' · Seite ') +
         ' counter(page) " von " counter(pages); } }';
   }
 

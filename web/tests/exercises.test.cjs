@@ -159,11 +159,12 @@ test('Übungen: bad input keeps what was typed; the page remembers across a relo
   assert.deepEqual(page.errors, []);
 });
 
-// The text of a PDF, page by page, with every run of white space one space.
+// The text of a PDF of A4 pages, page by page, with every run of white space one space.
 function pdfPages(buffer) {
   const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'viterbi-pdf-')), 'blatt.pdf');
   try {
     fs.writeFileSync(file, buffer);
+    assert.match(execFileSync('pdfinfo', [file], {encoding: 'utf8'}), /^Page size: .* \(A4\)$/m);
     return execFileSync('pdftotext', ['-layout', file, '-'], {encoding: 'utf8'})
         .split('\f').filter((p) => p.trim()).map(flat);
   } finally {
@@ -250,6 +251,12 @@ test('Übungsblatt: the sheets printed to PDF hold every task, the Moodle file a
   await page.fill('#sheet-seed', '5');
   await page.press('#sheet-seed', 'Enter');
   assert.match(await text(page, 'sheet-view'), /Stufe 3 · Blatt Nr\. 5 · 9 Aufgaben/);
+  // Another page prints as itself, not as the sheet.
+  await goTo(page, 'kanalkodierung');
+  const other = pdfPages(await page.pdf({format: 'A4'})).join(' ');
+  assert.match(other, /Empfangsfolge \(binär\):/);
+  assert.doesNotMatch(other, /Aufgabe 1:/);
+  await goTo(page, 'uebungsblatt');
   for (const kind of kinds) await page.uncheck('#sheet-kind-' + kind);
   await page.click('#sheet-solutions');
   assert.equal(await text(page, 'blatt-message'), 'Bitte mindestens eine Art von Übung wählen.');
