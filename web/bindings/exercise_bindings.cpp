@@ -62,23 +62,6 @@ Checked<Exercise> CheckedExercise(const std::string& kind_name, int level,
   return MakeExercise({*kind, level, static_cast<std::uint64_t>(*seed)});
 }
 
-val Rows(const MatrixRows& rows) {
-  val matrix = val::object();
-  matrix.set("row1", ToPage(rows.row1));
-  matrix.set("row2", ToPage(rows.row2));
-  matrix.set("row3", ToPage(rows.row3));
-  return matrix;
-}
-
-// The code as the trellis page takes it (CodeRows).
-val PageRows(const Code& code) {
-  val rows = val::object();
-  rows.set("generator", Rows(code.Generator()));
-  rows.set("punctured", code.Punctured());
-  rows.set("puncturing", Rows(code.Puncturing().value_or(MatrixRows{"1", "1", "1"})));
-  return rows;
-}
-
 val Parts(const Exercise& exercise) {
   val parts = val::array();
   for (const AnswerPart& part : exercise.parts) {
@@ -122,7 +105,7 @@ val ExerciseFor(const std::string& kind_name, int level, const std::string& seed
   if (exercise->id.kind == ExerciseKind::kDecode && exercise->code) {
     decoding = val::object();
     decoding.set("received", ToPage(exercise->received));
-    decoding.set("rows", PageRows(*exercise->code));
+    decoding.set("rows", PageRowsOf(exercise->code->Rows()));
   }
   result.set("decoding", decoding);
   return result;
