@@ -48,6 +48,7 @@ Viterbi.showPage = () => {
     }
   }
   Viterbi.pages[name].shown();
+  // For the print styles, and for tests to wait on.
   document.body.dataset.shown = name;
 };
 

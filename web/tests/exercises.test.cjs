@@ -215,6 +215,17 @@ test('Übungsblatt: the sheets printed to PDF hold every task, the Moodle file a
     await screenshot(page, solutions ? 'web-loesungsblatt.png' : 'web-aufgabenblatt.png');
   }
 
+  // "Drucken ..." prints the sheet of the fields, the solution sheet when that was shown last.
+  await page.evaluate(() => {
+    window.print = () => { document.body.dataset.printed = document.getElementById('sheet-view')
+        .querySelector('h2').textContent; };
+  });
+  await page.click('#sheet-print');
+  assert.equal(await page.evaluate(() => document.body.dataset.printed), sheet.solutionsHeading);
+  await page.click('#sheet-tasks');
+  await page.click('#sheet-print');
+  assert.equal(await page.evaluate(() => document.body.dataset.printed), sheet.heading);
+
   const [download] = await Promise.all([page.waitForEvent('download'),
                                         page.click('#sheet-moodle')]);
   assert.equal(download.suggestedFilename(), 'blatt-2027.xml');
