@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "engine/decoding_trace.h"
@@ -71,6 +72,32 @@ Checked<DecodingInput> CheckedDecoding(const std::u16string& received_text,
   }
   const double work = static_cast<double>(steps) * static_cast<double>(code->States());
   return DecodingInput{std::move(received), std::move(*code), work};
+}
+
+Checked<std::int64_t> CheckedInteger(const std::string& name, const std::string& text) {
+  std::size_t i = text.find_first_not_of(' ');
+  i = i == std::string::npos ? text.size() : i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  // |INT64_MIN| fits in an unsigned magnitude; stop as soon as it cannot fit.
+  constexpr std::uint64_t kLimit = std::uint64_t{1} << 63;
+  std::uint64_t magnitude = 0;
+  bool valid = i < text.size();
+  for (; valid && i < text.size(); ++i) {
+    const int digit = text[i] - '0';
+    valid =
+        digit >= 0 && digit <= 9 && magnitude <= (kLimit - static_cast<std::uint64_t>(digit)) / 10;
+    if (valid) {
+      magnitude = magnitude * 10 + static_cast<std::uint64_t>(digit);
+    }
+  }
+  if (!valid || (!negative && magnitude == kLimit)) {
+    return Checked<std::int64_t>::Refused(name + ": '" + text + "' ist kein gültiger Integerwert");
+  }
+  return negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
 }
 
 }  // namespace viterbi::web

@@ -3,6 +3,7 @@
 // The page's input checked as the command line checks it, with its German
 // messages.
 
+#include <cstdint>
 #include <string>
 
 #include "engine/bit_string.h"
@@ -28,5 +29,10 @@ struct DecodingInput {
 // the trellis page's bound on the trace before those.
 Checked<DecodingInput> CheckedDecoding(const std::u16string& received, const PageCode& page_code,
                                        bool traced);
+
+// A whole number typed in the field `name` ("Nr."), as the desktop reads it:
+// spaces before it, a sign, then decimal digits that fit 64 bits; refused as
+// "Nr.: 'abc' ist kein gültiger Integerwert".
+Checked<std::int64_t> CheckedInteger(const std::string& name, const std::string& text);
 
 }  // namespace viterbi::web

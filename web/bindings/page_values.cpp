@@ -14,7 +14,23 @@ MatrixRows RowsOf(const PageMatrix& matrix) {
   return {FromPage(matrix.row1), FromPage(matrix.row2), FromPage(matrix.row3)};
 }
 
+val Matrix(const MatrixRows& rows) {
+  val matrix = val::object();
+  matrix.set("row1", ToPage(rows.row1));
+  matrix.set("row2", ToPage(rows.row2));
+  matrix.set("row3", ToPage(rows.row3));
+  return matrix;
+}
+
 }  // namespace
+
+val PageRowsOf(const CodeRows& rows) {
+  val code = val::object();
+  code.set("generator", Matrix(rows.generator));
+  code.set("punctured", rows.Punctured());
+  code.set("puncturing", Matrix(rows.puncturing.value_or(MatrixRows{"1", "1", "1"})));
+  return code;
+}
 
 CodeRows RowsOf(const PageCode& code) {
   CodeRows rows{RowsOf(code.generator)};

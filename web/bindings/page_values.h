@@ -29,6 +29,10 @@ struct PageCode {
 
 CodeRows RowsOf(const PageCode& code);
 
+// `rows` as the page's fields hold them ({generator, punctured, puncturing}),
+// P as "1", "1", "1" when there is none.
+emscripten::val PageRowsOf(const CodeRows& rows);
+
 emscripten::val Refused(const std::string& message);
 emscripten::val Accepted();
 

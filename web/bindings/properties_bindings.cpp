@@ -15,7 +15,6 @@
 #include "engine/notation.h"
 #include "web/bindings/input_checks.h"
 #include "web/bindings/page_values.h"
-#include "web/bindings/text_conversion.h"
 
 namespace viterbi::web {
 
@@ -82,24 +81,12 @@ val PropertiesWhole(const PageCode& page_code, int terms) {
   return CodeProperties(page_code, terms, kAllWork);
 }
 
-val Matrix(const MatrixRows& rows) {
-  val matrix = val::object();
-  matrix.set("row1", ToPage(rows.row1));
-  matrix.set("row2", ToPage(rows.row2));
-  matrix.set("row3", ToPage(rows.row3));
-  return matrix;
-}
-
 val KnownCodeList() {
   val list = val::array();
   for (const KnownCode& known : KnownCodes()) {
     val entry = val::object();
     entry.set("name", known.name);
-    val code = val::object();
-    code.set("generator", Matrix(known.code.generator));
-    code.set("punctured", known.code.Punctured());
-    code.set("puncturing", Matrix(known.code.puncturing.value_or(MatrixRows{"1", "1", "1"})));
-    entry.set("code", code);
+    entry.set("code", PageRowsOf(known.code));
     entry.set("dFree", known.d_free);
     list.call<void>("push", entry);
   }

@@ -1,6 +1,6 @@
 'use strict';
 // The page's wiring: the engine (WebAssembly), the navigation between the
-// three pages and what they share. Every page reads fields, calls the engine
+// pages and what they share. Every page reads fields, calls the engine
 // and writes the results with textContent or value, never as HTML.
 
 const Viterbi = {engine: null, pages: {}};
@@ -32,7 +32,7 @@ Viterbi.countText = (value) =>
   value.toLocaleString('de-DE', {maximumFractionDigits: 3, useGrouping: true});
 Viterbi.bigCountText = (decimal) => BigInt(decimal).toLocaleString('de-DE');
 
-Viterbi.kPages = ['kanalkodierung', 'trellis', 'code-eigenschaften'];
+Viterbi.kPages = ['kanalkodierung', 'trellis', 'code-eigenschaften', 'uebungen', 'uebungsblatt'];
 
 // Shows the page the address names (#trellis, ...); the others keep their fields.
 Viterbi.showPage = () => {
@@ -48,6 +48,8 @@ Viterbi.showPage = () => {
     }
   }
   Viterbi.pages[name].shown();
+  // For the print styles, and for tests to wait on.
+  document.body.dataset.shown = name;
 };
 
 Viterbi.start = (engine) => {

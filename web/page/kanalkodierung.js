@@ -119,5 +119,5 @@ Viterbi.pages.kanalkodierung = (() => {
     });
   }
 
-  return {wire, shown() {}, setCode, message};
+  return {wire, shown: () => Viterbi.pages.trellis.followFields(), setCode, message};
 })();

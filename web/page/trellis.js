@@ -173,12 +173,19 @@ Viterbi.pages.trellis = (() => {
 
   function rowsText(rows) { return `${rows.row1}, ${rows.row2}, ${rows.row3}`; }
 
-  // Decodes the current fields with a trace, in the worker when long; `done`
-  // gets the refusal, or ''. Calls for the decoding under way wait for it.
+  // What the page decodes: a decoding exercise's received word and code
+  // ({received, rows}) after its "Lösung zeigen", until Kanalkodierung is
+  // shown again; otherwise Kanalkodierung's fields.
+  let exercise = null;
+  function source() {
+    return exercise || {received: Viterbi.receivedSequence(), rows: Viterbi.codeRows()};
+  }
+
+  // Decodes the source with a trace, in the worker when long; `done` gets
+  // the refusal, or ''. Calls for the decoding under way wait for it.
   let waiting = null;  // {key, callbacks}
-  function show(done) {
-    const rows = Viterbi.codeRows();
-    const received = Viterbi.receivedSequence();
+  function decodeSource(done) {
+    const {received, rows} = source();
     const newKey = JSON.stringify([rows, received]);
     if (newKey === key && trellis) {
       done('');
@@ -194,6 +201,23 @@ Viterbi.pages.trellis = (() => {
       if (waiting === mine) waiting = null;
       if (result.ok) install(result.trellis, newKey, rows);
       for (const callback of mine.callbacks) callback(result.ok ? '' : result.refusal);
+    });
+  }
+
+  // "Trellis ..." of Kanalkodierung: its fields.
+  function show(done) {
+    exercise = null;
+    decodeSource(done);
+  }
+  function followFields() {
+    exercise = null;
+  }
+  // A decoding exercise's trellis at `at` (the last step when null).
+  function showExercise(decoding, at, done) {
+    exercise = decoding;
+    decodeSource((refusal) => {
+      if (!refusal) setStep(at ?? data.steps);
+      done(refusal);
     });
   }
 
@@ -222,7 +246,7 @@ Viterbi.pages.trellis = (() => {
   }
 
   function shown() {
-    show((refusal) => {
+    decodeSource((refusal) => {
       message(refusal);
       const empty = !data;
       for (const id of ['step-back', 'step-forward', 'step-end', 'step-slider', 'zoom-in',
@@ -342,6 +366,6 @@ Viterbi.pages.trellis = (() => {
   // The PNG as the page itself would draw it.
   const pngCanvas = () => D.imageCanvas(scene, document.createElement('canvas'));
 
-  return {wire, shown, show, stats, svgText, pngCanvas, drawNow: draw,
+  return {wire, shown, show, showExercise, followFields, stats, svgText, pngCanvas, drawNow: draw,
           get step() { return step; }};
 })();

@@ -2,7 +2,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const {launch, openPage, settled, pagePath} = require('./browser.cjs');
+const {launch, openPage, settled, goTo, pagePath} = require('./browser.cjs');
 
 let browser;
 test.before(async () => { browser = await launch(); });
@@ -68,7 +68,7 @@ test('umlauts, control characters and markup stay text', async () => {
                'Bitte Empfangsfolge überprüfen: sie enthält an Stelle 3 das Steuerzeichen ' +
                'U+0007; erlaubt sind nur 0 und 1.');
   await page.fill('#g-row1', '<img src=x onerror="window.hacked=1">');
-  await page.click('#nav-code-eigenschaften');
+  await goTo(page, 'code-eigenschaften');
   assert.match(await text(page, 'eigenschaften-message'), /Stelle 1 das Zeichen '<'/);
   assert.equal(await page.evaluate(() => document.querySelectorAll('main img, main b').length),
                0);

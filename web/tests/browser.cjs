@@ -38,6 +38,14 @@ async function settled(page) {
   await page.waitForFunction(() => !Viterbi.jobs.busy);
 }
 
+// Clicks the page's link in the navigation and waits until the page is shown:
+// the click returns before the address's hashchange is handled.
+async function goTo(page, name) {
+  await page.click('#nav-' + name);
+  await page.waitForFunction((name) => !document.getElementById(name).hidden &&
+                              document.body.dataset.shown === name, name);
+}
+
 // viterbi.html from a web server on 127.0.0.1; close() ends it.
 async function serve() {
   const html = fs.readFileSync(pagePath);
@@ -55,4 +63,4 @@ async function screenshot(page, name) {
   await page.screenshot({path: path.join(screenshotDir, name), fullPage: true});
 }
 
-module.exports = {launch, openPage, settled, serve, screenshot, pageUrl, pagePath, screenshotDir};
+module.exports = {launch, openPage, settled, goTo, serve, screenshot, pageUrl, pagePath, screenshotDir};

@@ -1,7 +1,7 @@
 // The pages by keyboard alone, and a name for every control (what a screen reader says).
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const {launch, openPage} = require('./browser.cjs');
+const {launch, openPage, goTo} = require('./browser.cjs');
 
 let browser;
 test.before(async () => { browser = await launch(); });
@@ -45,6 +45,7 @@ test('Kanalkodierung by Tab, Enter and Space alone', async () => {
   await page.keyboard.press('Shift+Tab');
   await tabTo(page, 'trellis-button');
   await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.body.dataset.shown === 'trellis');
   assert.equal(await page.isVisible('#trellis'), true);
   await tabTo(page, 'trellis-view');
   await page.keyboard.press('End');
@@ -58,8 +59,10 @@ test('every control on every page has a name', async () => {
   await page.check('#puncturing');
   await page.click('#trellis-button');
   const nameless = [];
-  for (const name of ['kanalkodierung', 'trellis', 'code-eigenschaften']) {
-    await page.click('#nav-' + name);
+  for (const name of ['kanalkodierung', 'trellis', 'code-eigenschaften', 'uebungen',
+                      'uebungsblatt']) {
+    await goTo(page, name);
+    if (name === 'uebungsblatt') await page.click('#sheet-tasks');
     const ids = await page.$$eval(
         'a[href], input, select, button, textarea, [tabindex]',
         (controls) => controls.filter((c) => c.offsetParent !== null).map((c) => c.id));

@@ -2,7 +2,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const {launch, openPage, settled, serve, screenshot, pagePath} = require('./browser.cjs');
+const {launch, openPage, settled, goTo, serve, screenshot, pagePath} = require('./browser.cjs');
 const {kDefaultReceived} = require('./load_engine.cjs');
 
 const kDistancePrefix = 'Abstand der Empfangsfolge zur geschätzen Kodefolge: ';
@@ -219,7 +219,7 @@ for (const c of kLargeTrellises) {
 
 test('Code-Eigenschaften: the default code, and a known code taken over', async () => {
   const page = await openPage(browser);
-  await page.click('#nav-code-eigenschaften');
+  await goTo(page, 'code-eigenschaften');
   assert.equal(await text(page, 'code-text'),
                'G = 100111, 101011, 111101   (oktal 47, 53, 75)\nOhne Punktierung\n' +
                'K = 6, Gedächtnis m = 5, 32 Zustände, Coderate R = 1/3');
@@ -241,15 +241,16 @@ test('Code-Eigenschaften: the default code, and a known code taken over', async 
   assert.deepEqual(await page.$$eval('#spectrum th', (c) => c.map((x) => x.textContent)),
                    ['d', 'a_d', 'c_d', 'a_d / T', 'c_d / T']);
   // Navigation keeps the code: the main page now holds the known code with P.
-  await page.click('#nav-kanalkodierung');
+  await goTo(page, 'kanalkodierung');
   assert.equal(await page.isChecked('#puncturing'), true);
   assert.equal(await value(page, 'g-row1'), '1111001');
   await page.goBack();
+  await page.waitForFunction(() => document.body.dataset.shown === 'code-eigenschaften');
   assert.equal(await page.isVisible('#code-eigenschaften'), true);
   // A refused code: the message, nothing else.
-  await page.click('#nav-kanalkodierung');
+  await goTo(page, 'kanalkodierung');
   await page.fill('#g-row1', '11x1001');
-  await page.click('#nav-code-eigenschaften');
+  await goTo(page, 'code-eigenschaften');
   assert.match(await text(page, 'eigenschaften-message'),
                /^Bitte Matrix G überprüfen: Zeile 1 enthält an Stelle 3 das Zeichen 'x'/);
   assert.equal(await text(page, 'free-distance'), '');
@@ -260,12 +261,12 @@ test('the sequences and the trellis step survive going between the pages', async
   const page = await openPage(browser);
   await page.check('#inject-errors');
   await page.fill('#received-sequence', '0' + kDefaultReceived.slice(1));
-  await page.click('#nav-trellis');
+  await goTo(page, 'trellis');
   await page.click('#step-forward');
-  await page.click('#nav-code-eigenschaften');
-  await page.click('#nav-trellis');
+  await goTo(page, 'code-eigenschaften');
+  await goTo(page, 'trellis');
   assert.equal(await text(page, 'step-label'), 'Schritt 1 von 40');
-  await page.click('#nav-kanalkodierung');
+  await goTo(page, 'kanalkodierung');
   assert.equal(await value(page, 'received-sequence'), '0' + kDefaultReceived.slice(1));
   assert.equal(await page.isChecked('#inject-errors'), true);
 });
