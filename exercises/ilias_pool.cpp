@@ -214,7 +214,7 @@ std::string QuestionsName(std::string_view name) {
 
 bool IsIliasPoolName(std::string_view pool_name) {
   return pool_name.find("qpl") != std::string_view::npos &&
-         pool_name.find_first_of("/\\") == std::string_view::npos;
+         pool_name.find('/') == std::string_view::npos;
 }
 
 std::vector<ZipEntry> IliasPoolFiles(const std::vector<Exercise>& exercises, std::uint64_t seed,

@@ -28,7 +28,7 @@
 namespace viterbi {
 
 // Whether `pool_name` (the archive's name without ".zip") names a pool ILIAS
-// can import: it contains "qpl" and no "/" or "\".
+// can import: it contains "qpl" and no "/" (it is the archive's folder).
 bool IsIliasPoolName(std::string_view pool_name);
 
 // The pool's two files, the pool file first, for the sheet of `seed`; the
