@@ -160,9 +160,10 @@ void CheckSheetFiles(const SheetOptions& options) {
         CLI::ExitCodes::RequiredError);
   }
   if (!options.ilias.empty() && !IsIliasPoolName(IliasPoolName(options.ilias))) {
-    throw CLI::ValidationError("--ilias", "'" + options.ilias +
-                                              "' is not named as ILIAS finds a pool: the name "
-                                              "must contain qpl and end in .zip, e.g. blatt_qpl.zip");
+    throw CLI::ValidationError("--ilias",
+                               "'" + options.ilias +
+                                   "' is not named as ILIAS finds a pool: the name must contain "
+                                   "qpl and end in .zip, e.g. blatt_qpl.zip");
   }
 }
 

@@ -68,8 +68,8 @@ ExerciseSheetWindow::ExerciseSheetWindow(QWidget* owner)
   }
   write_qti21_ = platform::NewCheckBox(this, QRect(224, 166, 200, 17),
                                        QStringLiteral("QTI 2.1 (ZIP, z. B. OpenOlat)"));
-  write_ilias_ =
-      platform::NewCheckBox(this, QRect(224, 188, 200, 17), QStringLiteral("ILIAS-Fragenpool (ZIP)"));
+  write_ilias_ = platform::NewCheckBox(this, QRect(224, 188, 200, 17),
+                                       QStringLiteral("ILIAS-Fragenpool (ZIP)"));
   save_button_ = platform::NewButton(this, QRect(16, 262, 97, 25), QStringLiteral("Speichern ..."));
   saved_label_ = new platform::Label(this, QPoint(16, 238), QString());
   close_button_ = platform::NewButton(this, QRect(359, 262, 65, 25), QStringLiteral("Close"));

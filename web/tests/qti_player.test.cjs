@@ -28,8 +28,9 @@ function sheetItems(level, folder) {
                      String(level), '--count', '6', '--seed', String(2026 + level),
                      '--qti21', zip]);
   const unpacked = path.join(folder, `blatt-${level}`);
-  execFileSync('python3', ['-c', 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])',
-                           zip, unpacked]);
+  execFileSync('python3', [
+    '-c', 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])', zip,
+    unpacked]);
   const testXml = fs.readFileSync(path.join(unpacked, 'test.xml'), 'utf8');
   return [...testXml.matchAll(/<assessmentItemRef identifier="[^"]+" href="([^"]+)"/g)]
       .map((match) => fs.readFileSync(path.join(unpacked, match[1]), 'utf8'));
