@@ -1,6 +1,9 @@
 // A lecturer's sheet of 30 exercises, every kind at level 2: making it, the
 // task and the solution PDF and the Moodle XML, as `viterbi-cli sheet` does
-// for all three files. Goal: under a second. Beside it each step alone.
+// for all three files. Goal: under a second. The same sheet made and written
+// as a QTI 2.1 package and an ILIAS question pool (both ZIP files), as
+// `viterbi-cli sheet --qti21 --ilias` does. Goal: under a second. Beside them
+// each step alone.
 // Runs offscreen: exercise_sheet_bench [benchmark flags]
 #include <benchmark/benchmark.h>
 
@@ -12,7 +15,9 @@
 #include <vector>
 
 #include "exercises/exercise.h"
+#include "exercises/ilias_pool.h"
 #include "exercises/moodle_xml.h"
+#include "exercises/qti21_package.h"
 #include "sheets/exercise_sheet_pdf.h"
 
 namespace {
@@ -62,6 +67,30 @@ void BM_MoodleXml(benchmark::State& state) {
   }
 }
 
+void BM_CoursePlatforms(benchmark::State& state) {
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::vector<viterbi::Exercise> sheet = MakeBenchSheet();
+    bytes += viterbi::Qti21Package(sheet, kSeed).size();
+    bytes += viterbi::IliasPool(sheet, kSeed, "blatt_qpl").size();
+  }
+  benchmark::DoNotOptimize(bytes);
+}
+
+void BM_Qti21Package(benchmark::State& state) {
+  const std::vector<viterbi::Exercise> sheet = MakeBenchSheet();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(viterbi::Qti21Package(sheet, kSeed));
+  }
+}
+
+void BM_IliasPool(benchmark::State& state) {
+  const std::vector<viterbi::Exercise> sheet = MakeBenchSheet();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(viterbi::IliasPool(sheet, kSeed, "blatt_qpl"));
+  }
+}
+
 BENCHMARK(BM_WholeSheet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MakeSheet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pdf)
@@ -69,6 +98,9 @@ BENCHMARK(BM_Pdf)
     ->Arg(static_cast<int>(viterbi::SheetPart::kSolutions))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoodleXml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoursePlatforms)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Qti21Package)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IliasPool)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -17,7 +17,9 @@
 #include "cli/json_output.h"
 #include "exercises/answer_check.h"
 #include "exercises/exercise.h"
+#include "exercises/ilias_pool.h"
 #include "exercises/moodle_xml.h"
+#include "exercises/qti21_package.h"
 
 #ifdef VITERBI_SHEET_PDF
 #include <QByteArray>
@@ -97,6 +99,8 @@ struct SheetOptions {
   std::string pdf;
   std::string solutions;
   std::string moodle;
+  std::string qti21;
+  std::string ilias;
 };
 
 std::vector<std::string> SplitCommas(const std::string& text) {
@@ -125,12 +129,20 @@ std::string CountValidator(std::string& text) {
   return RangeError(text, 1, kMaxSheetExercises, "count");
 }
 
+// The pool's name ILIAS reads from the archive's file name: without the
+// folder and ".zip"; empty when the name does not end in ".zip".
+std::string IliasPoolName(const std::string& path) {
+  const std::filesystem::path file(path);
+  return file.extension() == ".zip" ? file.stem().string() : std::string();
+}
+
 // A usage error unless the sheet goes to at least one file, each to its own.
 void CheckSheetFiles(const SheetOptions& options) {
   std::vector<std::pair<const char*, std::filesystem::path>> named;
   for (const auto& [option, path] :
        {std::pair{"--pdf", &options.pdf}, std::pair{"--solutions", &options.solutions},
-        std::pair{"--moodle", &options.moodle}}) {
+        std::pair{"--moodle", &options.moodle}, std::pair{"--qti21", &options.qti21},
+        std::pair{"--ilias", &options.ilias}}) {
     if (path->empty()) {
       continue;
     }
@@ -143,8 +155,15 @@ void CheckSheetFiles(const SheetOptions& options) {
     named.emplace_back(option, normal);
   }
   if (named.empty()) {
-    throw CLI::RequiredError("a file to write is required: --pdf, --solutions or --moodle",
-                             CLI::ExitCodes::RequiredError);
+    throw CLI::RequiredError(
+        "a file to write is required: --pdf, --solutions, --moodle, --qti21 or --ilias",
+        CLI::ExitCodes::RequiredError);
+  }
+  if (!options.ilias.empty() && !IsIliasPoolName(IliasPoolName(options.ilias))) {
+    throw CLI::ValidationError("--ilias",
+                               "'" + options.ilias +
+                                   "' is not named as ILIAS finds a pool: the name must contain "
+                                   "qpl and end in .zip, e.g. blatt_qpl.zip");
   }
 }
 
@@ -264,6 +283,13 @@ std::vector<SheetFile> SheetFiles(const std::vector<Exercise>& sheet, const Shee
   if (!options.moodle.empty()) {
     files.push_back({"--moodle", options.moodle,
                      MoodleXml(sheet, SheetCategory(options.seed))});
+  }
+  if (!options.qti21.empty()) {
+    files.push_back({"--qti21", options.qti21, Qti21Package(sheet, options.seed)});
+  }
+  if (!options.ilias.empty()) {
+    files.push_back({"--ilias", options.ilias,
+                     IliasPool(sheet, options.seed, IliasPoolName(options.ilias))});
   }
   return files;
 }
@@ -396,7 +422,8 @@ void AddCheckCommand(CLI::App& app, CommandRun& selected) {
 void AddSheetCommand(CLI::App& app, CommandRun& selected) {
   auto options = std::make_shared<SheetOptions>();
   CLI::App* command =
-      app.add_subcommand("sheet", "Write a sheet of exercises: PDF to print, Moodle XML");
+      app.add_subcommand("sheet",
+                         "Write a sheet of exercises: PDF to print, Moodle XML, QTI 2.1, ILIAS");
   command->add_option("--kinds", options->kinds, "Kinds of exercise, in turn: " + KindNames())
       ->type_name("LIST")
       ->check(CLI::Validator(KindsValidator, "LIST"))
@@ -417,14 +444,25 @@ void AddSheetCommand(CLI::App& app, CommandRun& selected) {
                    "PDF file of the tasks with worked solutions and answers to write")
       ->type_name("FILE");
   command->add_option("--moodle", options->moodle, "Moodle XML file to write")->type_name("FILE");
+  command
+      ->add_option("--qti21", options->qti21,
+                   "QTI 2.1 content package (ZIP) to write: OpenOlat, OPAL/ONYX, Inspera, TAO")
+      ->type_name("FILE");
+  command
+      ->add_option("--ilias", options->ilias,
+                   "ILIAS question pool (ZIP) to write; the name contains qpl: blatt_qpl.zip")
+      ->type_name("FILE");
   command->footer(
-      "At least one of --pdf, --solutions and --moodle. The sheet's seed makes the sheet\n"
-      "again: every exercise takes its own seed from it, the kinds in turn. The PDF files\n"
-      "(A4) hold the tasks with a line for each answer, or the tasks with the worked\n"
-      "solutions and the answers; their heading names level, seed and count. The Moodle\n"
-      "XML file holds one cloze question per exercise with fields Moodle grades itself\n"
-      "and the worked solution as feedback. The files are written all or none, each\n"
-      "whole.\n\n"
+      "At least one of --pdf, --solutions, --moodle, --qti21 and --ilias. The sheet's\n"
+      "seed makes the sheet again: every exercise takes its own seed from it, the kinds\n"
+      "in turn. The PDF files (A4) hold the tasks with a line for each answer, or the\n"
+      "tasks with the worked solutions and the answers; their heading names level, seed\n"
+      "and count. The Moodle XML file holds one cloze question per exercise with fields\n"
+      "Moodle grades itself and the worked solution as feedback. The QTI 2.1 package\n"
+      "(imsmanifest.xml, one item per exercise, a test listing them) and the ILIAS\n"
+      "question pool (cloze questions; ILIAS finds the pool by the file's name, which\n"
+      "must contain qpl) hold the same fields, graded by the platform, and the solution\n"
+      "as feedback after the attempt. The files are written all or none, each whole.\n\n"
       "Example:\n"
       "  $ viterbi-cli sheet --kinds encode,decode --count 10 --seed 2027 \\\n"
       "      --pdf blatt.pdf --solutions loesung.pdf --moodle blatt.xml\n"

@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "exercises/ilias_pool.h"
 #include "exercises/moodle_xml.h"
+#include "exercises/qti21_package.h"
 #include "sheets/exercise_sheet_pdf.h"
 #include "ui/help_sections.h"
 #include "ui/platform/application.h"
@@ -41,9 +43,9 @@ ExerciseSheetWindow::ExerciseSheetWindow(QWidget* owner)
   for (std::size_t i = 0; i < kinds_.size(); ++i) {
     const int column = static_cast<int>(i % 2);
     const int row = static_cast<int>(i / 2);
-    kinds_[i] = platform::NewCheckBox(
-        this, QRect(24 + 200 * column, 32 + 22 * row, 180, 17),
-        QString::fromStdString(std::string(KindTitle(kExerciseKinds[i]))));
+    kinds_[i] =
+        platform::NewCheckBox(this, QRect(24 + 200 * column, 32 + 22 * row, 180, 17),
+                              QString::fromStdString(std::string(KindTitle(kExerciseKinds[i]))));
     kinds_[i]->setChecked(true);
   }
   new platform::Label(this, QPoint(16, 110), QStringLiteral("Stufe:"));
@@ -64,13 +66,17 @@ ExerciseSheetWindow::ExerciseSheetWindow(QWidget* owner)
   for (QCheckBox* output : {write_tasks_, write_solutions_, write_moodle_}) {
     output->setChecked(true);
   }
+  write_qti21_ = platform::NewCheckBox(this, QRect(224, 166, 200, 17),
+                                       QStringLiteral("QTI 2.1 (ZIP, z. B. OpenOlat)"));
+  write_ilias_ = platform::NewCheckBox(this, QRect(224, 188, 200, 17),
+                                       QStringLiteral("ILIAS-Fragenpool (ZIP)"));
   save_button_ = platform::NewButton(this, QRect(16, 262, 97, 25), QStringLiteral("Speichern ..."));
   saved_label_ = new platform::Label(this, QPoint(16, 238), QString());
   close_button_ = platform::NewButton(this, QRect(359, 262, 65, 25), QStringLiteral("Close"));
 
   platform::SetTabOrder({kinds_[0], kinds_[1], kinds_[2], kinds_[3], kinds_[4], kinds_[5], level_,
                          count_, seed_, write_tasks_, write_solutions_, write_moodle_,
-                         save_button_, close_button_});
+                         write_qti21_, write_ilias_, save_button_, close_button_});
   save_button_->setFocus();
   platform::SetHelpSection(this, QString::fromLatin1(help::kExercises));
   platform::ConnectHandler(save_button_, &QPushButton::clicked, this, &ExerciseSheetWindow::Save);
@@ -89,9 +95,15 @@ void ExerciseSheetWindow::SetLevel(int level) {
 ExerciseSheetWindow::SheetFiles ExerciseSheetWindow::FilesFor(const QString& chosen_name) const {
   const QFileInfo chosen(chosen_name);
   const QString suffix = chosen.suffix().toLower();
-  const QString base = suffix == QStringLiteral("pdf") || suffix == QStringLiteral("xml")
-                           ? chosen_name.left(chosen_name.size() - suffix.size() - 1)
-                           : chosen_name;
+  QString base = suffix == QStringLiteral("pdf") || suffix == QStringLiteral("xml") ||
+                         suffix == QStringLiteral("zip")
+                     ? chosen_name.left(chosen_name.size() - suffix.size() - 1)
+                     : chosen_name;
+  for (const QString& ending : {QStringLiteral("-qti21"), QStringLiteral("_qpl")}) {
+    if (suffix == QStringLiteral("zip") && base.endsWith(ending)) {
+      base.chop(ending.size());
+    }
+  }
   SheetFiles files;
   if (write_tasks_->isChecked()) {
     files.tasks = base + QStringLiteral(".pdf");
@@ -101,6 +113,12 @@ ExerciseSheetWindow::SheetFiles ExerciseSheetWindow::FilesFor(const QString& cho
   }
   if (write_moodle_->isChecked()) {
     files.moodle = base + QStringLiteral(".xml");
+  }
+  if (write_qti21_->isChecked()) {
+    files.qti21 = base + QStringLiteral("-qti21.zip");
+  }
+  if (write_ilias_->isChecked()) {
+    files.ilias = base + QStringLiteral("_qpl.zip");
   }
   return files;
 }
@@ -122,16 +140,21 @@ void ExerciseSheetWindow::Save() {
     return;
   }
   if (!write_tasks_->isChecked() && !write_solutions_->isChecked() &&
-      !write_moodle_->isChecked()) {
-    platform::ShowMessage(QStringLiteral(
-        "Bitte mindestens eine Datei wählen: Aufgabenblatt, Lösungsblatt oder Moodle-XML."));
+      !write_moodle_->isChecked() && !write_qti21_->isChecked() && !write_ilias_->isChecked()) {
+    platform::ShowMessage(
+        QStringLiteral("Bitte mindestens eine Datei wählen: Aufgabenblatt, Lösungsblatt, "
+                       "Moodle-XML, QTI 2.1 oder ILIAS-Fragenpool."));
     return;
   }
+  // The dialog offers the first format chosen.
   const bool pdf = write_tasks_->isChecked() || write_solutions_->isChecked();
+  const bool xml = !pdf && write_moodle_->isChecked();
   const platform::SaveFileAnswer answer = platform::AskSaveFileName(
       this, {QStringLiteral("Übungsblatt speichern"),
-             QStringLiteral("blatt-%1.%2").arg(seed).arg(pdf ? "pdf" : "xml"),
-             pdf ? QStringLiteral("PDF-Dokument (*.pdf)") : QStringLiteral("Moodle-XML (*.xml)")});
+             QStringLiteral("blatt-%1.%2").arg(seed).arg(pdf ? "pdf" : xml ? "xml" : "zip"),
+             pdf   ? QStringLiteral("PDF-Dokument (*.pdf)")
+             : xml ? QStringLiteral("Moodle-XML (*.xml)")
+                   : QStringLiteral("ZIP-Archiv (*.zip)")});
   if (answer.file_name.isEmpty()) {
     return;
   }
@@ -147,6 +170,14 @@ void ExerciseSheetWindow::Save() {
   if (!names.moodle.isEmpty()) {
     files.push_back({names.moodle, QByteArray::fromStdString(MoodleXml(
                                        *sheet, SheetCategory(seed)))});
+  }
+  if (!names.qti21.isEmpty()) {
+    files.push_back({names.qti21, QByteArray::fromStdString(Qti21Package(*sheet, seed))});
+  }
+  if (!names.ilias.isEmpty()) {
+    // ILIAS finds the pool's files by the archive's name.
+    const std::string pool = QFileInfo(names.ilias).completeBaseName().toStdString();
+    files.push_back({names.ilias, QByteArray::fromStdString(IliasPool(*sheet, seed, pool))});
   }
   if (const QString failed = platform::WriteFilesWhole(files); !failed.isEmpty()) {
     platform::MessageBox(QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.")

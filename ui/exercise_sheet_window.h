@@ -20,10 +20,12 @@ class Label;
 
 // The window "Übungsblatt": a sheet of exercises for a lecturer, made from
 // the kinds checked (in turn), a level, a count and the sheet's number (its
-// seed), written as an exercise sheet and a solution sheet (PDF) and as Moodle
-// XML. "Speichern ..." asks for one file name and writes, beside it, the
-// sheet ("blatt.pdf"), its solutions ("blatt-loesungen.pdf") and the Moodle
-// file ("blatt.xml"), all of them or none. It works in place of its `owner`
+// seed), written as an exercise sheet and a solution sheet (PDF), as Moodle
+// XML, as a QTI 2.1 package and as an ILIAS question pool. "Speichern ..."
+// asks for one file name and writes, beside it, the sheet ("blatt.pdf"), its
+// solutions ("blatt-loesungen.pdf"), the Moodle file ("blatt.xml"), the QTI
+// package ("blatt-qti21.zip") and the ILIAS pool ("blatt_qpl.zip"), those
+// checked, all of them or none. It works in place of its `owner`
 // (the exercise window), which it enables again on "Close".
 class ExerciseSheetWindow : public platform::OwnedForm {
   Q_OBJECT
@@ -45,11 +47,15 @@ class ExerciseSheetWindow : public platform::OwnedForm {
   void Save();
 
   // The files Save writes for the name the user chose: the name without its
-  // suffix, then ".pdf", "-loesungen.pdf" and ".xml", for the outputs checked.
+  // suffix (".pdf", ".xml", ".zip", and "-qti21.zip" or "_qpl.zip" whole),
+  // then ".pdf", "-loesungen.pdf", ".xml", "-qti21.zip" and "_qpl.zip", for
+  // the outputs checked.
   struct SheetFiles {
     QString tasks;      // empty when not written
     QString solutions;  // empty when not written
     QString moodle;     // empty when not written
+    QString qti21;      // empty when not written
+    QString ilias;      // empty when not written
   };
   SheetFiles FilesFor(const QString& chosen_name) const;
 
@@ -60,6 +66,8 @@ class ExerciseSheetWindow : public platform::OwnedForm {
   QCheckBox* write_tasks_;        // "Aufgabenblatt (PDF)"
   QCheckBox* write_solutions_;    // "Lösungsblatt (PDF)"
   QCheckBox* write_moodle_;       // "Moodle-XML"
+  QCheckBox* write_qti21_;        // "QTI 2.1 (ZIP, z. B. OpenOlat)", unchecked at first
+  QCheckBox* write_ilias_;        // "ILIAS-Fragenpool (ZIP)", unchecked at first
   QPushButton* save_button_;      // "Speichern ..."
   platform::Label* saved_label_;  // the files written last
   QPushButton* close_button_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,7 +12,9 @@
 #include <nlohmann/json.hpp>
 
 #include "exercises/exercise.h"
+#include "exercises/ilias_pool.h"
 #include "exercises/moodle_xml.h"
+#include "exercises/qti21_package.h"
 #include "tests/cli/cli_cases.h"
 #include "tests/cli/cli_runner.h"
 
@@ -145,8 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      2,
                      "",
-                     "viterbi-cli: a file to write is required: --pdf, --solutions or --moodle "
-                     "(see 'viterbi-cli sheet --help')\n"},
+                     "viterbi-cli: a file to write is required: --pdf, --solutions, --moodle, "
+                     "--qti21 or --ilias (see 'viterbi-cli sheet --help')\n"},
         ExerciseCase{"sheet_same_file_twice",
                      {"sheet", "--kinds", "encode", "--pdf", "blatt.pdf", "--moodle", "x.xml",
                       "--solutions", "./blatt.pdf"},
@@ -155,6 +158,50 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      "viterbi-cli: --solutions: './blatt.pdf' is also the file of --pdf (see "
                      "'viterbi-cli sheet --help')\n"},
+        ExerciseCase{"sheet_same_file_for_two_formats",
+                     {"sheet", "--kinds", "encode", "--qti21", "blatt_qpl.zip", "--ilias",
+                      "blatt_qpl.zip"},
+                     {},
+                     2,
+                     "",
+                     "viterbi-cli: --ilias: 'blatt_qpl.zip' is also the file of --qti21 (see "
+                     "'viterbi-cli sheet --help')\n"},
+        // ILIAS finds the pool's files by the archive's name.
+        ExerciseCase{"sheet_ilias_name_without_qpl",
+                     {"sheet", "--kinds", "encode", "--ilias", "blatt.zip"},
+                     {},
+                     2,
+                     "",
+                     "viterbi-cli: --ilias: 'blatt.zip' is not named as ILIAS finds a pool: the "
+                     "name must contain qpl and end in .zip, e.g. blatt_qpl.zip (see 'viterbi-cli "
+                     "sheet --help')\n"},
+        ExerciseCase{"sheet_ilias_name_without_zip",
+                     {"sheet", "--kinds", "encode", "--ilias", "blatt_qpl.xml"},
+                     {},
+                     2,
+                     "",
+                     "viterbi-cli: --ilias: 'blatt_qpl.xml' is not named as ILIAS finds a pool: "
+                     "the name must contain qpl and end in .zip, e.g. blatt_qpl.zip (see "
+                     "'viterbi-cli sheet --help')\n"},
+        ExerciseCase{"sheet_qti21_count_too_large",
+                     {"sheet", "--kinds", "encode", "--count", "201", "--qti21", "x.zip"},
+                     {},
+                     2,
+                     "",
+                     "viterbi-cli: --count: '201' is not a count from 1 to 200 (see 'viterbi-cli "
+                     "sheet --help')\n"},
+        ExerciseCase{"sheet_ilias_without_kind",
+                     {"sheet", "--ilias", "x_qpl.zip"},
+                     {},
+                     2,
+                     "",
+                     "viterbi-cli: --kinds is required (see 'viterbi-cli sheet --help')\n"},
+        ExerciseCase{"sheet_qti21_unwritable",
+                     {"sheet", "--kinds", "encode", "--qti21", "/nonexistent-folder/blatt.zip"},
+                     {},
+                     1,
+                     "",
+                     "viterbi-cli: --qti21: cannot write '/nonexistent-folder/blatt.zip'\n"},
         ExerciseCase{"negative_seed",
                      {"exercise", "--kind", "text", "--seed", "-1"},
                      {},
@@ -208,6 +255,47 @@ TEST(SheetCommandTest, WritesTheSheetsMoodleFile) {
   EXPECT_EQ(testing::ReadFile(path), MoodleXml(sheet, "VITERBI/Blatt 2027"));
   EXPECT_FALSE(std::filesystem::exists(path + ".part"));
   std::filesystem::remove(path);
+}
+
+// The QTI 2.1 package and the ILIAS pool of a sheet, written whole; the pool
+// named after the archive.
+TEST(SheetCommandTest, WritesTheSheetsQtiAndIliasFiles) {
+  const std::string qti21 = testing::TempPath("qti21.zip");
+  const std::string ilias = testing::TempPath("blatt_qpl.zip");
+  const CliResult result =
+      RunViterbiCli({"sheet", "--kinds", "decode,properties", "--level", "2", "--count", "5",
+                     "--seed", "2027", "--qti21", qti21, "--ilias", ilias},
+                    std::nullopt);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "5 Übungen geschrieben: " + qti21 + ", " + ilias + "\n");
+  const std::vector<Exercise> sheet =
+      *MakeSheet({ExerciseKind::kDecode, ExerciseKind::kProperties}, 2, 5, 2027);
+  EXPECT_EQ(testing::ReadFile(qti21), Qti21Package(sheet, 2027));
+  const std::string pool_name = std::filesystem::path(ilias).stem().string();
+  EXPECT_EQ(testing::ReadFile(ilias), IliasPool(sheet, 2027, pool_name));
+  for (const std::string& path : {qti21, ilias}) {
+    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+    std::filesystem::remove(path);
+  }
+}
+
+// A file that cannot be written leaves none written, the others' old
+// contents kept.
+TEST(SheetCommandTest, WritesAllFormatsOrNone) {
+  const std::string moodle = testing::TempPath("keep.xml");
+  const std::string qti21 = testing::TempPath("none.zip");
+  std::ofstream(moodle) << "alt";
+  const CliResult result =
+      RunViterbiCli({"sheet", "--kinds", "text", "--moodle", moodle, "--qti21", qti21, "--ilias",
+                     "/nonexistent-folder/blatt_qpl.zip"},
+                    std::nullopt);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "viterbi-cli: --ilias: cannot write '/nonexistent-folder/blatt_qpl.zip'\n");
+  EXPECT_EQ(testing::ReadFile(moodle), "alt");
+  EXPECT_FALSE(std::filesystem::exists(qti21));
+  EXPECT_FALSE(std::filesystem::exists(qti21 + ".part"));
+  EXPECT_FALSE(std::filesystem::exists(moodle + ".part"));
+  std::filesystem::remove(moodle);
 }
 
 #ifndef VITERBI_SHEET_PDF

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "exercises/answer_check.h"
+#include "exercises/ilias_pool.h"
+#include "exercises/qti21_package.h"
 #include "ui/exercise_sheet_window.h"
 #include "ui/platform/label.h"
 #include "ui/platform/memo.h"
@@ -312,17 +314,68 @@ TEST_F(ExerciseSheetWindowTest, WritesTheSheetItsSolutionsAndTheMoodleFile) {
 TEST_F(ExerciseSheetWindowTest, NamesTheFilesAfterTheChosenOne) {
   OpenSheet();
   using Files = ExerciseSheetWindow::SheetFiles;
-  const auto files = [this](const char* chosen) { return Sheet()->FilesFor(QString::fromUtf8(chosen)); };
-  const auto equal = [](const Files& a, const Files& b) {
-    return a.tasks == b.tasks && a.solutions == b.solutions && a.moodle == b.moodle;
+  const auto files = [this](const char* chosen) {
+    return Sheet()->FilesFor(QString::fromUtf8(chosen));
   };
-  EXPECT_TRUE(equal(files("/k/blatt.pdf"), {"/k/blatt.pdf", "/k/blatt-loesungen.pdf", "/k/blatt.xml"}));
-  EXPECT_TRUE(equal(files("/k/blatt.XML"), {"/k/blatt.pdf", "/k/blatt-loesungen.pdf", "/k/blatt.xml"}));
-  EXPECT_TRUE(equal(files("/k/blatt"), {"/k/blatt.pdf", "/k/blatt-loesungen.pdf", "/k/blatt.xml"}));
-  EXPECT_TRUE(equal(files("/k/v1.2"), {"/k/v1.2.pdf", "/k/v1.2-loesungen.pdf", "/k/v1.2.xml"}));
+  const auto equal = [](const Files& a, const Files& b) {
+    return a.tasks == b.tasks && a.solutions == b.solutions && a.moodle == b.moodle &&
+           a.qti21 == b.qti21 && a.ilias == b.ilias;
+  };
+  EXPECT_TRUE(equal(files("/k/blatt.pdf"),
+                    {"/k/blatt.pdf", "/k/blatt-loesungen.pdf", "/k/blatt.xml", "", ""}));
+  EXPECT_TRUE(equal(files("/k/blatt.XML"),
+                    {"/k/blatt.pdf", "/k/blatt-loesungen.pdf", "/k/blatt.xml", "", ""}));
+  EXPECT_TRUE(
+      equal(files("/k/blatt"), {"/k/blatt.pdf", "/k/blatt-loesungen.pdf", "/k/blatt.xml", "", ""}));
+  EXPECT_TRUE(
+      equal(files("/k/v1.2"), {"/k/v1.2.pdf", "/k/v1.2-loesungen.pdf", "/k/v1.2.xml", "", ""}));
   Sheet()->write_tasks_->setChecked(false);
   Sheet()->write_moodle_->setChecked(false);
-  EXPECT_TRUE(equal(files("/k/blatt.pdf"), {"", "/k/blatt-loesungen.pdf", ""}));
+  EXPECT_TRUE(equal(files("/k/blatt.pdf"), {"", "/k/blatt-loesungen.pdf", "", "", ""}));
+  // The archives' names, from any of the names the window suggests or writes.
+  Sheet()->write_qti21_->setChecked(true);
+  Sheet()->write_ilias_->setChecked(true);
+  const Files all = {"", "/k/blatt-loesungen.pdf", "", "/k/blatt-qti21.zip", "/k/blatt_qpl.zip"};
+  for (const char* chosen :
+       {"/k/blatt", "/k/blatt.zip", "/k/blatt-qti21.zip", "/k/blatt_qpl.ZIP"}) {
+    EXPECT_TRUE(equal(files(chosen), all)) << chosen;
+  }
+  EXPECT_TRUE(equal(files("/k/blatt_qpl"), {"", "/k/blatt_qpl-loesungen.pdf", "",
+                                            "/k/blatt_qpl-qti21.zip", "/k/blatt_qpl_qpl.zip"}));
+}
+
+// The course platforms' archives alone: the dialog offers a ZIP file, the
+// files are those the command line writes for the same sheet.
+TEST_F(ExerciseSheetWindowTest, WritesTheQtiPackageAndTheIliasPool) {
+  OpenSheet();
+  EXPECT_FALSE(Sheet()->write_qti21_->isChecked());
+  EXPECT_FALSE(Sheet()->write_ilias_->isChecked());
+  Sheet()->write_tasks_->setChecked(false);
+  Sheet()->write_solutions_->setChecked(false);
+  Sheet()->write_moodle_->setChecked(false);
+  Sheet()->write_qti21_->setChecked(true);
+  Sheet()->write_ilias_->setChecked(true);
+  Sheet()->count_->setText(QStringLiteral("5"));
+  Sheet()->seed_->setText(QStringLiteral("2027"));
+  SaveFileAnswers answer(FileIn(QStringLiteral("blatt-2027.zip")));
+  Click(Sheet()->save_button_);
+
+  EXPECT_TRUE(boxes_.requests().empty());
+  ASSERT_EQ(answer.requests().size(), 1u);
+  EXPECT_EQ(answer.requests()[0].suggested_name, QStringLiteral("blatt-2027.zip"));
+  EXPECT_EQ(answer.requests()[0].filters, QStringLiteral("ZIP-Archiv (*.zip)"));
+  const std::vector<Exercise> sheet = *MakeSheet(
+      std::vector<ExerciseKind>(kExerciseKinds.begin(), kExerciseKinds.end()), 3, 5, 2027);
+  const auto read = [this](const char* name) {
+    QFile file(FileIn(QString::fromLatin1(name)));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll().toStdString();
+  };
+  EXPECT_EQ(read("blatt-2027-qti21.zip"), Qti21Package(sheet, 2027));
+  EXPECT_EQ(read("blatt-2027_qpl.zip"), IliasPool(sheet, 2027, "blatt-2027_qpl"));
+  EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files).size(), 2);
+  EXPECT_EQ(Sheet()->saved_label_->text(),
+            QStringLiteral("Geschrieben: blatt-2027-qti21.zip, blatt-2027_qpl.zip"));
 }
 
 struct SheetRefusal {
@@ -378,8 +431,8 @@ INSTANTIATE_TEST_SUITE_P(
                        s.write_solutions_->setChecked(false);
                        s.write_moodle_->setChecked(false);
                      },
-                     "Bitte mindestens eine Datei wählen: Aufgabenblatt, Lösungsblatt oder "
-                     "Moodle-XML."}),
+                     "Bitte mindestens eine Datei wählen: Aufgabenblatt, Lösungsblatt, "
+                     "Moodle-XML, QTI 2.1 oder ILIAS-Fragenpool."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ExerciseSheetWindowTest, AnUnwritableFileLeavesEveryFileAsItWas) {
