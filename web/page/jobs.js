@@ -33,12 +33,16 @@ Viterbi.jobs = (() => {
     Viterbi.byId('busy').hidden = pending.size === 0;
   }
 
-  function start() {
-    if (worker) return;
+  function workerBlobUrl() {
     const source = (id) => Viterbi.byId(id).textContent;
     const parts = ['engine-script', 'drawing-script', 'calls-script', 'worker-script']
         .map(source);
-    workerUrl = URL.createObjectURL(new Blob([parts.join('\n')], {type: 'text/javascript'}));
+    return URL.createObjectURL(new Blob([parts.join('\n')], {type: 'text/javascript'}));
+  }
+
+  function start() {
+    if (worker) return;
+    workerUrl = workerBlobUrl();
     worker = new Worker(workerUrl);
     worker.onmessage = ({data}) => settle(data.id, data.result);
     worker.onerror = (event) => {
@@ -92,13 +96,64 @@ Viterbi.jobs = (() => {
                        args.filter((a) => ArrayBuffer.isView(a)).map((a) => a.buffer));
   }
 
+  // Runs that report as they go (the trial, the search) have a worker of
+  // their own per kind, kept from one run to the next; cancel() ends it, and
+  // the next run starts a fresh one. `report` gets each partial answer, `done`
+  // the last ({ok, ...} or {ok: false, refusal}); neither is called after
+  // cancel().
+  const runners = {};
+  let runnerUrl = '';
+
+  function run(kind, args, {report, done}) {
+    runnerUrl ||= workerBlobUrl();
+    const runner = runners[kind] ??= new Worker(runnerUrl);
+    let over = false;
+    const end = (terminate) => {
+      over = true;
+      runner.onmessage = runner.onerror = null;
+      if (terminate) {
+        runner.terminate();
+        delete runners[kind];
+      }
+    };
+    runner.onmessage = ({data}) => {
+      if (over) return;
+      if ('partial' in data) {
+        report(data.partial);
+        return;
+      }
+      end(false);
+      done(data.result);
+    };
+    runner.onerror = (event) => {
+      event.preventDefault();
+      end(true);
+      done({ok: false, refusal: 'Die Berechnung ist fehlgeschlagen: ' +
+                                (event.message || 'unbekannter Fehler')});
+    };
+    runner.postMessage({id: 0, kind, args});
+    return {cancel() { if (!over) end(true); }};
+  }
+
+  // Leaving or reloading the page ends every worker at once.
+  function endAll() {
+    for (const kind of Object.keys(runners)) {
+      runners[kind].terminate();
+      delete runners[kind];
+    }
+    worker?.terminate();
+    worker = null;
+  }
+
   function wire() {
     Viterbi.byId('cancel-job').addEventListener('click',
         () => restart('Die Berechnung wurde abgebrochen.'));
+    window.addEventListener('pagehide', endAll);
     // Ready before the first long call, but not competing with the page's
     // first second, in which a student has hardly clicked yet.
     setTimeout(() => (window.requestIdleCallback || setTimeout)(start), 1000);
   }
 
-  return {wire, call, get busy() { return pending.size > 0; }};
+  return {wire, call, run, get busy() { return pending.size > 0; },
+          get runs() { return Object.keys(runners).length; }};
 })();
