@@ -95,16 +95,33 @@ val RunSearch(const PageMatrix& g, const std::string& max_period, const std::str
   }
   std::string blocks;
   std::uint64_t reached = 0;
-  const Checked<SearchOutcome> outcome = SearchFreeDistance(
-      input->g.row1, input->g.row2, input->g.row3, input->max_period, input->threshold,
-      [&](const ListedMatrix& matrix) {
-        if (static_cast<double>(reached++) < limit) {
-          AppendSearchBlock(blocks, matrix);
+  // As the desktop's listing: once it is full, a period only counts, which
+  // spares forming every matrix.
+  const Checked<SearchOutcome> outcome = SearchPeriods(
+      input->g.row1, input->g.row2, input->g.row3, [&](int period) -> std::optional<PeriodSearch> {
+        if (period > input->max_period) {
+          return std::nullopt;
         }
-        return true;
-      },
-      [&](const SearchProgress& progress) {
-        return on_progress(Progress(progress, input->max_period, blocks, reached)).as<bool>();
+        PeriodSearch search;
+        search.threshold = input->threshold;
+        const bool counting = static_cast<double>(reached) >= limit;
+        if (!counting) {
+          search.sink = [&](const ListedMatrix& matrix) {
+            if (static_cast<double>(reached++) < limit) {
+              AppendSearchBlock(blocks, matrix);
+            }
+            return true;
+          };
+        }
+        search.progress = [&](const SearchProgress& progress) {
+          return on_progress(Progress(progress, input->max_period, blocks, reached)).as<bool>();
+        };
+        search.finished = [&reached, counting](const SearchOutcome& searched) {
+          if (counting) {
+            reached += searched.listed;
+          }
+        };
+        return search;
       });
   if (!outcome) {
     return Refused(outcome.refusal());

@@ -33,7 +33,7 @@ Viterbi.countText = (value) =>
 Viterbi.bigCountText = (decimal) => BigInt(decimal).toLocaleString('de-DE');
 
 Viterbi.kPages = ['kanalkodierung', 'trellis', 'code-eigenschaften', 'uebungen', 'uebungsblatt',
-                  'periodische-fehler'];
+                  'periodische-fehler', 'freie-distanz'];
 
 // Saves `blob` as a file named `name` (the browser asks where, or downloads).
 Viterbi.download = (blob, name) => {

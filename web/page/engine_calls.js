@@ -4,7 +4,7 @@
 // `most`, the most work to do now: trellis nodes (steps times states) for a
 // decoding, states for the code properties. Larger work answers {ok: true,
 // work} without its result; the worker then makes the call without a limit.
-// The runs that report as they go (the trial) run only in a worker of
+// The runs that report as they go (trial, search) run only in a worker of
 // their own and hand each partial answer to `report`.
 
 const EngineCalls = {
@@ -35,6 +35,12 @@ const EngineCalls = {
           return true;
         });
   },
+  // The free-distance search: its progress with the blocks listed since the last.
+  search: (engine, [g, maxPeriod, threshold, limit], most, report) =>
+    engine.runSearch(g, maxPeriod, threshold, limit, (progress) => {
+      report(progress);
+      return true;
+    }),
   // A trellis from Trellis.bytes() drawn as a PNG (a Blob), with its plan.
   async png(engine, [bytes, step, showSymbols]) {
     const result = engine.trellisFromBytes(bytes);

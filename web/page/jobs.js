@@ -155,5 +155,6 @@ Viterbi.jobs = (() => {
   }
 
   return {wire, call, run, get busy() { return pending.size > 0; },
-          get runs() { return Object.keys(runners).length; }};
+          get runs() { return Object.keys(runners).length; },
+          get runnerUrl() { return runnerUrl; }};
 })();

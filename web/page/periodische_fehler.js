@@ -102,7 +102,8 @@ Viterbi.pages['periodische-fehler'] = (() => {
   }
 
   function saveCsv() {
-    if (chart) Viterbi.download(new Blob([chart.csv], {type: 'text/csv'}), 'periodische_fehler.csv');
+    if (!chart) return;
+    Viterbi.download(new Blob([chart.csv], {type: 'text/csv'}), 'periodische_fehler.csv');
   }
 
   function wire() {

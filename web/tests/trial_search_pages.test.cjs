@@ -7,7 +7,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const {spawnSync} = require('node:child_process');
-const {launch, openPage, goTo} = require('./browser.cjs');
+const {launch, openPage, goTo, screenshot} = require('./browser.cjs');
 
 const cli = process.env.VITERBI_CLI ||
     path.join(__dirname, '..', '..', 'build', 'release', 'cli', 'viterbi-cli');
@@ -29,6 +29,17 @@ const searchDone = (page) =>
 
 async function fill(page, values) {
   for (const [id, value] of Object.entries(values)) await page.fill('#' + id, value);
+}
+
+// Resolves when `worker` has ended, fails after 10 s.
+function closing(worker) {
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`worker ${worker.url()} still runs`)), 10000);
+    worker.once('close', () => {
+      clearTimeout(timer);
+      resolve();
+    });
+  });
 }
 
 // Frames keep coming while a run works in its worker (a page that ran it
@@ -80,6 +91,29 @@ test('a trial lists the lines of viterbi-cli trial and continues the generator',
   await page.context().close();
 });
 
+test('a search lists the blocks of viterbi-cli search', async () => {
+  const page = await openPage(browser);
+  await goTo(page, 'freie-distanz');
+  assert.equal(await page.textContent('#search-results'), 'Ergebnis:');
+  await fill(page, {'search-g1': '1011', 'search-g2': '1101', 'search-g3': '1111',
+                    'search-period': '4', 'search-threshold': '5'});
+  await page.click('#search-go');
+  await searchDone(page);
+  assert.equal(await page.textContent('#search-results'),
+               cliText(['search', '-g', '1011,1101,1111', '--period', '4', '--threshold', '5']));
+  assert.equal(await page.textContent('#distanz-message'), '');
+  // Beyond the listing's limit only the count goes on.
+  await page.evaluate(() => { Viterbi.pages['freie-distanz'].limit = 3; });
+  await fill(page, {'search-period': '2', 'search-threshold': '0'});
+  await page.click('#search-go');
+  await searchDone(page);
+  assert.equal((await page.textContent('#search-results')).split('\n\n').length - 1, 3);
+  assert.equal(await page.textContent('#distanz-message'),
+               '70 Matrizen erreichen die Schwelle d >= 0. Angezeigt werden nur die ersten 3.');
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
 // One field of each kind wrong at a time: the page's message, every field
 // as typed, and the last run's results where they were.
 const refusals = [
@@ -98,19 +132,34 @@ const refusals = [
    message: 'Bitte höchstens so viele Fehler wählen, wie eine Periode Bits hat.'},
   {page: 'periodische-fehler', kanal: {'g-row2': '10101'},
    message: 'Bitte Matrix G auf gleiche Zeilenlängen überprüfen.'},
+  {page: 'freie-distanz', fields: {'search-g2': '10a011'},
+   message: "Bitte Matrix G überprüfen: Zeile 2 enthält an Stelle 3 das Zeichen 'a'; " +
+            'erlaubt sind nur 0 und 1.'},
+  {page: 'freie-distanz', fields: {'search-g1': '1', 'search-g2': '1', 'search-g3': '1'},
+   message: 'Bitte Matrix G mit 2 bis 8 Spalten für die Suche eingeben.'},
+  {page: 'freie-distanz', fields: {'search-g3': '11110'},
+   message: 'Bitte Matrix G auf gleiche Zeilenlängen überprüfen.'},
+  {page: 'freie-distanz', fields: {'search-period': '11'},
+   message: 'Bitte als maximale Länge höchstens 10 wählen.'},
+  {page: 'freie-distanz', fields: {'search-period': 'drei'},
+   message: "'drei' ist kein gültiger Integerwert"},
+  {page: 'freie-distanz', fields: {'search-threshold': '>= 5'},
+   message: "'>= 5' ist kein gültiger Integerwert"},
 ];
 
 test('a refused field keeps what was typed and the last results', async (t) => {
   const page = await openPage(browser);
-  for (const name of ['periodische-fehler']) {
+  for (const name of ['periodische-fehler', 'freie-distanz']) {
     await goTo(page, name);
     await page.click(name === 'freie-distanz' ? '#search-go' : '#trial-go');
     await (name === 'freie-distanz' ? searchDone(page) : trialDone(page));
+    await screenshot(page, `web-${name}.png`);
   }
-  const results = {'periodische-fehler': await page.textContent('#trial-results')};
+  const results = {'periodische-fehler': await page.textContent('#trial-results'),
+                   'freie-distanz': await page.textContent('#search-results')};
   const messageId = {'periodische-fehler': 'fehler-message', 'freie-distanz': 'distanz-message'};
-  const fieldIds = await page.$$eval('#periodische-fehler input, #kanalkodierung input',
-                                     (all) => all.map((e) => e.id));
+  const fieldIds = await page.$$eval('#periodische-fehler input, #freie-distanz input, ' +
+                                     '#kanalkodierung input', (all) => all.map((e) => e.id));
   const values = async () => Object.fromEntries(await Promise.all(
       fieldIds.map(async (id) => [id, await page.inputValue('#' + id)])));
   const defaults = await values();
@@ -149,7 +198,8 @@ test('long runs keep the page answering, end with "Abbrechen" and with the page'
   await fill(page, {'trial-trials': '20000'});
   await page.click('#trial-go');
   assert.equal(await page.isVisible('#trial-progress'), true);
-  assert.equal(await page.textContent('#trial-progress-label'), 'Versuche werden durchgeführt ...');
+  assert.equal(await page.textContent('#trial-progress-label'),
+               'Versuche werden durchgeführt ...');
   await page.waitForFunction(() =>
     document.getElementById('trial-results').textContent.split('\n').length > 2);
   const gaps = await frameGaps(page);
@@ -161,13 +211,15 @@ test('long runs keep the page answering, end with "Abbrechen" and with the page'
   assert.equal(await page.inputValue('#trial-word'), 'EXAMPLES');
   await page.mouse.wheel(0, 200);
   await page.waitForFunction(() => window.scrollY > 0);
-  const runner = page.workers().at(-1);
-  const closed = new Promise((resolve) => runner.once('close', resolve));
+  const runnerUrl = await page.evaluate(() => Viterbi.jobs.runnerUrl);
+  const runner = page.workers().find((w) => w.url() === runnerUrl);
+  const closed = closing(runner);
   await page.click('#trial-cancel');
   assert.equal(await page.isVisible('#trial-progress'), false);
   await closed;
   const kept = await page.textContent('#trial-results');
-  assert.match(kept, /^(Bei \d+ zufälligen Fehlern je 30er Periode: \d+% wieder richtig dekodiert\.\n)+$/);
+  const line = /Bei \d+ zufälligen Fehlern je 30er Periode: \d+% wieder richtig dekodiert\./;
+  assert.match(kept, new RegExp(`^(${line.source}\\n)+$`));
   assert.equal(await page.textContent('#fehler-message'), '');
   assert.notEqual(await page.evaluate(() => Viterbi.pages['periodische-fehler'].state), '1');
   // A fresh worker takes the next run.
@@ -176,15 +228,28 @@ test('long runs keep the page answering, end with "Abbrechen" and with the page'
   await trialDone(page);
   assert.equal((await page.textContent('#trial-results')).split('\n').length, 4);
 
+  // The search: its period, then "Abbrechen" with the period in the listing.
+  await goTo(page, 'freie-distanz');
+  await fill(page, {'search-period': '10', 'search-threshold': '13'});
+  await page.click('#search-go');
+  assert.match(await page.textContent('#search-progress-label'),
+               /^Periode 1 von 10: Punktierungsmatrizen werden geprüft \.\.\.$/);
+  await page.waitForFunction(() =>
+    /Periode 10 von 10/.test(document.getElementById('search-progress-label').textContent));
+  const searchGaps = await frameGaps(page);
+  assert.ok(Math.max(...searchGaps) < 1000, `frame gaps ${searchGaps.map(Math.round).join(' ')}`);
+  await page.click('#search-cancel');
+  assert.equal(await page.isVisible('#search-progress'), false);
+  assert.match(await page.textContent('#search-results'),
+               /\|111111111\| {11}f {16}P {3}3\n\n(.*\n)*Abgebrochen nach Periode 10 von 10\.\n$/);
+
   // Reloading while a run works ends its worker.
-  await fill(page, {'trial-trials': '20000', 'trial-last': '13'});
-  await page.click('#trial-go');
+  await page.click('#search-go');
   await page.waitForFunction(() => Viterbi.jobs.runs > 0);
   const running = page.workers();
-  const ended = Promise.all(running.map((w) => new Promise((resolve) => w.once('close', resolve))));
+  const ended = Promise.all(running.map(closing));
   await page.reload();
-  await Promise.race([ended, new Promise((resolve, reject) =>
-    setTimeout(() => reject(new Error('a worker outlived its page')), 10000))]);
+  await ended;
   assert.deepEqual(page.errors, []);
   await page.context().close();
 });
