@@ -52,13 +52,18 @@ Viterbi.jobs = (() => {
   }
 
   // Ends the worker; every call waiting on it gets `refusal`.
-  function restart(refusal) {
+  function stop(refusal) {
     if (worker) {
       worker.terminate();
       URL.revokeObjectURL(workerUrl);
       worker = null;
     }
     for (const id of [...pending.keys()]) settle(id, {ok: false, refusal});
+  }
+
+  // The same, and a fresh worker for the next call.
+  function restart(refusal) {
+    stop(refusal);
     start();
   }
 
@@ -102,14 +107,20 @@ Viterbi.jobs = (() => {
   // the last ({ok, ...} or {ok: false, refusal}); neither is called after
   // cancel().
   const runners = {};
+  const underway = new Set();  // per run under way: ends it with a refusal
   let runnerUrl = '';
 
   function run(kind, args, {report, done}) {
     runnerUrl ||= workerBlobUrl();
     const runner = runners[kind] ??= new Worker(runnerUrl);
     let over = false;
+    const abort = () => {
+      end(true);
+      done({ok: false, refusal: 'Die Berechnung wurde abgebrochen.'});
+    };
     const end = (terminate) => {
       over = true;
+      underway.delete(abort);
       runner.onmessage = runner.onerror = null;
       if (terminate) {
         runner.terminate();
@@ -132,17 +143,19 @@ Viterbi.jobs = (() => {
                                 (event.message || 'unbekannter Fehler')});
     };
     runner.postMessage({id: 0, kind, args});
+    underway.add(abort);
     return {cancel() { if (!over) end(true); }};
   }
 
-  // Leaving or reloading the page ends every worker at once.
+  // Leaving or reloading the page ends every worker at once; a page the
+  // browser keeps and shows again finds its runs ended with a refusal.
   function endAll() {
+    for (const abort of [...underway]) abort();
     for (const kind of Object.keys(runners)) {
       runners[kind].terminate();
       delete runners[kind];
     }
-    worker?.terminate();
-    worker = null;
+    stop('Die Berechnung wurde abgebrochen.');
   }
 
   function wire() {

@@ -243,6 +243,16 @@ test('long runs keep the page answering, end with "Abbrechen" and with the page'
   assert.match(await page.textContent('#search-results'),
                /\|111111111\| {11}f {16}P {3}3\n\n(.*\n)*Abgebrochen nach Periode 10 von 10\.\n$/);
 
+  // Leaving the page ends its runs; shown again from the browser's cache, it says so.
+  await page.click('#search-go');
+  await page.waitForFunction(() => Viterbi.jobs.runs > 0);
+  const leaving = page.workers().filter((w) => w.url() === runnerUrl).map(closing);
+  await page.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pagehide')));
+  await Promise.all(leaving);
+  assert.equal(await page.evaluate(() => Viterbi.jobs.runs), 0);
+  assert.equal(await page.isVisible('#search-progress'), false);
+  assert.equal(await page.textContent('#distanz-message'), 'Die Berechnung wurde abgebrochen.');
+
   // Reloading while a run works ends its worker.
   await page.click('#search-go');
   await page.waitForFunction(() => Viterbi.jobs.runs > 0);
