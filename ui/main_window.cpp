@@ -398,19 +398,21 @@ void MainWindow::InformationToText() {
 }
 
 void MainWindow::Encode() {
+  // A refusal shows its message and leaves the sequences as they are, so that
+  // a received word edited by hand is not lost.
   const Checked<viterbi::Code> code = MakeCode(Code());
   if (!ReportRefusal(code)) {
-    code_sequence_->SetText(BitString());
     return;
   }
   // A P that sends nothing would encode to nothing; say why, as decoding does.
   if (!code->SendsAnyBit()) {
     ReportMessage(messages::kPuncturingWithoutOne);
-    code_sequence_->SetText(BitString());
     return;
   }
-  const Checked<BitString> sent = viterbi::Encode(information_->Text(), *code);
-  code_sequence_->SetText(ReportRefusal(sent) ? *sent : BitString());
+  if (const Checked<BitString> sent = viterbi::Encode(information_->Text(), *code);
+      ReportRefusal(sent)) {
+    code_sequence_->SetText(*sent);
+  }
 }
 
 void MainWindow::TextToInformation() {
