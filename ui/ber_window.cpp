@@ -186,7 +186,7 @@ void BerWindow::ConnectSignals() {
 }
 
 void BerWindow::FormCreate() {
-  CenterOnMonitor();
+  PlaceOnMonitor();
 }
 
 bool BerWindow::ShowCode(const CodeRows& code) {

@@ -79,7 +79,7 @@ ExerciseSheetWindow::ExerciseSheetWindow(QWidget* owner)
 }
 
 void ExerciseSheetWindow::FormCreate() {
-  CenterOnMonitor();
+  PlaceOnMonitor();
 }
 
 void ExerciseSheetWindow::SetLevel(int level) {

@@ -111,7 +111,7 @@ ExerciseWindow::ExerciseWindow(QWidget* owner)
 }
 
 void ExerciseWindow::FormCreate() {
-  CenterOnMonitor();
+  PlaceOnMonitor();
 }
 
 void ExerciseWindow::ShowChosenExercise() {

@@ -313,7 +313,7 @@ BitString MainWindow::ReceivedSequence() const {
 }
 
 void MainWindow::FormCreate() {
-  CenterOnMonitor();
+  PlaceOnMonitor();
 }
 
 void MainWindow::About() {
