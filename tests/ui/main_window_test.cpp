@@ -150,6 +150,30 @@ TEST_F(MainWindowTest, StartsWithDefaults) {
   EXPECT_TRUE(boxes_.requests().empty());
 }
 
+// The radio buttons and fields of "Fehler einbauen" carry no caption; their
+// tooltips and accessible names tell the received word from the error pattern.
+TEST_F(MainWindowTest, UncaptionedErrorControlsSayWhichIsWhich) {
+  Click(Main()->inject_errors_);
+  const struct {
+    QWidget* control;
+    const char* name;
+    const char* tip_starts;
+  } controls[] = {
+      {Main()->received_mode_, "Empfangsfolge mit Fehlern bearbeiten", "Die Empfangsfolge mit"},
+      {Main()->received_sequence_, "Empfangsfolge mit Fehlern", "Empfangsfolge mit Fehlern:"},
+      {Main()->error_pattern_mode_, "Fehlermuster bearbeiten", "Das Fehlermuster"},
+      {Main()->error_pattern_, "Fehlermuster", "Fehlermuster:"},
+  };
+  for (const auto& c : controls) {
+    EXPECT_EQ(c.control->accessibleName(), QString::fromUtf8(c.name));
+    EXPECT_TRUE(c.control->toolTip().startsWith(QString::fromUtf8(c.tip_starts)))
+        << c.control->toolTip().toStdString();
+    EXPECT_TRUE(c.control->isVisible());
+  }
+  EXPECT_TRUE(Main()->received_mode_->text().isEmpty());
+  EXPECT_TRUE(Main()->error_pattern_mode_->text().isEmpty());
+}
+
 TEST_F(MainWindowTest, TabOrder) {
   const std::vector<QWidget*> expected = {
       Main()->about_button_,          Main()->quit_button_,         Main()->code_sequence_,
