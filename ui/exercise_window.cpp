@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "exercises/answer_check.h"
@@ -21,6 +22,7 @@
 #include "ui/platform/handler.h"
 #include "ui/platform/help.h"
 #include "ui/platform/label.h"
+#include "ui/platform/number_field.h"
 #include "ui/platform/memo.h"
 #include "ui/trellis_window.h"
 
@@ -115,11 +117,16 @@ void ExerciseWindow::FormCreate() {
 }
 
 void ExerciseWindow::ShowChosenExercise() {
-  // A negative number wraps beyond kMaxSeed and is refused with the others.
-  const auto seed =
-      static_cast<std::uint64_t>(platform::FieldToInt64(QStringLiteral("Nr."), seed_->text()));
+  const std::optional<std::int64_t> seed =
+      platform::ReadNumberField(seed_, QStringLiteral("Nr."), 0, kMaxSeed,
+                                QString::number(exercise_.id.seed));
+  if (!seed) {
+    kind_->setCurrentIndex(static_cast<int>(exercise_.id.kind));
+    level_->setCurrentIndex(exercise_.id.level - 1);
+    return;
+  }
   ShowExercise({kExerciseKinds[static_cast<std::size_t>(kind_->currentIndex())],
-                level_->currentIndex() + 1, seed});
+                level_->currentIndex() + 1, static_cast<std::uint64_t>(*seed)});
 }
 
 void ExerciseWindow::NewExercise() {
