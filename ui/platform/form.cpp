@@ -119,6 +119,11 @@ void Form::FitOnMonitor() {
   }
   resize(fit.client);
   move(fit.frame.topLeft());
+  // A hidden window hears of its new size only when shown.
+  if (scroll_area_ != nullptr) {
+    scroll_area_->setGeometry(rect());
+    SizeScrolledArea();
+  }
 }
 
 QSize Form::ClientSize() const {
