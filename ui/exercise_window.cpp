@@ -17,7 +17,6 @@
 #include "ui/help_sections.h"
 #include "ui/platform/application.h"
 #include "ui/platform/controls.h"
-#include "ui/platform/conversions.h"
 #include "ui/platform/fonts.h"
 #include "ui/platform/handler.h"
 #include "ui/platform/help.h"

@@ -1,6 +1,7 @@
 #include "ui/platform/number_field.h"
 
 #include <QLineEdit>
+#include <QLocale>
 
 #include "ui/platform/application.h"
 #include "ui/platform/conversions.h"
@@ -15,6 +16,15 @@ QString NumberFieldMessage(const QString& name, std::int64_t minimum, std::int64
       .arg(maximum);
 }
 
+namespace {
+
+void Refuse(QLineEdit* field, const QString& message, const QString& in_use) {
+  MessageBox(message, Application::Instance().Title(), kMbOk | kMbIconError);
+  field->setText(in_use);
+}
+
+}  // namespace
+
 std::optional<std::int64_t> ReadNumberField(QLineEdit* field, const QString& name,
                                             std::int64_t minimum, std::int64_t maximum,
                                             const QString& in_use) {
@@ -27,9 +37,28 @@ std::optional<std::int64_t> ReadNumberField(QLineEdit* field, const QString& nam
   if (number && *number >= minimum && *number <= maximum) {
     return number;
   }
-  MessageBox(NumberFieldMessage(name, minimum, maximum), Application::Instance().Title(),
-             kMbOk | kMbIconError);
-  field->setText(in_use);
+  Refuse(field, NumberFieldMessage(name, minimum, maximum), in_use);
+  return std::nullopt;
+}
+
+QString DecimalFieldMessage(const QString& name, double minimum, double maximum) {
+  const QLocale german(QLocale::German, QLocale::Germany);
+  return QStringLiteral("%1: bitte eine Zahl von %2 bis %3 eingeben.")
+      .arg(name, german.toString(minimum, 'g', 12), german.toString(maximum, 'g', 12));
+}
+
+std::optional<double> ReadDecimalField(QLineEdit* field, const QString& name, double minimum,
+                                       double maximum, const QString& in_use) {
+  std::optional<double> number;
+  try {
+    number = StrToFloat(field->text());
+  } catch (const ConvertError&) {
+    number.reset();
+  }
+  if (number && *number >= minimum && *number <= maximum) {
+    return number;
+  }
+  Refuse(field, DecimalFieldMessage(name, minimum, maximum), in_use);
   return std::nullopt;
 }
 

@@ -24,4 +24,10 @@ std::optional<std::int64_t> ReadNumberField(QLineEdit* field, const QString& nam
                                             std::int64_t minimum, std::int64_t maximum,
                                             const QString& in_use);
 
+// The same for a decimal field (StrToFloat's syntax, "2,5" or "2.5"):
+// "Eb/N0 von: bitte eine Zahl von -20 bis 40 eingeben.", with a decimal comma.
+QString DecimalFieldMessage(const QString& name, double minimum, double maximum);
+std::optional<double> ReadDecimalField(QLineEdit* field, const QString& name, double minimum,
+                                       double maximum, const QString& in_use);
+
 }  // namespace viterbi::platform
