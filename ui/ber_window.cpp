@@ -32,8 +32,8 @@
 #include "ui/platform/handler.h"
 #include "ui/platform/help.h"
 #include "ui/platform/label.h"
-#include "ui/platform/number_field.h"
 #include "ui/platform/message_box.h"
+#include "ui/platform/number_field.h"
 #include "ui/platform/progress_dialog.h"
 
 namespace viterbi {

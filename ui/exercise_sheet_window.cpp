@@ -21,8 +21,8 @@
 #include "ui/platform/handler.h"
 #include "ui/platform/help.h"
 #include "ui/platform/label.h"
-#include "ui/platform/number_field.h"
 #include "ui/platform/message_box.h"
+#include "ui/platform/number_field.h"
 
 namespace viterbi {
 
@@ -120,8 +120,8 @@ void ExerciseSheetWindow::Save() {
     return;
   }
   count_in_use_ = count_->text();
-  const std::optional<std::int64_t> read_seed = platform::ReadNumberField(
-      seed_, QStringLiteral("Nr. des Blatts"), 0, kMaxSeed, seed_in_use_);
+  const std::optional<std::int64_t> read_seed =
+      platform::ReadNumberField(seed_, QStringLiteral("Nr. des Blatts"), 0, kMaxSeed, seed_in_use_);
   if (!read_seed) {
     return;
   }

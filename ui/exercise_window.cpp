@@ -21,8 +21,8 @@
 #include "ui/platform/handler.h"
 #include "ui/platform/help.h"
 #include "ui/platform/label.h"
-#include "ui/platform/number_field.h"
 #include "ui/platform/memo.h"
+#include "ui/platform/number_field.h"
 #include "ui/trellis_window.h"
 
 namespace viterbi {
@@ -116,9 +116,8 @@ void ExerciseWindow::FormCreate() {
 }
 
 void ExerciseWindow::ShowChosenExercise() {
-  const std::optional<std::int64_t> seed =
-      platform::ReadNumberField(seed_, QStringLiteral("Nr."), 0, kMaxSeed,
-                                QString::number(exercise_.id.seed));
+  const std::optional<std::int64_t> seed = platform::ReadNumberField(
+      seed_, QStringLiteral("Nr."), 0, kMaxSeed, QString::number(exercise_.id.seed));
   if (!seed) {
     kind_->setCurrentIndex(static_cast<int>(exercise_.id.kind));
     level_->setCurrentIndex(exercise_.id.level - 1);

@@ -487,15 +487,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // unequal rows of G, in either mode
         RefusedEncodeCase{"UnequalRowsReceivedMode", false, "10101", {}, messages::kUnequalRows},
-        RefusedEncodeCase{"UnequalRowsErrorPatternMode", true, "10101", {},
-                          messages::kUnequalRows},
+        RefusedEncodeCase{"UnequalRowsErrorPatternMode", true, "10101", {}, messages::kUnequalRows},
         // a P that sends nothing, or of the wrong shape
-        RefusedEncodeCase{"AllZeroP", false, "101011", {"00", "00", "00"},
+        RefusedEncodeCase{
+            "AllZeroP", false, "101011", {"00", "00", "00"}, messages::kPuncturingWithoutOne},
+        RefusedEncodeCase{"AllZeroPErrorPatternMode",
+                          true,
+                          "101011",
+                          {"0", "0", "0"},
                           messages::kPuncturingWithoutOne},
-        RefusedEncodeCase{"AllZeroPErrorPatternMode", true, "101011", {"0", "0", "0"},
-                          messages::kPuncturingWithoutOne},
-        RefusedEncodeCase{"UnequalRowsOfP", false, "101011", {"11", "0", "01"},
-                          messages::kPuncturingShape}),
+        RefusedEncodeCase{
+            "UnequalRowsOfP", false, "101011", {"11", "0", "01"}, messages::kPuncturingShape}),
     [](const ::testing::TestParamInfo<RefusedEncodeCase>& info) { return info.param.name; });
 
 struct RefusedDecodeCase {

@@ -62,19 +62,22 @@ std::ostream& operator<<(std::ostream& os, const WindowCase& c) {
 
 const WindowCase kWindows[] = {
     {"main", {760, 521}, [] { return Main(); }},
-    {"periodic_errors", {584, 444},
+    {"periodic_errors",
+     {584, 444},
      [] {
        Click(Main()->inject_errors_);
        Click(Main()->periodic_errors_button_);
        return PeriodicErrors();
      }},
-    {"free_distance", {584, 444},
+    {"free_distance",
+     {584, 444},
      [] {
        Click(Main()->puncturing_);
        Click(Main()->free_distance_button_);
        return FreeDistance();
      }},
-    {"trial_chart", {680, 500},
+    {"trial_chart",
+     {680, 500},
      [] {
        Click(Main()->inject_errors_);
        Click(Main()->periodic_errors_button_);
@@ -82,27 +85,32 @@ const WindowCase kWindows[] = {
        PeriodicErrors()->ShowChart();
        return PeriodicErrors()->trial_chart_window();
      }},
-    {"trellis", {900, 600},
+    {"trellis",
+     {900, 600},
      [] {
        Main()->ShowTrellis();
        return Main()->trellis_window();
      }},
-    {"bit_error_rate", {940, 620},
+    {"bit_error_rate",
+     {940, 620},
      [] {
        Main()->ShowBitErrorRate();
        return Main()->ber_window();
      }},
-    {"code_properties", {640, 480},
+    {"code_properties",
+     {640, 480},
      [] {
        Main()->ShowCodeProperties();
        return Main()->code_properties_window();
      }},
-    {"exercises", {720, 600},
+    {"exercises",
+     {720, 600},
      [] {
        Main()->ShowExercises();
        return Main()->exercise_window();
      }},
-    {"exercise_sheet", {440, 300},
+    {"exercise_sheet",
+     {440, 300},
      [] {
        Main()->ShowExercises();
        Main()->exercise_window()->OpenSheet();
@@ -119,16 +127,14 @@ bool IsControl(QWidget* widget, Form* window) {
   }
   for (QWidget* above = widget->parentWidget(); above != nullptr && above != window;
        above = above->parentWidget()) {
-    if (qobject_cast<QAbstractScrollArea*>(above) != nullptr &&
-        above != window->ScrollArea()) {
+    if (qobject_cast<QAbstractScrollArea*>(above) != nullptr && above != window->ScrollArea()) {
       return false;
     }
   }
   return qobject_cast<QAbstractButton*>(widget) != nullptr ||
          qobject_cast<QLineEdit*>(widget) != nullptr ||
          qobject_cast<QAbstractSlider*>(widget) != nullptr ||
-         (qobject_cast<QAbstractScrollArea*>(widget) != nullptr &&
-          widget != window->ScrollArea());
+         (qobject_cast<QAbstractScrollArea*>(widget) != nullptr && widget != window->ScrollArea());
 }
 
 class ScreenFitTest : public testing::WindowsTest,
@@ -142,8 +148,8 @@ TEST_P(ScreenFitTest, OpensInsideAndEveryControlCanBeReached) {
   // With the frame a window manager adds.
   const QRect frame(window->pos(), window->size().grownBy(Form::kEstimatedFrame));
   EXPECT_TRUE(available.contains(frame))
-      << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
-      << frame.height() << " on " << available.width() << "x" << available.height();
+      << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
+      << " on " << available.width() << "x" << available.height();
 
   const QSize designed_outer = GetParam().designed.grownBy(Form::kEstimatedFrame);
   if (designed_outer.width() <= available.width() &&
@@ -174,9 +180,10 @@ TEST_P(ScreenFitTest, OpensInsideAndEveryControlCanBeReached) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Windows, ScreenFitTest, ::testing::ValuesIn(kWindows),
-    [](const ::testing::TestParamInfo<WindowCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Windows, ScreenFitTest, ::testing::ValuesIn(kWindows),
+                         [](const ::testing::TestParamInfo<WindowCase>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace
 }  // namespace viterbi

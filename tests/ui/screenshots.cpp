@@ -4,8 +4,8 @@
 // offscreen window has no frame of its own.
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QByteArray>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFont>

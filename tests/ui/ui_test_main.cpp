@@ -33,8 +33,7 @@ QByteArray ScreensConfig() {
     return kScreens;
   }
   return R"({"windowFrameMargins": false, "screens": [{"name": "A", "x": 0, "y": 0, "width": )" +
-         size.left(times) + R"(, "height": )" + size.mid(times + 1) +
-         R"(, "logicalDpi": 96}]})";
+         size.left(times) + R"(, "height": )" + size.mid(times + 1) + R"(, "logicalDpi": 96}]})";
 }
 
 }  // namespace

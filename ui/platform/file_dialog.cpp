@@ -46,11 +46,12 @@ SaveFileAnswer AskSaveFileName(QWidget* parent, const SaveFileRequest& request) 
     const QString folder = LastSaveFolder();
     const QString start =
         folder.isEmpty() ? request.suggested_name : QDir(folder).filePath(request.suggested_name);
-    answer.file_name = QFileDialog::getSaveFileName(parent, request.caption, start,
-                                                    request.filters, &answer.selected_filter);
+    answer.file_name = QFileDialog::getSaveFileName(parent, request.caption, start, request.filters,
+                                                    &answer.selected_filter);
   }
   if (!answer.file_name.isEmpty()) {
-    Settings().setValue(QString::fromLatin1(kFolderKey), QFileInfo(answer.file_name).absolutePath());
+    Settings().setValue(QString::fromLatin1(kFolderKey),
+                        QFileInfo(answer.file_name).absolutePath());
   }
   return answer;
 }

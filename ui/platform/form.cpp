@@ -103,8 +103,8 @@ void Form::FitOnMonitor() {
                                : kEstimatedFrame;
   const int scroll_bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
   const QSize wanted = resizable_ ? size() : designed_size_;
-  const ScreenFit fit = FitOnScreen(monitor->availableGeometry(), pos(), margins, wanted,
-                                    needed_size_, scroll_bar);
+  const ScreenFit fit =
+      FitOnScreen(monitor->availableGeometry(), pos(), margins, wanted, needed_size_, scroll_bar);
   const bool scrolls = fit.scrolls && layout() == nullptr;
   if (scrolls && scroll_area_ == nullptr) {
     ScrollControls();

@@ -31,10 +31,10 @@ ScreenFit FitOnScreen(const QRect& available, QPoint corner, const QMargins& fra
         std::min(limit.height(), std::max(fit.client.height(), needed.height() + scroll_bar)));
   }
   const QSize outer = fit.client.grownBy(frame);
-  fit.frame = QRect(QPoint(Clamped(corner.x(), outer.width(), available.left(), available.width()),
-                           Clamped(corner.y(), outer.height(), available.top(),
-                                   available.height())),
-                    outer);
+  fit.frame =
+      QRect(QPoint(Clamped(corner.x(), outer.width(), available.left(), available.width()),
+                   Clamped(corner.y(), outer.height(), available.top(), available.height())),
+            outer);
   return fit;
 }
 

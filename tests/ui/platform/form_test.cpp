@@ -4,9 +4,9 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
-#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>

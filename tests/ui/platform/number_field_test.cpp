@@ -58,14 +58,16 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"beyond_64_bits", "99999999999999999999", std::nullopt},
         // not a whole number
         FieldCase{"empty", "", std::nullopt}, FieldCase{"word", "zehn", std::nullopt},
-        FieldCase{"decimal", "2,5", std::nullopt}, FieldCase{"trailing_blank", "12 ", std::nullopt}),
+        FieldCase{"decimal", "2,5", std::nullopt},
+        FieldCase{"trailing_blank", "12 ", std::nullopt}),
     [](const ::testing::TestParamInfo<FieldCase>& info) { return info.param.name; });
 
 TEST(ReadDecimalField, NamesTheRangeWithADecimalComma) {
   testing::MessageBoxRecorder boxes;
   QLineEdit field(QStringLiteral("0,0005"));
-  EXPECT_EQ(ReadDecimalField(&field, QStringLiteral("Schrittweite"), 0.001, 60, QStringLiteral("0,5")),
-            std::nullopt);
+  EXPECT_EQ(
+      ReadDecimalField(&field, QStringLiteral("Schrittweite"), 0.001, 60, QStringLiteral("0,5")),
+      std::nullopt);
   ASSERT_EQ(boxes.requests().size(), 1u);
   EXPECT_EQ(boxes.requests()[0].text,
             QStringLiteral("Schrittweite: bitte eine Zahl von 0,001 bis 60 eingeben."));

@@ -64,15 +64,14 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"below_task_bar", QRect(0, 32, 1920, 1048), QPoint(10, 0), QSize(400, 300),
                 QSize(400, 300), QRect(10, 32, 406, 328), QSize(400, 300), false},
         // right of and below the area: moved back to its edges
-        FitCase{"beyond_right_bottom", QRect(0, 0, 1280, 1024), QPoint(1200, 900),
-                QSize(400, 300), QSize(400, 300), QRect(874, 696, 406, 328), QSize(400, 300),
-                false},
+        FitCase{"beyond_right_bottom", QRect(0, 0, 1280, 1024), QPoint(1200, 900), QSize(400, 300),
+                QSize(400, 300), QRect(874, 696, 406, 328), QSize(400, 300), false},
         // a second monitor: its own origin counts
         FitCase{"second_monitor", QRect(1920, 0, 1366, 768), QPoint(1900, 700), QSize(440, 300),
                 QSize(440, 300), QRect(1920, 440, 446, 328), QSize(440, 300), false},
         // too wide only: scrolls across and heightens by the scroll bar
-        FitCase{"too_wide", QRect(0, 0, 700, 800), QPoint(0, 0), QSize(940, 620),
-                QSize(940, 620), QRect(0, 0, 700, 664), QSize(694, 636), true}),
+        FitCase{"too_wide", QRect(0, 0, 700, 800), QPoint(0, 0), QSize(940, 620), QSize(940, 620),
+                QRect(0, 0, 700, 664), QSize(694, 636), true}),
     [](const ::testing::TestParamInfo<FitCase>& info) { return info.param.name; });
 
 // --- every window at every display size on two screens ---
@@ -128,8 +127,8 @@ TEST_P(EveryWindowTest, OpensInsideAndKeepsItsSizeWhereItFits) {
       EXPECT_FALSE(fit.scrolls);
     } else {
       const QSize room = available.size().shrunkBy(kFrame);
-      EXPECT_EQ(fit.scrolls, room.width() < window.minimum.width() ||
-                                 room.height() < window.minimum.height());
+      EXPECT_EQ(fit.scrolls,
+                room.width() < window.minimum.width() || room.height() < window.minimum.height());
       EXPECT_LE(fit.client.width(), window.designed.width() + kScrollBar);
       EXPECT_LE(fit.client.height(), window.designed.height() + kScrollBar);
     }
@@ -145,8 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{{1366, 768}, 175}, ScreenCase{{1366, 768}, 200}),
     [](const ::testing::TestParamInfo<ScreenCase>& info) {
       return std::to_string(info.param.pixels.width()) + "x" +
-             std::to_string(info.param.pixels.height()) + "_" +
-             std::to_string(info.param.percent);
+             std::to_string(info.param.pixels.height()) + "_" + std::to_string(info.param.percent);
     });
 
 }  // namespace
