@@ -14,12 +14,14 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <ostream>
+#include <string>
 
 #include "ui/ber_window.h"
 #include "ui/code_properties_window.h"
@@ -150,6 +152,13 @@ TEST_P(ScreenFitTest, OpensInsideAndEveryControlCanBeReached) {
   EXPECT_TRUE(available.contains(frame))
       << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
       << " on " << available.width() << "x" << available.height();
+
+  // Still kept above the main window, also where fitting changed its frame.
+  if (window != Main() && window->parentWidget() == nullptr &&
+      std::string(GetParam().name) != "trial_chart") {
+    ASSERT_NE(window->windowHandle(), nullptr);
+    EXPECT_EQ(window->windowHandle()->transientParent(), Main()->windowHandle());
+  }
 
   const QSize designed_outer = GetParam().designed.grownBy(Form::kEstimatedFrame);
   if (designed_outer.width() <= available.width() &&
