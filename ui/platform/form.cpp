@@ -7,11 +7,9 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStyle>
 #include <QWindow>
 
-#include <algorithm>
 #include <limits>
 #include <vector>
 
