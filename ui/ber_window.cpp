@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "analyses/ber_table.h"
 #include "analyses/code_properties.h"
@@ -25,7 +26,6 @@
 #include "ui/code_text.h"
 #include "ui/help_sections.h"
 #include "ui/platform/controls.h"
-#include "ui/platform/conversions.h"
 #include "ui/platform/edit.h"
 #include "ui/platform/file_dialog.h"
 #include "ui/platform/fonts.h"
@@ -33,6 +33,7 @@
 #include "ui/platform/help.h"
 #include "ui/platform/label.h"
 #include "ui/platform/message_box.h"
+#include "ui/platform/number_field.h"
 #include "ui/platform/progress_dialog.h"
 
 namespace viterbi {
@@ -55,17 +56,6 @@ QColor DecisionColor(Decision decision) {
       break;
   }
   return kUncodedColor;
-}
-
-// The numbers of the fields; a refusal names the field by its accessible name.
-std::uint64_t ReadCount(const platform::Edit* field) {
-  // Negative numbers become 0, which the checks refuse where it matters.
-  return static_cast<std::uint64_t>(
-      std::max<std::int64_t>(0, platform::FieldToInt64(field->accessibleName(), field->text())));
-}
-
-double ReadDecibels(const platform::Edit* field) {
-  return platform::FieldToFloat(field->accessibleName(), field->text());
 }
 
 // A simulated rate on the logarithmic axis: only positive values can be drawn.
@@ -96,6 +86,7 @@ void BerWindow::CreateSettingsFields() {
     new platform::Label(this, QPoint(8, y + 4), caption);
     auto* field = new platform::Edit(this, QRect(150, y, 80, 21), value);
     field->setAccessibleName(name);
+    accepted_texts_[field] = value;
     return field;
   };
   from_ = add_field(40, QStringLiteral("Eb/N0 von (dB):"), QStringLiteral("Eb/N0 von"),
@@ -186,7 +177,7 @@ void BerWindow::ConnectSignals() {
 }
 
 void BerWindow::FormCreate() {
-  CenterOnMonitor();
+  PlaceOnMonitor();
 }
 
 bool BerWindow::ShowCode(const CodeRows& code) {
@@ -207,15 +198,37 @@ bool BerWindow::ShowCode(const CodeRows& code) {
   return true;
 }
 
-BerSettings BerWindow::ReadSettings() const {
+std::optional<BerSettings> BerWindow::ReadSettings() {
+  // A refusal names the field by its accessible name and puts the last run's
+  // value back.
+  const auto decibels = [this](platform::Edit* field, double minimum, double maximum) {
+    return platform::ReadDecimalField(field, field->accessibleName(), minimum, maximum,
+                                      accepted_texts_.at(field));
+  };
+  const auto count = [this](platform::Edit* field, std::int64_t minimum, std::int64_t maximum) {
+    return platform::ReadNumberField(field, field->accessibleName(), minimum, maximum,
+                                     accepted_texts_.at(field));
+  };
+  constexpr auto kMaxBits = static_cast<std::int64_t>(kMaxBerBits);
   BerSettings settings;
-  settings.ebn0_from_db = ReadDecibels(from_);
-  settings.ebn0_to_db = ReadDecibels(to_);
-  settings.ebn0_step_db = ReadDecibels(step_);
-  settings.frame_length = ReadCount(frame_length_);
-  settings.error_target = ReadCount(error_target_);
-  settings.max_bits = ReadCount(max_bits_);
-  settings.seed = ReadCount(seed_);
+  std::optional<double> from, to, step;
+  std::optional<std::int64_t> frame_length, error_target, max_bits, seed;
+  if (!(from = decibels(from_, kMinBerEbN0Db, kMaxBerEbN0Db)) ||
+      !(to = decibels(to_, kMinBerEbN0Db, kMaxBerEbN0Db)) ||
+      !(step = decibels(step_, kMinBerStepDb, kMaxBerEbN0Db - kMinBerEbN0Db)) ||
+      !(frame_length = count(frame_length_, 1, kMaxBerFrameLength)) ||
+      !(error_target = count(error_target_, 1, kMaxBits)) ||
+      !(max_bits = count(max_bits_, 1, kMaxBits)) ||
+      !(seed = count(seed_, 0, std::numeric_limits<std::int64_t>::max()))) {
+    return std::nullopt;
+  }
+  settings.ebn0_from_db = *from;
+  settings.ebn0_to_db = *to;
+  settings.ebn0_step_db = *step;
+  settings.frame_length = static_cast<std::uint64_t>(*frame_length);
+  settings.error_target = static_cast<std::uint64_t>(*error_target);
+  settings.max_bits = static_cast<std::uint64_t>(*max_bits);
+  settings.seed = static_cast<std::uint64_t>(*seed);
   settings.decisions.clear();
   const std::pair<QCheckBox*, Decision> boxes[] = {
       {hard_, Decision::kHard}, {soft3_, Decision::kSoft3}, {soft_, Decision::kSoft}};
@@ -362,9 +375,16 @@ void BerWindow::FitRateAxis() {
 }
 
 void BerWindow::Start() {
-  const Checked<BerRun> run = AcceptBerRun(*code_, ReadSettings());
+  const std::optional<BerSettings> read = ReadSettings();
+  if (!read) {
+    return;
+  }
+  const Checked<BerRun> run = AcceptBerRun(*code_, *read);
   if (!ReportRefusal(run)) {
     return;
+  }
+  for (auto& [field, text] : accepted_texts_) {
+    text = field->text();
   }
   const BerSettings& settings = run->settings();
   points_.clear();

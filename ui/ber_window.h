@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -50,10 +51,11 @@ class BerWindow : public platform::OwnedForm {
   // as it was and returns false.
   bool ShowCode(const CodeRows& code);
 
-  // The fields as settings. A field that is not a number throws the
-  // platform's ConvertError ("'x' ist kein gültiger Gleitkommawert" or
-  // "... Integerwert"); the ranges are AcceptBerRun's to refuse.
-  BerSettings ReadSettings() const;
+  // The fields as settings, each number within its field's range; otherwise
+  // one message naming the first field refused and its range, the value of
+  // the last run back in that field (number_field.h), and nothing. How the
+  // fields go together is AcceptBerRun's to refuse.
+  std::optional<BerSettings> ReadSettings();
 
   // "Start": reads and checks the fields (one message for the first problem),
   // draws the theory, then simulates point by point.
@@ -81,6 +83,8 @@ class BerWindow : public platform::OwnedForm {
   platform::Edit* error_target_;  // bit errors per point
   platform::Edit* max_bits_;      // information bits per point at most
   platform::Edit* seed_;
+  // Each field's text of the last run started (at first its default).
+  std::map<const platform::Edit*, QString> accepted_texts_;
   QCheckBox* hard_;   // "hart"
   QCheckBox* soft3_;  // "weich (3 Bit)"
   QCheckBox* soft_;   // "weich (unquantisiert)"

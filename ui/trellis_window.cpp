@@ -84,8 +84,8 @@ TrellisWindow::TrellisWindow(QWidget* owner)
 }
 
 void TrellisWindow::LayOut() {
-  const int w = width();
-  const int h = height();
+  const int w = ClientSize().width();
+  const int h = ClientSize().height();
   view_->setGeometry(8, 28, w - 16, h - 112);
   const int steps_row = h - 74;
   step_back_button_->move(8, steps_row);
@@ -110,7 +110,7 @@ void TrellisWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void TrellisWindow::FormCreate() {
-  CenterOnMonitor();
+  PlaceOnMonitor();
 }
 
 bool TrellisWindow::ShowDecoding(const BitString& received, const CodeRows& code) {

@@ -101,7 +101,7 @@ TEST_F(BerWindowTest, StartDrawsTheTheoryAndEveryPoint) {
   EXPECT_EQ(progress_.runs()[0].request.caption, QStringLiteral("Bitfehlerrate"));
 
   // The same points as the simulation gives them without the window.
-  BerSettings settings = Ber()->ReadSettings();
+  const BerSettings settings = *Ber()->ReadSettings();
   std::vector<BerPoint> expected;
   SimulateBer(*AcceptBerRun(*MakeCode(Main()->Code()), settings),
               {.point_finished = [&](const BerPoint& p) { expected.push_back(p); }});
@@ -171,7 +171,17 @@ TEST_F(BerWindowTest, CancelKeepsTheFinishedPoints) {
   EXPECT_TRUE(Ber()->status_label_->text().startsWith(QStringLiteral("Abgebrochen: ")));
 }
 
-// Every field refused with one message, nothing run.
+const std::string kFromRange = "Eb/N0 von: bitte eine Zahl von -20 bis 40 eingeben.";
+const std::string kToRange = "Eb/N0 bis: bitte eine Zahl von -20 bis 40 eingeben.";
+const std::string kStepRange = "Schrittweite: bitte eine Zahl von 0,001 bis 60 eingeben.";
+const std::string kFrameRange = "Rahmenlänge: bitte eine ganze Zahl von 1 bis 1000000 eingeben.";
+const std::string kTargetRange =
+    "Fehlerziel: bitte eine ganze Zahl von 1 bis 1000000000000 eingeben.";
+const std::string kMaxBitsRange =
+    "Höchstens Bits je Punkt: bitte eine ganze Zahl von 1 bis 1000000000000 eingeben.";
+
+// Every field refused with one message, nothing run; a field out of its
+// range shows the value in use again (before any run, its default).
 struct FieldCase {
   const char* name;
   const char* field;  // which to change
@@ -190,9 +200,14 @@ TEST_P(BerFieldTest, RefusesWithOneMessage) {
                              Ber()->frame_length_, Ber()->error_target_, Ber()->max_bits_,
                              Ber()->seed_};
   const char* edit_names[] = {"from", "to", "step", "frame", "target", "max_bits", "seed"};
+  const char* defaults[] = {"0", "7", "0,5", "1000", "100", "10000000", "1"};
+  platform::Edit* changed = nullptr;
+  const char* in_use = nullptr;
   for (std::size_t i = 0; i < std::size(edits); ++i) {
     if (field == edit_names[i]) {
       edits[i]->setText(QString::fromUtf8(c.text));
+      changed = edits[i];
+      in_use = defaults[i];
     }
   }
   if (field == "decisions") {
@@ -206,33 +221,52 @@ TEST_P(BerFieldTest, RefusesWithOneMessage) {
   EXPECT_TRUE(Ber()->Points().empty());
   EXPECT_TRUE(progress_.runs().empty());
   EXPECT_TRUE(Ber()->isVisible());
+  if (c.message.find(": bitte eine") != std::string::npos) {
+    ASSERT_NE(changed, nullptr);
+    EXPECT_EQ(boxes_.requests()[0].flags, platform::kMbOk | platform::kMbIconError);
+    EXPECT_EQ(changed->text(), QString::fromUtf8(in_use));
+  }
+}
+
+// After a run, a refused field shows that run's value again.
+TEST_F(BerWindowTest, ARefusedFieldShowsTheLastRunsValue) {
+  Open();
+  SetSmallRun();
+  const QString frame = Ber()->frame_length_->text();
+  ASSERT_NE(frame, QStringLiteral("1000"));
+  Click(Ber()->start_button_);
+  ASSERT_TRUE(boxes_.requests().empty());
+  Ber()->frame_length_->setText(QStringLiteral("0"));
+  Click(Ber()->start_button_);
+  ASSERT_EQ(boxes_.requests().size(), 1u);
+  EXPECT_EQ(boxes_.requests()[0].text, QString::fromStdString(kFrameRange));
+  EXPECT_EQ(Ber()->frame_length_->text(), frame);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, BerFieldTest,
     ::testing::Values(
-        FieldCase{"from_not_a_number", "from", "abc",
-                  "Eb/N0 von: 'abc' ist kein gültiger Gleitkommawert."},
-        FieldCase{"to_not_a_number", "to", "7 dB",
-                  "Eb/N0 bis: '7 dB' ist kein gültiger Gleitkommawert."},
-        FieldCase{"step_empty", "step", "", "Schrittweite: '' ist kein gültiger Gleitkommawert."},
-        FieldCase{"frame_fraction", "frame", "2,5",
-                  "Rahmenlänge: '2,5' ist kein gültiger Integerwert."},
-        FieldCase{"target_letters", "target", "viele",
-                  "Fehlerziel: 'viele' ist kein gültiger Integerwert."},
-        FieldCase{"seed_hex", "seed", "0x10", "Startwert: '0x10' ist kein gültiger Integerwert."},
-        FieldCase{"max_bits_beyond_64_bits", "max_bits", "99999999999999999999",
-                  "Höchstens Bits je Punkt: '99999999999999999999' ist kein gültiger "
-                  "Integerwert."},
+        // each field within its own range, one message of one style
+        FieldCase{"from_not_a_number", "from", "abc", kFromRange},
+        FieldCase{"to_not_a_number", "to", "7 dB", kToRange},
+        FieldCase{"step_empty", "step", "", kStepRange},
+        FieldCase{"frame_fraction", "frame", "2,5", kFrameRange},
+        FieldCase{"target_letters", "target", "viele", kTargetRange},
+        FieldCase{"seed_hex", "seed", "0x10",
+                  "Startwert: bitte eine ganze Zahl von 0 bis 9223372036854775807 eingeben."},
+        FieldCase{"seed_negative", "seed", "-1",
+                  "Startwert: bitte eine ganze Zahl von 0 bis 9223372036854775807 eingeben."},
+        FieldCase{"max_bits_beyond_64_bits", "max_bits", "99999999999999999999", kMaxBitsRange},
+        FieldCase{"step_zero", "step", "0", kStepRange},
+        FieldCase{"step_negative", "step", "-1", kStepRange},
+        FieldCase{"frame_zero", "frame", "0", kFrameRange},
+        FieldCase{"frame_absurd", "frame", "100000000", kFrameRange},
+        FieldCase{"target_zero", "target", "0", kTargetRange},
+        FieldCase{"max_bits_absurd", "max_bits", "2000000000000", kMaxBitsRange},
+        FieldCase{"ebn0_absurd", "to", "1000", kToRange},
+        // how the fields go together
         FieldCase{"from_above_to", "from", "5", messages::kBerFromAboveTo},
-        FieldCase{"step_zero", "step", "0", messages::kBerStep},
-        FieldCase{"step_negative", "step", "-1", messages::kBerStep},
-        FieldCase{"frame_zero", "frame", "0", messages::kBerFrameLength},
-        FieldCase{"frame_absurd", "frame", "100000000", messages::kBerFrameLength},
-        FieldCase{"target_zero", "target", "0", messages::kBerErrorTarget},
-        FieldCase{"max_bits_absurd", "max_bits", "2000000000000", messages::kBerMaxBits},
         FieldCase{"max_bits_below_a_frame", "max_bits", "100", messages::kBerMaxBits},
-        FieldCase{"ebn0_absurd", "to", "1000", messages::kBerEbN0Range},
         FieldCase{"too_many_points", "step", "0,001", messages::kBerTooManyPoints},
         FieldCase{"no_decision", "decisions", "", messages::kBerNoDecision}),
     [](const auto& info) { return std::string(info.param.name); });

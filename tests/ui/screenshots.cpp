@@ -4,8 +4,10 @@
 // offscreen window has no frame of its own.
 
 #include <QApplication>
+#include <QByteArray>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QImage>
 #include <QLineEdit>
@@ -14,6 +16,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <chrono>
@@ -42,6 +45,11 @@
 namespace {
 
 constexpr int kTitleBarHeight = 22;
+
+constexpr char kScreen[] = R"({
+  "windowFrameMargins": false,
+  "screens": [{"name": "A", "x": 0, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96}]
+})";
 
 // At a display size above 100 % (QT_SCALE_FACTOR) the picture has the
 // window's device pixels, and the title bar grows with it.
@@ -76,8 +84,18 @@ bool Save(QWidget* window, const QDir& folder, const QString& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+  // A 1280 x 1024 screen offscreen, large enough for every window at 100 %.
+  QTemporaryDir screens;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+      qgetenv("QT_QPA_PLATFORM") == QByteArrayLiteral("offscreen")) {
+    QFile config(screens.filePath(QStringLiteral("screens.json")));
+    if (screens.isValid() && config.open(QIODevice::WriteOnly)) {
+      config.write(kScreen);
+      config.close();
+      qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
+    } else {
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
   }
   viterbi::platform::Application application(argc, argv);
   const QString folder_path =
