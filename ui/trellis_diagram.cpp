@@ -113,6 +113,12 @@ void TrellisDiagram::SetTrace(DecoderTrace trace, BitString received, bool punct
   symbol_width_ = TextWidth(platform::WindowFont(10), QStringLiteral("000"));
 }
 
+void TrellisDiagram::SetCaption(QString caption) {
+  caption_ = std::move(caption);
+  caption_width_ =
+      caption_.isEmpty() ? 0 : TextWidth(platform::WindowFont(10), caption_) + 2 * 4 + 2;
+}
+
 void TrellisDiagram::SetStep(std::size_t step) {
   step_ = std::min(step, Steps());
 }
@@ -143,6 +149,10 @@ int TrellisDiagram::HeaderHeight() const {
 
 int TrellisDiagram::FooterHeight() const {
   return Scaled(kFooter);
+}
+
+int TrellisDiagram::CaptionHeight() const {
+  return caption_.isEmpty() ? 0 : Scaled(kCaption);
 }
 
 TrellisDiagram::Text TrellisDiagram::TextNow() const {
@@ -202,9 +212,11 @@ QSize TrellisDiagram::SizeAt(Zooms zooms) const {
                        static_cast<double>(Steps()) * column +
                        std::max<double>(column, std::lround(kRightRoom * text_scale));
   const double rows = std::ceil(static_cast<double>(trace_->States()) * kRow * zooms.vertical);
-  return {static_cast<int>(std::ceil(width)),
+  const int caption = caption_.isEmpty() ? 0 : static_cast<int>(std::lround(kCaption * text_scale));
+  return {std::max(static_cast<int>(std::ceil(width)),
+                   static_cast<int>(std::ceil(caption_width_ * text_scale))),
           RowsTopAt(zooms) + static_cast<int>(rows) + 4 +
-              static_cast<int>(std::lround(kFooter * text_scale))};
+              static_cast<int>(std::lround(kFooter * text_scale)) + caption};
 }
 
 namespace {
@@ -411,16 +423,21 @@ void TrellisDiagram::PaintBand(QPainter& painter, const QRect& area, const QRect
     if (band.top() < area.top() + HeaderHeight() + 2) {
       PaintHeader(painter, area, range, text);
     }
+    if (!caption_.isEmpty() && band.bottom() >= FooterTop() + FooterHeight()) {
+      PaintCaption(painter, area, text);
+    }
   }
   painter.restore();
 }
 
 // The current step's column and, node by node, the rows' guide lines.
 void TrellisDiagram::PaintGrid(QPainter& painter, const QRect& area, const Range& r) const {
-  const double inset = std::min(4.0, Column() / 8);
-  painter.fillRect(
-      QRectF(NodeX(step_) - Column() / 2 + inset, area.top(), Column() - 2 * inset, area.height()),
-      kCursor);
+  if (step_highlight_) {
+    const double inset = std::min(4.0, Column() / 8);
+    painter.fillRect(QRectF(NodeX(step_) - Column() / 2 + inset, area.top(), Column() - 2 * inset,
+                            area.height()),
+                     kCursor);
+  }
   if (!r.detail) {
     return;
   }
@@ -666,6 +683,17 @@ void TrellisDiagram::PaintFooter(QPainter& painter, const QRect& area, const Ran
   painter.setPen(Qt::black);
   painter.drawText(QRect(area.left() + inset, top + inset, label_width - 2 * inset, half),
                    Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Dekodiert"));
+}
+
+// The caption line below the footer, left-aligned under the state labels.
+void TrellisDiagram::PaintCaption(QPainter& painter, const QRect& area, const Text& text) const {
+  const int top = FooterTop() + FooterHeight();
+  const int inset = Scaled(4);
+  painter.fillRect(QRect(area.left(), top, area.width(), CaptionHeight()), Qt::white);
+  painter.setFont(text.small);
+  painter.setPen(Qt::black);
+  painter.drawText(QRect(area.left() + inset, top, area.width() - 2 * inset, CaptionHeight()),
+                   Qt::AlignLeft | Qt::AlignVCenter, caption_);
 }
 
 TrellisView::TrellisView(QWidget* parent, const QRect& geometry, const TrellisDiagram* diagram)

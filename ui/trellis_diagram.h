@@ -48,8 +48,9 @@ class TrellisDiagram {
   static constexpr int kMinColumn = 64;  // pixels per step at zoom 1, at least
   static constexpr int kRow = 28;        // pixels per state at zoom 1
   // Heights at text scale 1.
-  static constexpr int kHeader = 44;  // step numbers and received symbols
-  static constexpr int kFooter = 40;  // decoded bits and the tail mark
+  static constexpr int kHeader = 44;   // step numbers and received symbols
+  static constexpr int kFooter = 40;   // decoded bits and the tail mark
+  static constexpr int kCaption = 26;  // the caption line, when there is one
   static constexpr int kLabelHeight = 12;
   static constexpr double kMaxZoom = 4;
   static constexpr double kMinZoom = 1e-6;
@@ -73,6 +74,15 @@ class TrellisDiagram {
   // Whether the branches carry their output symbols (where they fit).
   void SetShowSymbols(bool show) { show_symbols_ = show; }
   bool ShowsSymbols() const { return show_symbols_; }
+
+  // Whether the current step's column is highlighted (the view's; a saved
+  // figure goes without).
+  void SetStepHighlight(bool highlight) { step_highlight_ = highlight; }
+  // A caption line below the footer, as a saved figure has it; none when
+  // empty (the view's).
+  // The diagram is at least as wide as the caption.
+  void SetCaption(QString caption);
+  const QString& Caption() const { return caption_; }
 
   // A zoom in each direction: columns scale with `horizontal`, rows with
   // `vertical`.
@@ -103,9 +113,11 @@ class TrellisDiagram {
   // zoom 1, then the lesser zoom, at most kMaxTextScale.
   static double TextScaleAt(Zooms zooms);
   double TextScale() const { return TextScaleAt(zoom_); }
-  // Heights of the header and the footer at the current text scale.
+  // Heights of the header, the footer and the caption line (0 without a
+  // caption) at the current text scale.
   int HeaderHeight() const;
   int FooterHeight() const;
+  int CaptionHeight() const;
   // Distance of neighbouring columns at zoom 1 and at `zoom`.
   double ColumnAt(double zoom) const { return BaseColumn() * zoom; }
   // Distance of neighbouring columns and rows.
@@ -176,16 +188,20 @@ class TrellisDiagram {
                         const Text& text) const;
   void PaintHeader(QPainter& painter, const QRect& area, const Range& r, const Text& text) const;
   void PaintFooter(QPainter& painter, const QRect& area, const Range& r, const Text& text) const;
+  void PaintCaption(QPainter& painter, const QRect& area, const Text& text) const;
 
   std::shared_ptr<const DecoderTrace> trace_ = std::make_shared<const DecoderTrace>();
   BitString received_;
   bool punctured_ = false;
   std::size_t step_ = 0;
   bool show_symbols_ = false;
+  bool step_highlight_ = true;
+  QString caption_;
   Zooms zoom_;
   // Widths of the widest metric and of a symbol label's text at text scale 1.
   int metric_width_ = 0;
   int symbol_width_ = 0;
+  int caption_width_ = 0;  // with its margins
 };
 
 // A scrolling view of a TrellisDiagram that paints only what is in sight.
