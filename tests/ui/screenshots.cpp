@@ -191,6 +191,7 @@ int main(int argc, char** argv) {
   main_window->SetCode(viterbi::CodeRows{{"1011011", "1100101", "1111101"}});
   main_window->ShowBitErrorRate();
   if (viterbi::BerWindow* ber = main_window->ber_window()) {
+    ok = Save(ber, folder, QStringLiteral("bit-error-rate-empty.png")) && ok;
     ber->to_->setText(QStringLiteral("6"));
     ber->max_bits_->setText(QStringLiteral("2000000"));
     ber->Start();
