@@ -14,6 +14,7 @@
 
 #include "engine/bit_string.h"
 #include "engine/decoding_trace.h"
+#include "ui/trellis_layout.h"
 
 class QPainter;
 
@@ -145,6 +146,8 @@ class TrellisDiagram {
   // The rectangles of the metric and symbol labels a picture of `area` draws
   // (each with its background).
   std::vector<QRect> NodeLabelRects(const QRect& area) const;
+  // Where the labels go at the current zoom and step (TrellisLabelLayout).
+  TrellisLabelLayout Layout() const;
   // Whether a picture of `area` draws nodes and branches one by one.
   bool DrawsNodes(const QRect& area, std::uint64_t detail_nodes = kViewDetailNodes) const;
 
@@ -175,8 +178,11 @@ class TrellisDiagram {
   // How the nodes and the path's width grow and shrink with the zoom.
   double LineScale() const { return std::min({zoom_.horizontal, zoom_.vertical, kMaxTextScale}); }
   Text TextNow() const;
+  TrellisLabelLayout LayoutAt(const Text& text) const;
   Range RangeOf(const QRect& area) const;
   void CollectLabels(const Range& r, const Text& text, std::vector<NodeLabel>& labels) const;
+  // The metric node (l, s) shows: all with all metrics kept, else the path's.
+  QString MetricText(std::size_t l, std::size_t s) const;
   // The layers of Paint, back to front.
   void PaintGrid(QPainter& painter, const QRect& area, const Range& r) const;
   void PaintOverview(QPainter& painter, const QRect& area, const QRect& band, const Range& r) const;
