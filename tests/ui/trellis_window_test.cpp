@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +30,7 @@
 #include "ui/platform/file_dialog.h"
 #include "ui/platform/label.h"
 #include "ui/trellis_image.h"
+#include "ui/trellis_layout.h"
 #include "windows_fixture.h"
 
 namespace viterbi {
@@ -559,6 +561,88 @@ INSTANTIATE_TEST_SUITE_P(
                       LabelCase{"metrics_only_fit", "100111", 40, false, true, 0.64},
                       LabelCase{"fitted", "100111", 40, false, true, 0},
                       LabelCase{"wide_metrics", "1000000001", 400, false, true, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Through the window: the red path strikes through no label but its own
+// metrics (drawn in red), and no grey branch runs through a symbol label
+// other than the one it belongs to.
+struct StrikeCase {
+  const char* name;
+  const char* row;
+  std::size_t steps;
+  bool punctured;
+  double zoom;
+};
+
+class TrellisStrikeTest : public TrellisZoomTest,
+                          public ::testing::WithParamInterface<StrikeCase> {};
+
+TEST_P(TrellisStrikeTest, NoLineRunsThroughALabel) {
+  const StrikeCase& c = GetParam();
+  OpenAt(c.row, c.steps, c.punctured);
+  TrellisWindow* window = Trellis();
+  window->show_symbols_->setChecked(true);
+  window->SetZoom(c.zoom, QPointF(0, 0));
+  Click(window->end_button_);
+  window->view_->horizontalScrollBar()->setValue(0);
+  window->view_->verticalScrollBar()->setValue(0);
+  const QRect area = window->view_->VisibleArea();
+  const QImage image = window->view_->viewport()->grab().toImage();
+  const TrellisLabelLayout layout = Diagram().Layout();
+  const DecoderTrace& trace = Diagram().Trace();
+  std::vector<QRect> red_text;  // the path's own metrics
+  for (std::size_t l = 0; l <= Diagram().Steps(); ++l) {
+    const LayoutBox box = layout.MetricBox(l, trace.path[l]);
+    red_text.push_back(
+        QRectF(QPointF(box.left, box.top), QPointF(box.right, box.bottom)).toAlignedRect());
+  }
+  int labels = 0;
+  for (const QRect& label : Diagram().NodeLabelRects(area)) {
+    if (std::find(red_text.begin(), red_text.end(), label) != red_text.end()) {
+      continue;
+    }
+    const QRect in_view = label.translated(-area.topLeft());
+    if (in_view.top() < Diagram().HeaderHeight() || in_view.left() < Diagram().LabelWidth() ||
+        in_view.right() >= image.width() || in_view.bottom() >= image.height()) {
+      continue;
+    }
+    ++labels;
+    for (int y = in_view.top(); y <= in_view.bottom(); ++y) {
+      for (int x = in_view.left(); x <= in_view.right(); ++x) {
+        const QColor pixel = image.pixelColor(x, y);
+        ASSERT_FALSE(pixel.red() > 150 && pixel.green() < 100 && pixel.blue() < 100)
+            << "red at (" << x << ", " << y << ") in the label at (" << in_view.x() << ", "
+            << in_view.y() << ")";
+      }
+    }
+  }
+  EXPECT_GT(labels, 10);
+  // The symbols shown sit by their own branch: every other branch keeps out.
+  int symbols = 0;
+  for (std::size_t l = 1; l <= Diagram().Steps(); ++l) {
+    for (std::size_t s = 0; s < trace.States(); ++s) {
+      const std::optional<LayoutBox> box = layout.SymbolBox(l, s);
+      if (!box) {
+        continue;
+      }
+      ++symbols;
+      for (std::size_t t = 0; t < trace.States(); ++t) {
+        ASSERT_TRUE(t == s || !SegmentCrossesBox(layout.Branch(l, t), *box))
+            << "the branch into (" << l << ", " << t << ") through the symbol of " << s;
+      }
+    }
+  }
+  EXPECT_GT(symbols, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, TrellisStrikeTest,
+    ::testing::Values(StrikeCase{"k2", "11", 20, false, 1}, StrikeCase{"k3", "111", 20, false, 1},
+                      StrikeCase{"k4_punctured", "1011", 24, true, 1},
+                      StrikeCase{"k5_zoomed", "10011", 20, false, 2},
+                      StrikeCase{"k6", "100111", 40, false, 1},
+                      StrikeCase{"k6_punctured_zoomed", "100111", 40, true, 1.5},
+                      StrikeCase{"k7", "1000011", 20, false, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The red path is whole at every zoom: no label's background chops it.
