@@ -100,6 +100,7 @@ struct TrellisDiagram::Text {
 };
 
 void TrellisDiagram::SetTrace(DecoderTrace trace, BitString received, bool punctured) {
+  layout_cache_.layout.reset();
   trace_ = std::make_shared<const DecoderTrace>(std::move(trace));
   received_ = std::move(received);
   punctured_ = punctured;
@@ -316,7 +317,7 @@ bool TrellisDiagram::DrawsNodes(const QRect& area, std::uint64_t detail_nodes) c
   return std::uint64_t{r.last_l - r.first_l + 1} * (r.last_s - r.first_s + 1) <= detail_nodes;
 }
 
-TrellisLabelLayout TrellisDiagram::LayoutAt(const Text& text) const {
+const TrellisLabelLayout& TrellisDiagram::LayoutAt(const Text& text) const {
   const QFontMetrics small_metrics(text.small);
   const QFontMetrics bold_metrics(text.bold);
   const bool finished = Finished();
@@ -331,7 +332,10 @@ TrellisLabelLayout TrellisDiagram::LayoutAt(const Text& text) const {
   geometry.symbol_width = text.symbol_width + 2 * text.padding;
   geometry.node_radius = std::max(1.5, 4 * LineScale());
   geometry.path_width = std::max(1.0, 2.5 * LineScale());
-  return TrellisLabelLayout(
+  if (layout_cache_.layout && layout_cache_.layout->Fits(*trace_, step_, finished, geometry)) {
+    return *layout_cache_.layout;
+  }
+  layout_cache_.layout = std::make_shared<TrellisLabelLayout>(
       *trace_, step_, finished, geometry,
       [this, finished, small_metrics, bold_metrics, padding = text.padding](std::size_t l,
                                                                             std::size_t s) {
@@ -343,9 +347,10 @@ TrellisLabelLayout TrellisDiagram::LayoutAt(const Text& text) const {
         return static_cast<double>(
             (on_path ? bold_metrics : small_metrics).horizontalAdvance(metric) + 2 * padding);
       });
+  return *layout_cache_.layout;
 }
 
-TrellisLabelLayout TrellisDiagram::Layout() const {
+const TrellisLabelLayout& TrellisDiagram::Layout() const {
   return LayoutAt(TextNow());
 }
 
@@ -376,7 +381,7 @@ void TrellisDiagram::CollectLabels(const Range& r, const Text& text,
   }
   const bool finished = Finished();
   const bool symbols = SymbolsShown();
-  const TrellisLabelLayout layout = LayoutAt(text);
+  const TrellisLabelLayout& layout = LayoutAt(text);
   const int top = static_cast<int>(std::floor(NodeY(r.first_s) - Row() / 2));
   const int bottom = static_cast<int>(std::ceil(NodeY(r.last_s) + Row() / 2));
   for (std::size_t l = r.first_l; l <= r.drawn_l; ++l) {

@@ -147,7 +147,7 @@ class TrellisDiagram {
   // (each with its background).
   std::vector<QRect> NodeLabelRects(const QRect& area) const;
   // Where the labels go at the current zoom and step (TrellisLabelLayout).
-  TrellisLabelLayout Layout() const;
+  const TrellisLabelLayout& Layout() const;
   // Whether a picture of `area` draws nodes and branches one by one.
   bool DrawsNodes(const QRect& area, std::uint64_t detail_nodes = kViewDetailNodes) const;
 
@@ -178,7 +178,9 @@ class TrellisDiagram {
   // How the nodes and the path's width grow and shrink with the zoom.
   double LineScale() const { return std::min({zoom_.horizontal, zoom_.vertical, kMaxTextScale}); }
   Text TextNow() const;
-  TrellisLabelLayout LayoutAt(const Text& text) const;
+  // The layout of the current picture, kept while the zoom, the step and the
+  // trace stay (each label placed once).
+  const TrellisLabelLayout& LayoutAt(const Text& text) const;
   Range RangeOf(const QRect& area) const;
   void CollectLabels(const Range& r, const Text& text, std::vector<NodeLabel>& labels) const;
   // The metric node (l, s) shows: all with all metrics kept, else the path's.
@@ -208,6 +210,18 @@ class TrellisDiagram {
   int metric_width_ = 0;
   int symbol_width_ = 0;
   int caption_width_ = 0;  // with its margins
+  // The last layout; a copy of the diagram starts without (a copy may be
+  // drawn on another thread).
+  struct LayoutCache {
+    std::shared_ptr<TrellisLabelLayout> layout;
+    LayoutCache() = default;
+    LayoutCache(const LayoutCache&) {}
+    LayoutCache& operator=(const LayoutCache&) {
+      layout.reset();
+      return *this;
+    }
+  };
+  mutable LayoutCache layout_cache_;
 };
 
 // A scrolling view of a TrellisDiagram that paints only what is in sight.

@@ -57,6 +57,8 @@ struct TrellisLayoutGeometry {
   double symbol_width = 24;   // a symbol label's box
   double node_radius = 4;     // a symbol label keeps this far from the nodes
   double path_width = 2.5;    // the red path's stroke
+
+  friend bool operator==(const TrellisLayoutGeometry&, const TrellisLayoutGeometry&) = default;
 };
 
 // The labels of the trellis drawn up to step `step` (0 .. trace.Steps()); the
@@ -86,14 +88,20 @@ struct TrellisLayoutGeometry {
 // be told to its branch.
 class TrellisLabelLayout {
  public:
-  static constexpr std::size_t kMaxClearStates = 1024;
-  static constexpr std::size_t kMaxSymbolStates = 64;
+  static constexpr std::size_t kMaxClearStates = 64;
+  static constexpr std::size_t kMaxSymbolStates = 32;
 
   // `metric_width(l, s)`: the width of node (l, s)'s metric label box, 0
   // where the node shows no metric.
   TrellisLabelLayout(const DecoderTrace& trace, std::size_t step, bool finished,
                      const TrellisLayoutGeometry& geometry,
                      std::function<double(std::size_t l, std::size_t s)> metric_width);
+
+  // Whether this layout is the one of these arguments.
+  bool Fits(const DecoderTrace& trace, std::size_t step, bool finished,
+            const TrellisLayoutGeometry& geometry) const {
+    return &trace == &trace_ && step == step_ && finished == finished_ && geometry == g_;
+  }
 
   double NodeX(std::size_t l) const { return g_.x0 + static_cast<double>(l) * g_.column; }
   double NodeY(std::size_t s) const { return g_.y0 + static_cast<double>(s) * g_.row; }

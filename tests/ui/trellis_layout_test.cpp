@@ -154,6 +154,9 @@ TEST_P(TrellisLayoutTest, LabelsAreClearAndAtTheirOwnBranch) {
     std::printf("%s: symbols %.2f, metrics clear %.2f\n", c.name, symbol_share, clear_share);
   }
   EXPECT_GE(symbol_share, c.symbols_shown);
+  if (states > TrellisLabelLayout::kMaxSymbolStates) {
+    EXPECT_EQ(shown, 0u) << "too dense to tell a symbol's branch";
+  }
   EXPECT_GE(clear_share, c.metrics_clear);
 }
 
@@ -172,14 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{
             "k6_zoomed", {{"100111", "101011", "111101"}, std::nullopt}, 40, 6, 4, 0.65, 0.6},
         LayoutCase{"k6_punctured", {{"100111", "101011", "111101"}, kP}, 30, 2, 1, 0.25, 0.15},
-        LayoutCase{"k7", {{"1011011", "1100101", "1111101"}, std::nullopt}, 14, 3, 1, 0.12, 0.12},
-        LayoutCase{"k7_no_errors",
-                   {{"1011011", "1100101", "1111101"}, std::nullopt},
-                   14,
-                   0,
-                   1,
-                   0.12,
-                   0.12}),
+        LayoutCase{"k7", {{"1011011", "1100101", "1111101"}, std::nullopt}, 14, 3, 1, 0, 0.12},
+        LayoutCase{
+            "k7_no_errors", {{"1011011", "1100101", "1111101"}, std::nullopt}, 14, 0, 1, 0, 0.12}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -632,7 +632,11 @@ TEST_P(TrellisStrikeTest, NoLineRunsThroughALabel) {
       }
     }
   }
-  EXPECT_GT(symbols, 0);
+  if (trace.States() <= TrellisLabelLayout::kMaxSymbolStates) {
+    EXPECT_GT(symbols, 0);
+  } else {
+    EXPECT_EQ(symbols, 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
