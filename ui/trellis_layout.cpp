@@ -99,7 +99,7 @@ TrellisLabelLayout::Metric TrellisLabelLayout::PlaceMetric(std::size_t l, std::s
   const double gap = g_.metric_gap;
   // Below and left only where the neighbours' labels cannot meet them.
   const bool below = g_.row >= 2 * (h + g_.path_width / 2 + 1);
-  const bool left = l >= 1 && g_.column >= 2 * gap + w + g_.widest_metric;
+  const bool left = l >= 1 && g_.column >= 2 * gap + w + g_.widest_metric + 2;
   // Whole pixels, just clear of a horizontal red path through the node.
   const double off = g_.path_width / 2;
   const double above_bottom = std::floor(y - off);
