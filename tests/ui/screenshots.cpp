@@ -122,6 +122,12 @@ int main(int argc, char** argv) {
     ok = Save(main_window->trellis_window(), folder, QStringLiteral("trellis-step.png")) && ok;
     main_window->trellis_window()->GoToEnd();
     ok = Save(main_window->trellis_window(), folder, QStringLiteral("trellis.png")) && ok;
+    // The figure "Bild speichern ..." writes of it.
+    const QString figure = folder.filePath(QStringLiteral("trellis-figure.png"));
+    const bool saved = main_window->trellis_window()->SaveImage(figure) ==
+                       viterbi::TrellisWindow::SaveResult::kSaved;
+    std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(figure));
+    ok = saved && ok;
     // Maximised on a 1280 x 1024 screen, then zoomed out to fit.
     viterbi::TrellisWindow* trellis = main_window->trellis_window();
     const QSize designed = trellis->size();
