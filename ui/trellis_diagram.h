@@ -30,12 +30,11 @@ namespace viterbi {
 // Zoom scales the spacing of columns and rows, each direction on its own (the
 // horizontal zoom the columns, the vertical one the rows). Up to zoom 1 the
 // text keeps its size; above, it grows with the lesser of the two zooms, up to
-// kMaxTextScale. A label is drawn only where it fits, on a small white
-// background above the branches, so no two labels ever overlap and no grey
-// branch runs through a label; the red path is drawn above the labels, so
-// that none of them chops it. A branch's output symbol sits just left of the
-// node it leads into, inside that node's row, and the node's metric just right
-// of it: both stay in the node's own cell. Where columns are too narrow, the
+// kMaxTextScale. Labels go where TrellisLabelLayout places them, each on a
+// small white background above the grey branches, so no two labels ever
+// overlap and no grey branch runs through a label's text; the red path is
+// drawn above the labels and the layout keeps them out of its way, so that it
+// strikes through none and none chops it. Where columns are too narrow, the
 // step numbers and state labels thin out to every k-th one.
 //
 // Coordinates are the diagram's own pixels at the current zoom. Paint draws
