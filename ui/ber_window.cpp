@@ -1,5 +1,6 @@
 #include "ui/ber_window.h"
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QPushButton>
+#include <QScatterSeries>
 #include <QSvgGenerator>
 #include <QValueAxis>
 #include <QWindow>
@@ -23,6 +25,7 @@
 #include "analyses/ber_table.h"
 #include "analyses/code_properties.h"
 #include "engine/notation.h"
+#include "ui/chart_labels.h"
 #include "ui/code_text.h"
 #include "ui/help_sections.h"
 #include "ui/platform/controls.h"
@@ -57,6 +60,9 @@ QColor DecisionColor(Decision decision) {
   }
   return kUncodedColor;
 }
+
+// How far below the upper limit of a point without errors its arrow reaches.
+constexpr double kUpperBoundArrow = 3.0;
 
 // A simulated rate on the logarithmic axis: only positive values can be drawn.
 bool Drawable(double rate) {
@@ -132,6 +138,8 @@ void BerWindow::CreateChart() {
   chart_->legend()->setAlignment(Qt::AlignRight);
   chart_->legend()->setFont(platform::WindowFont(11));
   chart_->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
+  // German numbers whatever the system's locale: "0,5", as in the fields.
+  chart_->setLocale(QLocale(QLocale::German, QLocale::Germany));
   chart_->setLocalizeNumbers(true);
   ebn0_axis_ = new QValueAxis;
   ebn0_axis_->setTitleText(QStringLiteral("Eb/N0 in dB"));
@@ -139,15 +147,21 @@ void BerWindow::CreateChart() {
   ebn0_axis_->setTickAnchor(0.0);
   rate_axis_ = new QLogValueAxis;
   rate_axis_->setBase(10.0);
-  rate_axis_->setTitleText(QStringLiteral("Bitfehlerrate"));
-  rate_axis_->setLabelFormat(QStringLiteral("%.0e"));
   rate_axis_->setMinorTickCount(-1);
-  for (QAbstractAxis* axis : std::initializer_list<QAbstractAxis*>{ebn0_axis_, rate_axis_}) {
+  rate_axis_->setLabelsVisible(false);
+  decade_axis_ = new QCategoryAxis;
+  decade_axis_->setTitleText(QStringLiteral("Bitfehlerrate"));
+  decade_axis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  decade_axis_->setGridLineVisible(false);
+  decade_axis_->setLineVisible(false);
+  for (QAbstractAxis* axis :
+       std::initializer_list<QAbstractAxis*>{ebn0_axis_, rate_axis_, decade_axis_}) {
     axis->setTitleFont(platform::WindowFont(12, true));
     axis->setLabelsFont(platform::WindowFont(12));
   }
   chart_->addAxis(ebn0_axis_, Qt::AlignBottom);
   chart_->addAxis(rate_axis_, Qt::AlignLeft);
+  chart_->addAxis(decade_axis_, Qt::AlignLeft);
   chart_view_ = new QChartView(chart_, this);  // owns the chart
   chart_view_->setGeometry(240, 36, 692, 540);
   chart_view_->setRenderHint(QPainter::Antialiasing);
@@ -189,9 +203,8 @@ bool BerWindow::ShowCode(const CodeRows& code) {
   }
   code_ = *made;
   bounds_.reset();
-  // The title travels with a saved image; numbers follow the user's locale.
+  // The title travels with a saved image.
   chart_->setTitle(ChartTitleText(*made));
-  chart_->setLocale(QLocale());
   QString caption = MatricesText(code);
   caption += QStringLiteral("    Coderate R = ") + QString::fromStdString(RateText(made->Rate()));
   code_label_->SetCaption(caption);
@@ -243,8 +256,24 @@ std::optional<BerSettings> BerWindow::ReadSettings() {
 void BerWindow::ClearChart() {
   chart_->removeAllSeries();
   theory_series_.clear();
-  ebn0_axis_->setRange(0.0, 1.0);
-  rate_axis_->setRange(1e-6, 1.0);
+  upper_bound_entry_ = nullptr;
+  // Before a run the axes of the fields' defaults, with their ticks.
+  const BerSettings defaults;
+  SetEbN0Range(defaults.ebn0_from_db, defaults.ebn0_to_db);
+  SetRateRange(1e-6);
+}
+
+void BerWindow::SetRateRange(double floor) {
+  rate_axis_->setRange(floor, 1.0);
+  for (const QString& label : decade_axis_->categoriesLabels()) {
+    decade_axis_->remove(label);
+  }
+  const double low = std::log10(floor);
+  decade_axis_->setRange(low, 0.0);
+  decade_axis_->setStartValue(low);
+  for (const int exponent : Decades(floor, 1.0)) {
+    decade_axis_->append(QString::fromUtf8(PowerOfTenLabel(exponent)), exponent);
+  }
 }
 
 const CodeBounds& BerWindow::Bounds() {
@@ -278,6 +307,10 @@ void BerWindow::DrawTheory(double from, double to) {
     series->attachAxis(rate_axis_);
     series->setPen(QPen(curve.color, 1.5, curve.bound ? Qt::DashLine : Qt::SolidLine));
   }
+  SetEbN0Range(from, to);
+}
+
+void BerWindow::SetEbN0Range(double from, double to) {
   const double end = std::max(to, from + 0.5);
   ebn0_axis_->setRange(from, end);
   const double step = EbN0TickStep(from, end);
@@ -306,8 +339,8 @@ QLineSeries* BerWindow::SimulatedSeries(Decision decision) {
 void BerWindow::AddPoint(const BerPoint& point) {
   points_.push_back(point);
   for (const auto& [decision, count] : point.counts) {
-    // The decision's curve through all its points; without errors a point has
-    // nothing to draw on a logarithmic axis.
+    // The decision's curve through all its points with errors; a point
+    // without is drawn as its upper bound.
     const std::vector<BerChartPoint> chart = ChartPointsOf(points_, decision);
     QList<QPointF> curve;
     for (const BerChartPoint& chart_point : chart) {
@@ -317,6 +350,10 @@ void BerWindow::AddPoint(const BerPoint& point) {
     }
     SimulatedSeries(decision)->replace(curve);
     const BerChartPoint& added = chart.back();
+    if (IsUpperBound(added.count)) {
+      AddUpperBound(decision, added);
+      continue;
+    }
     if (!Drawable(added.ber)) {
       continue;
     }
@@ -344,12 +381,64 @@ void BerWindow::AddPoint(const BerPoint& point) {
   FitRateAxis();
 }
 
+void BerWindow::AddLegendEntries() {
+  // Empty series that only name the marks in the legend.
+  auto* intervals = new QLineSeries;
+  intervals->setName(QStringLiteral("95-%-Konfidenzintervalle"));
+  chart_->addSeries(intervals);
+  intervals->attachAxis(ebn0_axis_);
+  intervals->attachAxis(rate_axis_);
+  intervals->setPen(QPen(kUncodedColor, 1.0));
+}
+
+void BerWindow::AddUpperBound(Decision decision, const BerChartPoint& point) {
+  if (!upper_bound_entry_) {
+    upper_bound_entry_ = NewUpperBoundMarks(kUncodedColor);
+    upper_bound_entry_->setName(QStringLiteral("ohne Bitfehler: obere 95-%-Grenze"));
+  }
+  // An open marker at the upper limit, an arrow down from it.
+  const double x = point.ebn0_db;
+  const double high = point.interval.high;
+  const double low = high / kUpperBoundArrow;
+  const double wing = low * std::sqrt(kUpperBoundArrow);
+  auto* arrow = new QLineSeries;
+  arrow->replace({{x, high}, {x, low}, {x - 0.06, wing}, {x, low}, {x + 0.06, wing}});
+  chart_->addSeries(arrow);
+  arrow->attachAxis(ebn0_axis_);
+  arrow->attachAxis(rate_axis_);
+  arrow->setPen(QPen(DecisionColor(decision), 1.0));
+  for (QLegendMarker* marker : chart_->legend()->markers(arrow)) {
+    marker->setVisible(false);
+  }
+  QScatterSeries* mark = NewUpperBoundMarks(DecisionColor(decision));
+  mark->append(x, high);
+  for (QLegendMarker* marker : chart_->legend()->markers(mark)) {
+    marker->setVisible(false);
+  }
+}
+
+QScatterSeries* BerWindow::NewUpperBoundMarks(const QColor& color) {
+  auto* marks = new QScatterSeries;
+  chart_->addSeries(marks);
+  marks->attachAxis(ebn0_axis_);
+  marks->attachAxis(rate_axis_);
+  // After adding: the chart's theme sets its own.
+  marks->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+  marks->setMarkerSize(9.0);
+  marks->setBrush(Qt::white);
+  marks->setPen(QPen(color, 1.5));
+  return marks;
+}
+
 void BerWindow::FitRateAxis() {
   std::vector<double> values;
   for (const BerPoint& point : points_) {
     for (const auto& [decision, count] : point.counts) {
       values.push_back(BitErrorRate(count));
       values.push_back(ConfidenceInterval95(count).low);
+      if (IsUpperBound(count)) {
+        values.push_back(ConfidenceInterval95(count).high / kUpperBoundArrow);
+      }
     }
   }
   if (values.empty()) {
@@ -359,7 +448,7 @@ void BerWindow::FitRateAxis() {
     }
   }
   const double floor = LogAxisFloor(values);
-  rate_axis_->setRange(floor, 1.0);
+  SetRateRange(floor);
   // Clipped here rather than by the chart: an SVG file does not clip.
   for (const auto& [series, value] : theory_series_) {
     std::vector<CurvePoint> curve;
@@ -393,6 +482,7 @@ void BerWindow::Start() {
   for (const Decision decision : settings.decisions) {
     SimulatedSeries(decision);
   }
+  AddLegendEntries();
   FitRateAxis();
   const std::size_t total = run->points().size();
   status_label_->SetCaption(QStringLiteral("0 von %1 Punkten fertig.").arg(total));

@@ -13,12 +13,15 @@
 #include "engine/decoding.h"
 #include "ui/platform/form.h"
 
+class QCategoryAxis;
 class QChart;
 class QChartView;
 class QCheckBox;
+class QColor;
 class QLineSeries;
 class QLogValueAxis;
 class QPushButton;
+class QScatterSeries;
 class QValueAxis;
 
 namespace viterbi {
@@ -74,6 +77,7 @@ class BerWindow : public platform::OwnedForm {
   const TheoryCurves& Theory() const { return theory_; }
   QChart* Chart() const { return chart_; }
   QLogValueAxis* RateAxis() const { return rate_axis_; }
+  QCategoryAxis* DecadeAxis() const { return decade_axis_; }
 
   platform::Label* code_label_;   // G, P and the rate
   platform::Edit* from_;          // Eb/N0 from, dB
@@ -111,8 +115,19 @@ class BerWindow : public platform::OwnedForm {
   // The curve of `decision`'s simulated points, created at its first use.
   QLineSeries* SimulatedSeries(Decision decision);
   void AddPoint(const BerPoint& point);
+  // The legend's entry for the intervals, after the simulated curves.
+  void AddLegendEntries();
+  // A point of `decision` without bit errors: an open marker at the upper end
+  // of its interval with an arrow down, and once a legend entry saying so.
+  void AddUpperBound(Decision decision, const BerChartPoint& point);
+  QScatterSeries* NewUpperBoundMarks(const QColor& color);
   // The rate axis down to the least value shown; the theory clipped to it.
   void FitRateAxis();
+  // The Eb/N0 axis from `from` to `to` dB (at least half a decibel), ticks
+  // every EbN0TickStep.
+  void SetEbN0Range(double from, double to);
+  // Both rate axes from `floor` (a power of ten) to 1.
+  void SetRateRange(double floor);
 
   std::optional<Code> code_;          // set by ShowCode
   std::optional<CodeBounds> bounds_;  // of code_, computed when first needed
@@ -123,7 +138,12 @@ class BerWindow : public platform::OwnedForm {
   std::vector<std::pair<QLineSeries*, double TheoryPoint::*>> theory_series_;
   QChart* chart_;
   QValueAxis* ebn0_axis_;
+  // The rates on rate_axis_, which draws the grid; decade_axis_ beside it
+  // labels the decades as powers of ten over the exponents, which a
+  // logarithmic axis's printf formats cannot write.
   QLogValueAxis* rate_axis_;
+  QCategoryAxis* decade_axis_;
+  QScatterSeries* upper_bound_entry_ = nullptr;  // its legend entry, once needed
 };
 
 }  // namespace viterbi

@@ -140,6 +140,12 @@ int main(int argc, char** argv) {
     ok = Save(main_window->trellis_window(), folder, QStringLiteral("trellis-step.png")) && ok;
     main_window->trellis_window()->GoToEnd();
     ok = Save(main_window->trellis_window(), folder, QStringLiteral("trellis.png")) && ok;
+    // The figure "Bild speichern ..." writes of it.
+    const QString figure = folder.filePath(QStringLiteral("trellis-figure.png"));
+    const bool saved = main_window->trellis_window()->SaveImage(figure) ==
+                       viterbi::TrellisWindow::SaveResult::kSaved;
+    std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(figure));
+    ok = saved && ok;
     // Maximised on a 1280 x 1024 screen, then zoomed out to fit.
     viterbi::TrellisWindow* trellis = main_window->trellis_window();
     const QSize designed = trellis->size();
@@ -209,6 +215,7 @@ int main(int argc, char** argv) {
   main_window->SetCode(viterbi::CodeRows{{"1011011", "1100101", "1111101"}});
   main_window->ShowBitErrorRate();
   if (viterbi::BerWindow* ber = main_window->ber_window()) {
+    ok = Save(ber, folder, QStringLiteral("bit-error-rate-empty.png")) && ok;
     ber->to_->setText(QStringLiteral("6"));
     ber->max_bits_->setText(QStringLiteral("2000000"));
     ber->Start();
