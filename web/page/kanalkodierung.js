@@ -35,10 +35,31 @@ Viterbi.pages.kanalkodierung = (() => {
     $('error-pattern').disabled = received;
   }
 
+  // The last decoding: the fields it decoded (G, P, the received sequence)
+  // and what it gave, or null.
+  let decoded = null;
+  const fieldsKey = () => JSON.stringify([Viterbi.codeRows(), Viterbi.receivedSequence()]);
+
+  // Results that no longer belong to the fields: the distance goes (and comes
+  // back with the fields), the information and the text stay for "Kodieren"
+  // but are marked old while they hold what the decoding gave.
+  function markResults() {
+    const current = decoded !== null && decoded.key === fieldsKey();
+    $('distance').textContent = kDistancePrefix + (current ? decoded.distance : '');
+    let old = false;
+    for (const id of ['information', 'source-text']) {
+      const stale = decoded !== null && !current && $(id).value === decoded[id];
+      $(id).classList.toggle('old', stale);
+      old ||= stale;
+    }
+    $('decode-note').hidden = !old;
+  }
+
   // "VITERBI anwenden": a refusal leaves every field as it was.
   function decode() {
     const received = Viterbi.receivedSequence();
     const rows = Viterbi.codeRows();
+    const key = fieldsKey();
     Viterbi.jobs.call('decode', 'decode', [received, rows], (result) => {
       if (!result.ok) {
         message(result.refusal);
@@ -46,8 +67,10 @@ Viterbi.pages.kanalkodierung = (() => {
       }
       message('');
       $('information').value = result.information;
-      $('distance').textContent = kDistancePrefix + result.distance;
       $('source-text').value = Viterbi.engine.bitsToText(result.information);
+      decoded = {key, distance: result.distance, information: result.information,
+                 'source-text': $('source-text').value};
+      markResults();
     });
   }
 
@@ -61,6 +84,9 @@ Viterbi.pages.kanalkodierung = (() => {
     message('');
     $('code-sequence').value = result.code;
     codeSequenceChanged();
+    // The information is now the code sequence's own; the distance was the old sequence's.
+    decoded = null;
+    markResults();
   }
 
   // G and P as typed, with "Punktierung" as a known code sets them.
@@ -75,6 +101,7 @@ Viterbi.pages.kanalkodierung = (() => {
       $('p-row3').value = code.puncturing.row3;
     }
     puncturingToggled();
+    markResults();
   }
 
   function puncturingToggled() {
@@ -98,6 +125,9 @@ Viterbi.pages.kanalkodierung = (() => {
       $('error-fields').hidden = !$('inject-errors').checked;
     });
     $('puncturing').addEventListener('change', puncturingToggled);
+    // After each field's own handler: whatever changed may leave the results old.
+    $('kanalkodierung').addEventListener('input', markResults);
+    $('kanalkodierung').addEventListener('change', markResults);
     $('decode-button').addEventListener('click', decode);
     $('encode-button').addEventListener('click', encode);
     $('bits-to-text').addEventListener('click', () => {
@@ -119,5 +149,10 @@ Viterbi.pages.kanalkodierung = (() => {
     });
   }
 
-  return {wire, shown: () => Viterbi.pages.trellis.followFields(), setCode, message};
+  function shown() {
+    Viterbi.pages.trellis.followFields();
+    markResults();
+  }
+
+  return {wire, shown, setCode, message};
 })();

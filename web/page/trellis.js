@@ -199,7 +199,8 @@ Viterbi.pages.trellis = (() => {
     waiting = mine;
     Viterbi.jobs.call('trace', 'trace', [received, rows], (result) => {
       if (waiting === mine) waiting = null;
-      if (result.ok) install(result.trellis, newKey, rows);
+      // A refused decoding leaves no trellis: the one before belongs to other fields.
+      if (result.ok) install(result.trellis, newKey, rows); else clear();
       for (const callback of mine.callbacks) callback(result.ok ? '' : result.refusal);
     });
   }
@@ -245,15 +246,28 @@ Viterbi.pages.trellis = (() => {
     setStep(0);
   }
 
+  const kControls = ['step-back', 'step-forward', 'step-end', 'step-slider', 'zoom-in', 'zoom-out',
+                     'zoom-fit', 'save-svg', 'save-png', 'show-symbols'];
+  function clear() {
+    if (trellis) trellis.delete();
+    trellis = null;
+    data = null;
+    key = '';
+    for (const id of ['trellis-caption', 'step-label', 'zoom-label']) $(id).textContent = '';
+    for (const id of kControls) $(id).disabled = true;
+    $('trellis-extent').style.width = $('trellis-extent').style.height = '1px';
+    const canvas = $('trellis-canvas');
+    canvas.width = canvas.height = 0;
+    canvas.style.width = canvas.style.height = '0px';
+  }
+
   function shown() {
     decodeSource((refusal) => {
       message(refusal);
-      const empty = !data;
-      for (const id of ['step-back', 'step-forward', 'step-end', 'step-slider', 'zoom-in',
-                        'zoom-out', 'zoom-fit', 'save-svg', 'save-png', 'show-symbols']) {
-        if (empty) $(id).disabled = true;
+      if (!data) {
+        for (const id of kControls) $(id).disabled = true;
+        return;
       }
-      if (empty) return;
       $('zoom-fit').disabled = $('save-svg').disabled = $('save-png').disabled = false;
       $('step-slider').disabled = $('show-symbols').disabled = false;
       zoom = clampZoom(zoom);
