@@ -35,6 +35,17 @@ Viterbi.pages.kanalkodierung = (() => {
     $('error-pattern').disabled = received;
   }
 
+  // The source text, with the hint on the characters the text code knows.
+  function setSourceText(text) {
+    $('source-text').value = text;
+    sourceTextChanged();
+  }
+  function sourceTextChanged() {
+    const {known, hint} = Viterbi.engine.sourceTextHint($('source-text').value);
+    $('source-hint').textContent = hint;
+    $('source-hint').classList.toggle('unknown', !known);
+  }
+
   // The last decoding: the fields it decoded (G, P, the received sequence)
   // and what it gave, or null.
   let decoded = null;
@@ -67,7 +78,7 @@ Viterbi.pages.kanalkodierung = (() => {
       }
       message('');
       $('information').value = result.information;
-      $('source-text').value = Viterbi.engine.bitsToText(result.information);
+      setSourceText(Viterbi.engine.bitsToText(result.information));
       decoded = {key, distance: result.distance, information: result.information,
                  'source-text': $('source-text').value};
       markResults();
@@ -115,6 +126,7 @@ Viterbi.pages.kanalkodierung = (() => {
     setCode({generator: {row1: '100111', row2: '101011', row3: '111101'}, punctured: false});
     $('p-row1').value = $('p-row2').value = $('p-row3').value = '1';
     $('distance').textContent = kDistancePrefix;
+    sourceTextChanged();
 
     $('code-sequence').addEventListener('input', codeSequenceChanged);
     $('received-sequence').addEventListener('input', receivedSequenceChanged);
@@ -130,12 +142,18 @@ Viterbi.pages.kanalkodierung = (() => {
     $('kanalkodierung').addEventListener('change', markResults);
     $('decode-button').addEventListener('click', decode);
     $('encode-button').addEventListener('click', encode);
+    // The text code never refuses: an old message goes.
     $('bits-to-text').addEventListener('click', () => {
-      $('source-text').value = Viterbi.engine.bitsToText($('information').value);
+      message('');
+      setSourceText(Viterbi.engine.bitsToText($('information').value));
+      markResults();
     });
     $('text-to-bits').addEventListener('click', () => {
+      message('');
       $('information').value = Viterbi.engine.textToBits($('source-text').value);
+      markResults();
     });
+    $('source-text').addEventListener('input', sourceTextChanged);
     $('trellis-button').addEventListener('click', () => {
       // Like the desktop's "Trellis ...": a refused decoding stays here with its message.
       Viterbi.pages.trellis.show((refusal) => {

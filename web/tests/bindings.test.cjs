@@ -144,6 +144,30 @@ test('the text code keeps umlauts and control characters, and maps what it lacks
   assert.equal(v.bitsToText('0010'), '');  // a trailing part group gives nothing
 });
 
+test('the hint on the source text names the characters the code knows and the first other',
+     async () => {
+  const v = await loadEngine();
+  const known = 'Der Textcode kennt nur Großbuchstaben A–Z, das Leerzeichen und @ [ \\ ] ^ _.';
+  const cases = [
+    ['', null],
+    ['HALLO [WELT] @^_\\', null],
+    ['Hallo', "An Stelle 2 steht das Zeichen 'a'"],
+    ['AB1', "An Stelle 3 steht das Zeichen '1'"],
+    ['ÄRGER', "An Stelle 1 steht das Zeichen 'Ä'"],
+    ['A\u0007B', 'An Stelle 2 steht das Steuerzeichen U+0007'],
+    ['AB\u0085', 'An Stelle 3 steht das Steuerzeichen U+0085'],
+    ['A€', "An Stelle 2 steht das Zeichen '€'"],
+    ['Aλ', 'An Stelle 2 steht das Zeichen U+03BB'],
+    ['\u{1F600}A', 'An Stelle 1 steht das Zeichen U+1F600'],
+  ];
+  for (const [text, first] of cases) {
+    assert.deepEqual(v.sourceTextHint(text),
+                     {known: first === null,
+                      hint: known + (first ? ` ${first}, das zu keinen fünf Bits wird.` : '')},
+                     text);
+  }
+});
+
 test('error coupling: code (+) received sequence, over the shorter length', async () => {
   const v = await loadEngine();
   assert.equal(v.coupleErrors('0110', '011'), '000');

@@ -89,3 +89,43 @@ test('Kanalkodierung: results of an earlier decoding are cleared or marked old',
   assert.deepEqual(await marked(), {note: false, information: false, text: false});
   assert.deepEqual(page.errors, []);
 });
+
+test('the text code says where the text is typed which characters it knows', async () => {
+  const page = await openPage(browser);
+  const hint = () => page.evaluate(() => {
+    const hint = document.getElementById('source-hint');
+    return {text: hint.textContent, unknown: hint.classList.contains('unknown')};
+  });
+  const known = 'Der Textcode kennt nur Großbuchstaben A–Z, das Leerzeichen und @ [ \\ ] ^ _.';
+  assert.deepEqual(await hint(), {text: known, unknown: false});
+  // The hint is the field's description for a screen reader.
+  assert.match(await page.locator('#source-text').getAttribute('aria-describedby'),
+               /\bsource-hint\b/);
+  await page.fill('#source-text', 'Ja');
+  assert.deepEqual(await hint(),
+                   {text: known + " An Stelle 2 steht das Zeichen 'a', das zu keinen fünf Bits " +
+                          'wird.', unknown: true});
+  // The conversion stays as it is: "a" gives 20001, which "Kodieren" refuses.
+  await page.click('#text-to-bits');
+  assert.equal(await value(page, 'information'), '0101020001');
+  await page.click('#encode-button');
+  assert.equal(await text(page, 'kanal-message'),
+               'Bitte Informationsfolge auf Zeichen ungleich 0 und 1 überprüfen.');
+  // Either button clears the message it no longer belongs to.
+  await page.click('#bits-to-text');
+  assert.equal(await text(page, 'kanal-message'), '');
+  assert.equal(await value(page, 'source-text'), 'Ja');
+  await page.click('#encode-button');
+  await page.fill('#source-text', 'JA');
+  assert.deepEqual(await hint(), {text: known, unknown: false});
+  await page.click('#text-to-bits');
+  assert.equal(await text(page, 'kanal-message'), '');
+  await page.click('#encode-button');
+  assert.equal(await text(page, 'kanal-message'), '');
+  // A decoding's text gets its hint too.
+  await page.fill('#source-text', 'x');
+  await page.click('#decode-button');
+  assert.equal(await value(page, 'source-text'), 'JA');
+  assert.deepEqual(await hint(), {text: known, unknown: false});
+  assert.deepEqual(page.errors, []);
+});
