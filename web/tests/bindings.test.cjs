@@ -115,6 +115,25 @@ test('refusals are German messages and nothing else', async () => {
     {call: 'decode', input: '0\u0001', code: G,
      message: 'Bitte Empfangsfolge überprüfen: sie enthält an Stelle 2 das Steuerzeichen ' +
               'U+0001; erlaubt sind nur 0 und 1.'},
+    {call: 'decode', input: '01λ', code: G,
+     message: 'Bitte Empfangsfolge überprüfen: sie enthält an Stelle 3 das Zeichen U+03BB; ' +
+              'erlaubt sind nur 0 und 1.'},
+    // Characters in G and P named as in the sequences, wherever the code is checked.
+    {call: 'decode', input: '000', code: codeRows('1\u00071,101,111'),
+     message: 'Bitte Matrix G überprüfen: Zeile 1 enthält an Stelle 2 das Steuerzeichen ' +
+              'U+0007; erlaubt sind nur 0 und 1.'},
+    {call: 'encode', input: '1', code: codeRows('101,10\t,111'),
+     message: 'Bitte Matrix G überprüfen: Zeile 2 enthält an Stelle 3 das Steuerzeichen ' +
+              'U+0009; erlaubt sind nur 0 und 1.'},
+    {call: 'traceDecoding', input: '000', code: codeRows('101,101,11\u4E2D'),
+     message: 'Bitte Matrix G überprüfen: Zeile 3 enthält an Stelle 3 das Zeichen U+4E2D; ' +
+              'erlaubt sind nur 0 und 1.'},
+    {call: 'decode', input: '000', code: codeRows(kDefaultG, '11,1?,\u{1F600}1'),
+     message: "Bitte Matrix P überprüfen: Zeile 2 enthält an Stelle 2 das Zeichen '?'; " +
+              'erlaubt sind nur 0 und 1.'},
+    {call: 'encode', input: '1', code: codeRows(kDefaultG, '11,11,\u{1F600}1'),
+     message: 'Bitte Matrix P überprüfen: Zeile 3 enthält an Stelle 1 das Zeichen U+1F600; ' +
+              'erlaubt sind nur 0 und 1.'},
     {call: 'decode', input: longK16,
      code: codeRows('1000000000000001,1100000000000011,1111111111111111'),
      message: 'Die Empfangsfolge ist zu lang zum Dekodieren: mit K = 16 sind höchstens 65456 ' +
@@ -128,6 +147,9 @@ test('refusals are German messages and nothing else', async () => {
     assert.deepEqual(v[c.call](c.input, c.code), {ok: false, refusal: c.message},
                      `${c.call} ${c.input.slice(0, 20)}`);
   }
+  assert.deepEqual(v.codeProperties(codeRows('1\u00011,101,111'), 10),
+                   {ok: false, refusal: 'Bitte Matrix G überprüfen: Zeile 1 enthält an Stelle 2 ' +
+                                        'das Steuerzeichen U+0001; erlaubt sind nur 0 und 1.'});
 });
 
 test('the text code keeps umlauts and control characters, and maps what it lacks to "?"',

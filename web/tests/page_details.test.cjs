@@ -129,3 +129,30 @@ test('the text code says where the text is typed which characters it knows', asy
   assert.deepEqual(await hint(), {text: known, unknown: false});
   assert.deepEqual(page.errors, []);
 });
+
+test('control characters and characters outside the code page in G and P are named', async () => {
+  const page = await openPage(browser);
+  const cases = [
+    {field: 'g-row1', typed: '10\u00071111', button: 'decode-button', message: 'kanal-message',
+     named: 'Matrix G überprüfen: Zeile 1 enthält an Stelle 3 das Steuerzeichen U+0007'},
+    {field: 'g-row3', typed: '1\u200b11101', button: 'encode-button', message: 'kanal-message',
+     named: 'Matrix G überprüfen: Zeile 3 enthält an Stelle 2 das Zeichen U+200B'},
+    {field: 'p-row2', typed: '1λ', button: 'trellis-button', message: 'kanal-message',
+     named: 'Matrix P überprüfen: Zeile 2 enthält an Stelle 2 das Zeichen U+03BB'},
+    {field: 'p-row1', typed: '\u001b1', page: 'code-eigenschaften',
+     message: 'eigenschaften-message',
+     named: 'Matrix P überprüfen: Zeile 1 enthält an Stelle 1 das Steuerzeichen U+001B'},
+  ];
+  await page.check('#puncturing');
+  for (const c of cases) {
+    await page.fill('#' + c.field, c.typed);
+    if (c.page) await goTo(page, c.page); else await page.click('#' + c.button);
+    const shown = await text(page, c.message);
+    assert.equal(shown, `Bitte ${c.named}; erlaubt sind nur 0 und 1.`);
+    // Nothing in the message the screen cannot show.
+    assert.doesNotMatch(shown, /[\u0000-\u001f\u007f-\u009f\u200b?]/);
+    if (c.page) await goTo(page, 'kanalkodierung');
+    await page.fill('#' + c.field, c.field.startsWith('p') ? '1' : '111101');
+  }
+  assert.deepEqual(page.errors, []);
+});
