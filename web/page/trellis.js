@@ -50,15 +50,23 @@ Viterbi.pages.trellis = (() => {
     return {h: Math.min(kMaxZoom, kMaxExtent / unit.width),
             v: Math.min(kMaxZoom, kMaxExtent / unit.height)};
   }
+  // The zoom at which `length` holds `count` cells of `cell` pixels after
+  // `fixed`; where half a cell is less than `room`, the first cell takes that
+  // instead (geometry's top and left), plus a pixel of rounding.
+  function fitting(length, fixed, room, cell, count) {
+    const z = (length - fixed) / (cell * count);
+    if (cell * z / 2 >= room) return z;
+    return (length - fixed - room - 1) / (cell * (count - 0.5));
+  }
   function fitZoom() {
     const view = $('trellis-view');
     const unit = geometry({h: 1, v: 1});
     const most = maxZoom();
     return {
-      h: Math.min(most.h, Math.max(kMinZoom,
-          (view.clientWidth - unit.labelWidth) / (baseColumn() * (data.steps + 1)))),
-      v: Math.min(most.v, Math.max(kMinZoom,
-          (view.clientHeight - unit.header - unit.footer) / (kRow * data.states))),
+      h: Math.min(most.h, Math.max(kMinZoom, fitting(view.clientWidth, unit.labelWidth,
+          D.kStepRoom, baseColumn(), data.steps + 1))),
+      v: Math.min(most.v, Math.max(kMinZoom, fitting(view.clientHeight,
+          unit.header + unit.footer, D.kLabelRoom, kRow, data.states))),
     };
   }
   function clampZoom(z) {
@@ -381,5 +389,5 @@ Viterbi.pages.trellis = (() => {
   const pngCanvas = () => D.imageCanvas(scene, document.createElement('canvas'));
 
   return {wire, shown, show, showExercise, followFields, stats, svgText, pngCanvas, drawNow: draw,
-          get step() { return step; }};
+          get step() { return step; }, geometry: () => geometry(zoom)};
 })();

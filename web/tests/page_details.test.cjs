@@ -156,3 +156,96 @@ test('control characters and characters outside the code page in G and P are nam
   }
   assert.deepEqual(page.errors, []);
 });
+
+// 100 % on a laptop, and 200 % on the same screen.
+const kScreens = [{name: '100 %', viewport: {width: 1280, height: 800}, deviceScaleFactor: 1},
+                  {name: '200 %', viewport: {width: 640, height: 400}, deviceScaleFactor: 2}];
+async function openAt(screen) {
+  const context = await browser.newContext({viewport: screen.viewport,
+                                            deviceScaleFactor: screen.deviceScaleFactor});
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.goto(require('./browser.cjs').pageUrl);
+  await page.waitForFunction(() => document.body.dataset.ready === 'true');
+  page.errors = errors;
+  return page;
+}
+
+test('sizes: a G row of 16 columns, the busy note, the focus, the trellis view at 200 %',
+     async () => {
+  for (const screen of kScreens) {
+    const page = await openAt(screen);
+    // Every digit of a 16-column row is in sight.
+    for (const id of ['g-row1', 'g-row2', 'g-row3']) await page.fill('#' + id, '1'.repeat(16));
+    assert.ok(await page.$eval('#g-row1', (f) => f.scrollWidth <= f.clientWidth), screen.name);
+    // "Wird berechnet ..." moves nothing of the page.
+    const top = () => page.$eval('#decode-button', (b) => b.getBoundingClientRect().top);
+    const before = await top();
+    await page.evaluate(() => { document.getElementById('busy').hidden = false; });
+    assert.equal(await top(), before, screen.name);
+    assert.equal(await page.isVisible('#cancel-job'), true);
+    await page.evaluate(() => { document.getElementById('busy').hidden = true; });
+    // "Trellis ..." by Enter: the focus is on the trellis, where the arrow keys step.
+    await page.fill('#g-row1', '100111');
+    await page.fill('#g-row2', '101011');
+    await page.fill('#g-row3', '111101');
+    await page.focus('#trellis-button');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.body.dataset.shown === 'trellis');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'trellis-view');
+    await page.keyboard.press('ArrowRight');
+    assert.equal(await text(page, 'step-label'), 'Schritt 1 von 40');
+    // The view takes the screen but for a row of controls below it.
+    const room = await page.evaluate(() => {
+      const view = document.getElementById('trellis-view').getBoundingClientRect();
+      const controls = document.getElementById('step-back').parentElement.getBoundingClientRect();
+      return {view: view.height, below: controls.bottom - view.top, screen: innerHeight};
+    });
+    assert.ok(room.below <= room.screen, `${screen.name}: ${JSON.stringify(room)}`);
+    assert.ok(room.view >= Math.min(480, 0.8 * room.screen), `${screen.name}: ${room.view}`);
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  }
+});
+
+test('"Einpassen" with many states: the first step number and the top state label whole',
+     async () => {
+  const page = await openPage(browser);
+  for (const [i, row] of ['111101011', '101100111', '110110001'].entries()) {
+    await page.fill(`#g-row${i + 1}`, row);
+  }
+  await page.fill('#information', '10'.repeat(96));
+  await page.click('#encode-button');
+  await page.click('#trellis-button');
+  await settled(page);
+  await page.click('#step-end');
+  await page.click('#zoom-fit');
+  // The whole trellis fits: nothing to scroll.
+  assert.ok(await page.$eval('#trellis-view', (v) => v.scrollHeight <= v.clientHeight + 1 &&
+                                                     v.scrollWidth <= v.clientWidth + 1));
+  // Dark pixels of the view in a box of the diagram's pixels.
+  const ink = await page.evaluate(() => {
+    Viterbi.pages.trellis.drawNow();
+    const g = Viterbi.pages.trellis.geometry();
+    const canvas = document.getElementById('trellis-canvas');
+    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    const dark = (x, y) => pixels.data[4 * (y * canvas.width + x)] < 128;
+    // The rows of ink of the state labels just below the header, the columns
+    // of ink of the step numbers' band around the label column's edge.
+    let firstLabelRow = -1;
+    for (let y = g.header; y < g.header + 24 && firstLabelRow < 0; ++y) {
+      for (let x = 0; x < g.labelWidth - 2; ++x) if (dark(x, y)) { firstLabelRow = y; break; }
+    }
+    let firstNumberColumn = -1;
+    for (let x = g.labelWidth - 20; x < g.labelWidth + 20 && firstNumberColumn < 0; ++x) {
+      for (let y = 2; y < g.header / 2; ++y) if (dark(x, y)) { firstNumberColumn = x; break; }
+    }
+    return {header: g.header, labelWidth: g.labelWidth, firstLabelRow, firstNumberColumn,
+            zoom: document.getElementById('zoom-label').textContent};
+  });
+  // Ink that starts right at the header or the label column's edge is cut there.
+  assert.ok(ink.firstLabelRow > ink.header + 1, JSON.stringify(ink));
+  assert.ok(ink.firstNumberColumn > ink.labelWidth + 1, JSON.stringify(ink));
+  assert.deepEqual(page.errors, []);
+});
