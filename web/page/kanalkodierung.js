@@ -35,6 +35,24 @@ Viterbi.pages.kanalkodierung = (() => {
     $('error-pattern').disabled = received;
   }
 
+  // The received sequence by output symbol (the engine's receivedSymbols) into
+  // `box`, differing positions as <mark>, and the summary, which describes them.
+  function drawSymbols(field, box, summary, result) {
+    field.hidden = !result.ok;
+    box.replaceChildren(...(result.ok ? result.segments : []).map((segment) => {
+      if (!segment.marked) return document.createTextNode(segment.text);
+      const mark = document.createElement('mark');
+      mark.textContent = segment.text;
+      return mark;
+    }));
+    summary.textContent = result.ok ? result.summary : '';
+  }
+  function showSymbols() {
+    drawSymbols($('symbols-field'), $('received-symbols'), $('symbols-summary'),
+                Viterbi.engine.receivedSymbols(Viterbi.receivedSequence(), $('code-sequence').value,
+                                               true, Viterbi.codeRows()));
+  }
+
   // The source text, with the hint on the characters the text code knows.
   function setSourceText(text) {
     $('source-text').value = text;
@@ -64,6 +82,12 @@ Viterbi.pages.kanalkodierung = (() => {
       old ||= stale;
     }
     $('decode-note').hidden = !old;
+  }
+
+  // G, P or a sequence changed, or may have.
+  function fieldsChanged() {
+    showSymbols();
+    markResults();
   }
 
   // "VITERBI anwenden": a refusal leaves every field as it was.
@@ -97,7 +121,7 @@ Viterbi.pages.kanalkodierung = (() => {
     codeSequenceChanged();
     // The information is now the code sequence's own; the distance was the old sequence's.
     decoded = null;
-    markResults();
+    fieldsChanged();
   }
 
   // G and P as typed, with "Punktierung" as a known code sets them.
@@ -112,6 +136,7 @@ Viterbi.pages.kanalkodierung = (() => {
       $('p-row3').value = code.puncturing.row3;
     }
     puncturingToggled();
+    // Shown from Code-Eigenschaften: the symbols follow when this page is shown.
     markResults();
   }
 
@@ -138,8 +163,8 @@ Viterbi.pages.kanalkodierung = (() => {
     });
     $('puncturing').addEventListener('change', puncturingToggled);
     // After each field's own handler: whatever changed may leave the results old.
-    $('kanalkodierung').addEventListener('input', markResults);
-    $('kanalkodierung').addEventListener('change', markResults);
+    $('kanalkodierung').addEventListener('input', fieldsChanged);
+    $('kanalkodierung').addEventListener('change', fieldsChanged);
     $('decode-button').addEventListener('click', decode);
     $('encode-button').addEventListener('click', encode);
     // The text code never refuses: an old message goes.
@@ -169,8 +194,8 @@ Viterbi.pages.kanalkodierung = (() => {
 
   function shown() {
     Viterbi.pages.trellis.followFields();
-    markResults();
+    fieldsChanged();
   }
 
-  return {wire, shown, setCode, message};
+  return {wire, shown, setCode, message, drawSymbols};
 })();

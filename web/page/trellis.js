@@ -205,10 +205,19 @@ Viterbi.pages.trellis = (() => {
     }
     const mine = {key: newKey, callbacks: [done]};
     waiting = mine;
+    // The symbols with the errors marked against Kanalkodierung's code sequence.
+    const sent = exercise ? null : $('code-sequence').value;
     Viterbi.jobs.call('trace', 'trace', [received, rows], (result) => {
       if (waiting === mine) waiting = null;
       // A refused decoding leaves no trellis: the one before belongs to other fields.
-      if (result.ok) install(result.trellis, newKey, rows); else clear();
+      if (result.ok) {
+        install(result.trellis, newKey, rows);
+        Viterbi.pages.kanalkodierung.drawSymbols(
+            $('trellis-symbols-field'), $('trellis-symbols'), $('trellis-symbols-summary'),
+            Viterbi.engine.receivedSymbols(received, sent ?? '', sent !== null, rows));
+      } else {
+        clear();
+      }
       for (const callback of mine.callbacks) callback(result.ok ? '' : result.refusal);
     });
   }
@@ -262,6 +271,7 @@ Viterbi.pages.trellis = (() => {
     data = null;
     key = '';
     for (const id of ['trellis-caption', 'step-label', 'zoom-label']) $(id).textContent = '';
+    $('trellis-symbols-field').hidden = true;
     for (const id of kControls) $(id).disabled = true;
     $('trellis-extent').style.width = $('trellis-extent').style.height = '1px';
     const canvas = $('trellis-canvas');

@@ -190,6 +190,55 @@ test('the hint on the source text names the characters the code knows and the fi
   }
 });
 
+test('the received sequence by output symbol, the positions differing from the code marked',
+     async () => {
+  const v = await loadEngine();
+  // Segments written with the marked ones in [brackets].
+  const drawn = (r) => r.segments.map((s) => (s.marked ? `[${s.text}]` : s.text)).join('');
+  const cases = [
+    {name: 'no errors', received: '110101001', sent: '110101001', code: G,
+     drawn: '110 101 001', summary: 'Keine Stelle weicht von der Kodefolge ab.'},
+    {name: 'one error', received: '110111001', sent: '110101001', code: G,
+     drawn: '110 1[1]1 001',
+     summary: '1 Stelle weicht von der Kodefolge ab (unterstrichen), in Symbol 2.'},
+    {name: 'errors next to each other, across symbols', received: '111000001',
+     sent: '110101001', code: G, drawn: '11[1] [0]0[0] 001',
+     summary: '3 Stellen weichen von der Kodefolge ab (unterstrichen), in den Symbolen 1 und 2.'},
+    {name: 'a part symbol at the end, a received sequence longer than the code sequence',
+     received: '1101011', sent: '010101', code: G, drawn: '[1]10 101 1',
+     summary: '1 Stelle weicht von der Kodefolge ab (unterstrichen), in Symbol 1.'},
+    // P = (11, 10, 01): "–" where P deletes a bit, never marked; an erasure typed is.
+    {name: 'punctured', received: '11021001', sent: '11011001', code: P,
+     drawn: '11– 0–[–] 10– 0–1', summary: '1 Stelle weicht von der Kodefolge ab ' +
+                                          '(unterstrichen), in Symbol 2.'},
+    {name: 'without a code sequence to compare', received: '110111', sent: null, code: G,
+     drawn: '110 111', summary: ''},
+    {name: 'empty', received: '', sent: '', code: G, drawn: '',
+     summary: 'Keine Stelle weicht von der Kodefolge ab.'},
+  ];
+  for (const c of cases) {
+    const result = v.receivedSymbols(c.received, c.sent ?? '', c.sent !== null, c.code);
+    assert.equal(result.ok, true, c.name);
+    assert.equal(drawn(result), c.drawn, c.name);
+    assert.equal(result.summary, c.summary, c.name);
+    assert.equal(result.symbols, Math.ceil(c.drawn.replace(/[\[\] ]/g, '').length / 3), c.name);
+  }
+  // Many differing symbols: the first ten named; many symbols: the first 2000 shown.
+  const sent = '000'.repeat(3000);
+  const received = '100'.repeat(3000);
+  const many = v.receivedSymbols(received, sent, true, G);
+  assert.equal(many.summary, '3000 Stellen weichen von der Kodefolge ab (unterstrichen), in den ' +
+                             'Symbolen 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 und 2990 weiteren. ' +
+                             'Gezeigt sind die ersten 2000 von 3000 Symbolen.');
+  assert.deepEqual([many.symbols, many.shownSymbols], [3000, 2000]);
+  assert.equal(drawn(many), '[1]00 '.repeat(1999) + '[1]00');
+  // Refused as "VITERBI anwenden" refuses.
+  assert.deepEqual(v.receivedSymbols('01x', '', true, G),
+                   {ok: false, refusal: "Bitte Empfangsfolge überprüfen: sie enthält an Stelle 3 " +
+                                        "das Zeichen 'x'; erlaubt sind nur 0 und 1."});
+  assert.equal(v.receivedSymbols('000', '', true, codeRows(kDefaultG, '0,0,0')).ok, false);
+});
+
 test('error coupling: code (+) received sequence, over the shorter length', async () => {
   const v = await loadEngine();
   assert.equal(v.coupleErrors('0110', '011'), '000');

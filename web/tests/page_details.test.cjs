@@ -249,3 +249,64 @@ test('"Einpassen" with many states: the first step number and the top state labe
   assert.ok(ink.firstNumberColumn > ink.labelWidth + 1, JSON.stringify(ink));
   assert.deepEqual(page.errors, []);
 });
+
+test('the received sequence by output symbol, errors marked, on Kanalkodierung and the trellis',
+     async () => {
+  const page = await openPage(browser);
+  // What a box shows: its text with the marked runs in [brackets], how the marks look, and
+  // what a screen reader hears (its name and description).
+  const symbols = (box) => page.evaluate((box) => {
+    const element = document.getElementById(box);
+    const marks = [...element.querySelectorAll('mark')];
+    const look = marks.length ? getComputedStyle(marks[0]) : null;
+    return {
+      shown: [...element.childNodes].map((n) => (n.nodeName === 'MARK' ? `[${n.textContent}]`
+                                                                      : n.textContent)).join(''),
+      underline: look ? look.textDecorationLine : null,
+      bold: look ? Number(look.fontWeight) >= 600 : null,
+      description: document.getElementById(element.getAttribute('aria-describedby')).textContent,
+      markup: element.querySelectorAll('*:not(mark)').length,
+    };
+  }, box);
+  const groups = (sequence) => sequence.match(/.{1,3}/g).join(' ');
+  const sent = await value(page, 'code-sequence');
+  assert.deepEqual(await symbols('received-symbols'),
+                   {shown: groups(sent), underline: null, bold: null, markup: 0,
+                    description: 'Keine Stelle weicht von der Kodefolge ab.'});
+  // Two bits flipped: in symbol 1 and symbol 14.
+  const flip = (s, i) => s.slice(0, i) + (s[i] === '1' ? '0' : '1') + s.slice(i + 1);
+  const received = flip(flip(sent, 2), 40);
+  await page.check('#inject-errors');
+  await page.fill('#received-sequence', received);
+  const expected = groups(received).split(' ')
+      .map((g, i) => (i === 0 ? `${g.slice(0, 2)}[${g[2]}]` : i === 13 ? `${g[0]}[${g[1]}]${g[2]}`
+                                                                      : g)).join(' ');
+  const description = '2 Stellen weichen von der Kodefolge ab (unterstrichen), in den Symbolen ' +
+                      '1 und 14.';
+  const onPage = await symbols('received-symbols');
+  assert.deepEqual(onPage, {shown: expected, underline: 'underline', bold: true, markup: 0,
+                            description});
+  // The box is the received sequence's accessible group, described by the summary.
+  assert.match(await page.locator('#received-symbols').ariaSnapshot(),
+               /^- group "Empfangsfolge nach Ausgangssymbolen:"/);
+  // The trellis page shows the same above the trellis, for the sequence it decodes.
+  await page.click('#trellis-button');
+  await page.waitForFunction(() => document.body.dataset.shown === 'trellis');
+  assert.deepEqual(await symbols('trellis-symbols'), onPage);
+  // Back and typed over: the marks follow the fields at once.
+  await goTo(page, 'kanalkodierung');
+  await page.fill('#received-sequence', sent);
+  assert.equal((await symbols('received-symbols')).shown, groups(sent));
+  // Punctured: "–" where P deletes a bit; an invalid received sequence shows nothing.
+  await page.check('#puncturing');
+  await page.fill('#p-row1', '11');
+  await page.fill('#p-row2', '10');
+  await page.fill('#p-row3', '01');
+  await page.fill('#information', '10110');
+  await page.click('#encode-button');
+  assert.equal((await symbols('received-symbols')).shown,
+               '11– 0–1 10– 0–1 10– 0–1 01– 0–1 11– 0–0');
+  await page.fill('#received-sequence', '01x');
+  assert.equal(await page.isVisible('#received-symbols'), false);
+  assert.deepEqual(page.errors, []);
+});
