@@ -403,7 +403,7 @@ const TrellisDrawing = (() => {
     return {plan, canvas};
   }
 
-  return {kColumn, kSymbolColumn, kRow, kHeader, kFooter, kLabelRoom, kStepRoom, kMinZoom, kMaxSvgNodes, sceneData,
-          baseColumn, geometry, textWidth, canvasPainter, svgPainter, svgEscape, paint,
-          imagePlan, imageCanvas};
+  return {kColumn, kSymbolColumn, kRow, kHeader, kFooter, kLabelRoom, kStepRoom, kMinZoom,
+          kMaxSvgNodes, sceneData, baseColumn, geometry, textWidth, canvasPainter, svgPainter,
+          svgEscape, paint, imagePlan, imageCanvas};
 })();
