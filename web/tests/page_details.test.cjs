@@ -209,46 +209,51 @@ test('sizes: a G row of 16 columns, the busy note, the focus, the trellis view a
   }
 });
 
-test('"Einpassen" with many states: the first step number and the top state label whole',
-     async () => {
-  const page = await openPage(browser);
-  for (const [i, row] of ['111101011', '101100111', '110110001'].entries()) {
-    await page.fill(`#g-row${i + 1}`, row);
-  }
-  await page.fill('#information', '10'.repeat(96));
-  await page.click('#encode-button');
-  await page.click('#trellis-button');
-  await settled(page);
-  await page.click('#step-end');
-  await page.click('#zoom-fit');
-  // The whole trellis fits: nothing to scroll.
-  assert.ok(await page.$eval('#trellis-view', (v) => v.scrollHeight <= v.clientHeight + 1 &&
-                                                     v.scrollWidth <= v.clientWidth + 1));
-  // Dark pixels of the view in a box of the diagram's pixels.
-  const ink = await page.evaluate(() => {
-    Viterbi.pages.trellis.drawNow();
-    const g = Viterbi.pages.trellis.geometry();
-    const canvas = document.getElementById('trellis-canvas');
-    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
-    const dark = (x, y) => pixels.data[4 * (y * canvas.width + x)] < 128;
-    // The rows of ink of the state labels just below the header, the columns
-    // of ink of the step numbers' band around the label column's edge.
-    let firstLabelRow = -1;
-    for (let y = g.header; y < g.header + 24 && firstLabelRow < 0; ++y) {
-      for (let x = 0; x < g.labelWidth - 2; ++x) if (dark(x, y)) { firstLabelRow = y; break; }
+for (const screen of kScreens) {
+  test(`"Einpassen" with many states at ${screen.name}: the first step number and the top ` +
+       'state label whole', async () => {
+    const page = await openAt(screen);
+    for (const [i, row] of ['111101011', '101100111', '110110001'].entries()) {
+      await page.fill(`#g-row${i + 1}`, row);
     }
-    let firstNumberColumn = -1;
-    for (let x = g.labelWidth - 20; x < g.labelWidth + 20 && firstNumberColumn < 0; ++x) {
-      for (let y = 2; y < g.header / 2; ++y) if (dark(x, y)) { firstNumberColumn = x; break; }
-    }
-    return {header: g.header, labelWidth: g.labelWidth, firstLabelRow, firstNumberColumn,
-            zoom: document.getElementById('zoom-label').textContent};
+    await page.fill('#information', '10'.repeat(96));
+    await page.click('#encode-button');
+    await page.click('#trellis-button');
+    await settled(page);
+    await page.click('#step-end');
+    await page.click('#zoom-fit');
+    // The whole trellis fits: nothing to scroll.
+    assert.ok(await page.$eval('#trellis-view', (v) => v.scrollHeight <= v.clientHeight + 1 &&
+                                                       v.scrollWidth <= v.clientWidth + 1));
+    // Dark pixels of the view in a box of the diagram's pixels.
+    const ink = await page.evaluate(() => {
+      Viterbi.pages.trellis.drawNow();
+      const g = Viterbi.pages.trellis.geometry();
+      const canvas = document.getElementById('trellis-canvas');
+      const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+      const ratio = devicePixelRatio;
+      const dark = (x, y) => pixels.data[4 * (Math.round(y * ratio) * canvas.width +
+                                              Math.round(x * ratio))] < 128;
+      // The rows of ink of the state labels just below the header, the columns
+      // of ink of the step numbers' band around the label column's edge.
+      let firstLabelRow = -1;
+      for (let y = g.header; y < g.header + 24 && firstLabelRow < 0; ++y) {
+        for (let x = 0; x < g.labelWidth - 2; ++x) if (dark(x, y)) { firstLabelRow = y; break; }
+      }
+      let firstNumberColumn = -1;
+      for (let x = g.labelWidth - 20; x < g.labelWidth + 20 && firstNumberColumn < 0; ++x) {
+        for (let y = 2; y < g.header / 2; ++y) if (dark(x, y)) { firstNumberColumn = x; break; }
+      }
+      return {header: g.header, labelWidth: g.labelWidth, firstLabelRow, firstNumberColumn,
+              zoom: document.getElementById('zoom-label').textContent};
+    });
+    // Ink that starts right at the header or the label column's edge is cut there.
+    assert.ok(ink.firstLabelRow > ink.header + 1, JSON.stringify(ink));
+    assert.ok(ink.firstNumberColumn > ink.labelWidth + 1, JSON.stringify(ink));
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
   });
-  // Ink that starts right at the header or the label column's edge is cut there.
-  assert.ok(ink.firstLabelRow > ink.header + 1, JSON.stringify(ink));
-  assert.ok(ink.firstNumberColumn > ink.labelWidth + 1, JSON.stringify(ink));
-  assert.deepEqual(page.errors, []);
-});
+}
 
 test('the received sequence by output symbol, errors marked, on Kanalkodierung and the trellis',
      async () => {
