@@ -66,7 +66,7 @@ namespace {
 
 // The single-frame soft decoder's charge for paths that start in a state other
 // than 0 (soft_viterbi.cpp): the same metrics give the same decisions.
-constexpr std::uint16_t kStartCharge = 15 * 3 * 128 + 1;
+[[maybe_unused]] constexpr std::uint16_t kStartCharge = 15 * 3 * 128 + 1;
 
 // Most code bits one information bit changes: the ones of G, or any of the
 // 3K bits when G has other characters (then its table is no linear code).
@@ -241,7 +241,7 @@ namespace {
 void DecodeSoftSideBySide(detail::InterleavedBuffers& b,
                           std::span<const std::span<const std::int8_t>> soft,
                           std::span<BitString> information) {
-  const unsigned m = b.code.Memory();
+  [[maybe_unused]] const unsigned m = b.code.Memory();  // for the assertion without x86 kernels
   for (std::size_t first = 0; first < soft.size(); first += b.group) {
     const std::size_t count = std::min(b.group, soft.size() - first);
     const std::span<const std::span<const std::int8_t>> frames = soft.subspan(first, count);
