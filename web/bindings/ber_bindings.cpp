@@ -88,6 +88,36 @@ std::string RowsText(const MatrixRows& rows) {
   return rows.row1 + ", " + rows.row2 + ", " + rows.row3;
 }
 
+// The window's caption: "G = (..., ..., ...)    P = (...)    Coderate R = 1/2".
+std::string CaptionOf(const Code& code) {
+  std::string caption = "G = (" + RowsText(code.Generator()) + ")";
+  if (code.Puncturing()) {
+    caption += "    P = (" + RowsText(*code.Puncturing()) + ")";
+  }
+  return caption + "    Coderate R = " + RateText(code.Rate());
+}
+
+// The chart's title: G in octal, P and the rate.
+std::string TitleOf(const Code& code) {
+  const MatrixRows& g = code.Generator();
+  std::string title = "G = (" + OctalFromRow(g.row1) + ", " + OctalFromRow(g.row2) + ", " +
+                      OctalFromRow(g.row3) + ") oktal, ";
+  title += code.Puncturing() ? "P = (" + RowsText(*code.Puncturing()) + ")" : "ohne Punktierung";
+  return title + ", R = " + RateText(code.Rate());
+}
+
+// The page's caption and title for the code as typed, or its refusal.
+val BerCode(const PageCode& page_code) {
+  const Checked<Code> code = CheckedCode(page_code);
+  if (!code) {
+    return Refused(code.refusal());
+  }
+  val result = Accepted();
+  result.set("caption", CaptionOf(*code));
+  result.set("title", TitleOf(*code));
+  return result;
+}
+
 class BerSweep {
  public:
   // The run of the fields with the code, or the message of the first field or
@@ -156,26 +186,10 @@ class BerSweep {
     return static_cast<double>(run_->settings().max_bits / run_->settings().frame_length);
   }
   std::size_t Decisions() const { return plan_.decisions.size(); }
-
-  // The window's caption: "G = (..., ..., ...)    P = (...)    Coderate R = 1/2".
-  std::string Caption() const {
-    const Code& code = run_->code();
-    std::string caption = "G = (" + RowsText(code.Generator()) + ")";
-    if (code.Puncturing()) {
-      caption += "    P = (" + RowsText(*code.Puncturing()) + ")";
-    }
-    return caption + "    Coderate R = " + RateText(code.Rate());
-  }
-
-  // The chart's title: G in octal, P and the rate.
-  std::string Title() const {
-    const Code& code = run_->code();
-    const MatrixRows& g = code.Generator();
-    std::string title = "G = (" + OctalFromRow(g.row1) + ", " + OctalFromRow(g.row2) + ", " +
-                        OctalFromRow(g.row3) + ") oktal, ";
-    title += code.Puncturing() ? "P = (" + RowsText(*code.Puncturing()) + ")" : "ohne Punktierung";
-    return title + ", R = " + RateText(code.Rate());
-  }
+  // Frames the decoders take together: ranges of whole groups run fastest.
+  std::size_t GroupSize() const { return plan_.group; }
+  std::string Caption() const { return CaptionOf(run_->code()); }
+  std::string Title() const { return TitleOf(run_->code()); }
 
   // In a Web Worker: the bit errors of frames first .. first + count - 1 of
   // point `index`, frame i's decision k at [i * Decisions() + k].
@@ -320,8 +334,8 @@ class BerSweep {
     const std::string csv =
         BerCsv(points_, points_.empty() ? TheoryCurves{} : TheoryAt(Bounds(), ebn0));
     return val::global("Uint8Array")
-        .new_(emscripten::typed_memory_view(
-            csv.size(), reinterpret_cast<const std::uint8_t*>(csv.data())));
+        .new_(emscripten::typed_memory_view(csv.size(),
+                                            reinterpret_cast<const std::uint8_t*>(csv.data())));
   }
 
   // The finished points as result records, one line each, as
@@ -372,6 +386,7 @@ EMSCRIPTEN_BINDINGS(ber) {
       .field("hard", &PageBerFields::hard)
       .field("soft3", &PageBerFields::soft3)
       .field("soft", &PageBerFields::soft);
+  function("berCode", &BerCode);
   class_<BerSweep>("BerSweep")
       .constructor<>()
       .function("accept", &BerSweep::Accept)
@@ -379,6 +394,7 @@ EMSCRIPTEN_BINDINGS(ber) {
       .function("frameLength", &BerSweep::FrameLength)
       .function("mostFrames", &BerSweep::MostFrames)
       .function("decisions", &BerSweep::Decisions)
+      .function("groupSize", &BerSweep::GroupSize)
       .function("caption", &BerSweep::Caption)
       .function("title", &BerSweep::Title)
       .function("errors", &BerSweep::Errors)
