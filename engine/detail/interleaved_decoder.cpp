@@ -93,6 +93,16 @@ bool SideBySidePossible(const Code& code) {
 #endif
 }
 
+// Whether this CPU and the code allow int8 soft values in byte lanes at all:
+// where frames go side by side, and everywhere with WebAssembly SIMD.
+bool ByteLanesPossible(const Code& code) {
+#if defined(VITERBI_WASM_KERNELS)
+  return code.Memory() >= 1;
+#else
+  return SideBySidePossible(code);
+#endif
+}
+
 }  // namespace
 
 std::size_t InterleavedViterbi::GroupSize(const Code& code) {
@@ -114,7 +124,7 @@ std::size_t InterleavedViterbi::MaxSoftLanes() {
 }
 
 std::size_t InterleavedViterbi::SoftGroupSize(const Code& code) {
-  if (SideBySidePossible(code) && code.ConstraintLength() <= kMaxSoftLanesK) {
+  if (ByteLanesPossible(code) && code.ConstraintLength() <= kMaxSoftLanesK) {
     return MaxSoftLanes();
   }
   return GroupSize(code);
@@ -312,6 +322,41 @@ void DecodeSoftSideBySide(detail::InterleavedBuffers& b,
   }
 }
 
+#if defined(VITERBI_WASM_KERNELS)
+// The frames (up to 32, equal steps) in byte lanes; false, with nothing
+// decoded, where 8-bit metrics do not hold all of them.
+bool DecodeSoftInLanes(detail::InterleavedBuffers& b,
+                       std::span<const std::span<const std::int8_t>> frames,
+                       std::span<BitString> bits) {
+  const unsigned m = b.code.Memory();
+  const std::size_t steps = frames[0].size() / 3;
+  const std::size_t states = std::size_t{1} << m;
+  constexpr std::size_t lanes = detail::kSoftLanes;
+  b.soft_lane_decisions.resize(detail::SoftLaneDecisionWords(m, steps));
+  b.soft_lane_metrics.resize(2 * lanes * states);
+  detail::SoftLanesRun run;
+  run.m = m;
+  run.branches = b.lane_branches.data();
+  run.symmetric = b.lane_symmetric;
+  for (std::size_t f = 0; f < lanes; ++f) {
+    run.soft[f] = frames[f < frames.size() ? f : 0].data();
+  }
+  run.steps = steps;
+  run.decisions = b.soft_lane_decisions.data();
+  run.metrics = b.soft_lane_metrics.data();
+  run.spare = b.soft_lane_metrics.data() + lanes * states;
+  if (detail::RunSoftAcsLanesWasm128(run) * b.weight > 127) {
+    return false;
+  }
+  detail::LaneOutputs outputs{};
+  for (std::size_t f = 0; f < frames.size(); ++f) {
+    outputs[f] = &bits[f];
+  }
+  detail::TraceBackByteLanesPortable(b.soft_lane_decisions.data(), m, steps, outputs);
+  return true;
+}
+#endif
+
 #if defined(VITERBI_X86_KERNELS)
 // The frames (up to b.soft_group lanes, equal steps) in byte lanes; false,
 // with nothing decoded, where 8-bit metrics do not hold all of them.
@@ -369,7 +414,7 @@ void InterleavedViterbi::DecodeSoft(std::span<const std::span<const std::int8_t>
   b.last_side_by_side = 0;
   const bool byte_lanes = b.soft_group == kMaxSoftLanes || (b.soft_group == kMaxWideSoftLanes &&
                                                             MaxSoftLanes() == kMaxWideSoftLanes);
-  if (!byte_lanes || !b.side_by_side || !SideBySidePossible(b.code)) {
+  if (!byte_lanes || !b.side_by_side || !ByteLanesPossible(b.code)) {
     DecodeSoftSideBySide(b, soft, information);
     return;
   }
@@ -382,7 +427,7 @@ void InterleavedViterbi::DecodeSoft(std::span<const std::span<const std::int8_t>
       assert(DecodingFits(frame.size() / 3, b.code.Memory() + 1));
       equal = equal && frame.size() / 3 == frames[0].size() / 3;
     }
-#if defined(VITERBI_X86_KERNELS)
+#if defined(VITERBI_X86_KERNELS) || defined(VITERBI_WASM_KERNELS)
     if (equal && DecodeSoftInLanes(b, frames, bits)) {
       b.last_side_by_side += count;
       continue;
