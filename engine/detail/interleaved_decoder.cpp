@@ -140,7 +140,12 @@ std::size_t InterleavedViterbi::MaxUnquantisedLanes() {
 }
 
 std::size_t InterleavedViterbi::UnquantisedGroupSize(const Code& code) {
-#if defined(VITERBI_X86_KERNELS)
+#if defined(VITERBI_WASM_KERNELS)
+  if (code.Memory() >= 3 && code.ConstraintLength() <= kMaxUnquantisedLanesK) {
+    return kMaxUnquantisedFrames;
+  }
+  return 1;
+#elif defined(VITERBI_X86_KERNELS)
   if (detail::CpuHasAvx2() && code.Memory() >= 3 &&
       code.ConstraintLength() <= kMaxUnquantisedLanesK) {
     return MaxUnquantisedLanes();
@@ -460,6 +465,38 @@ void InterleavedViterbi::DecodeUnquantised(std::span<const std::span<const float
       assert(DecodingFits(frame.size() / 3, m + 1));
       side_by_side = side_by_side && frame.size() / 3 == steps;
     }
+#if defined(VITERBI_WASM_KERNELS)
+    if (side_by_side && !wide) {
+      const std::size_t states = std::size_t{1} << m;
+      const std::size_t groups = (count + lanes - 1) / lanes;
+      const std::size_t words = detail::LaneDecisionWords(m, steps);
+      b.lane_decisions.resize(groups * words);
+      b.lane_metrics.resize(2 * register_lanes * states);
+      std::array<const std::uint32_t*, 4> decisions{};
+      detail::LaneOutputs outputs{};
+      for (std::size_t g = 0; g < groups; ++g) {
+        const std::size_t in_group = std::min(lanes, count - g * lanes);
+        detail::UnquantisedLanesRun run;
+        run.m = m;
+        run.branches = b.lane_branches.data();
+        run.symmetric = b.lane_symmetric;
+        for (std::size_t f = 0; f < register_lanes; ++f) {
+          const std::size_t frame = g * lanes + (f < in_group ? f : 0);
+          run.received[f] = frames[frame].data();
+          outputs[register_lanes * g + f] = f < in_group ? &bits[frame] : nullptr;
+        }
+        run.steps = steps;
+        run.decisions = b.lane_decisions.data() + g * words;
+        run.metrics = b.lane_metrics.data();
+        run.spare = b.lane_metrics.data() + register_lanes * states;
+        detail::RunUnquantisedAcsLanesWasm128(run);
+        decisions[g] = run.decisions;
+      }
+      detail::TraceBackFloatLanesPortable(decisions, m, steps, outputs);
+      b.last_side_by_side += count;
+      continue;
+    }
+#endif
 #if defined(VITERBI_X86_KERNELS)
     if (side_by_side && (wide ? detail::CpuHasAvx512() : detail::CpuHasAvx2())) {
       const std::size_t states = std::size_t{1} << m;
