@@ -12,8 +12,11 @@ Viterbi.pages.bitfehlerrate = (() => {
   const $ = Viterbi.byId;
   const message = (text) => Viterbi.showMessage('ber-message', text);
   const kMaxWorkers = 8;
-  // A job's frames: up to about this many information bits.
-  const kJobBits = 1 << 16;
+  // A job's frames: up to about this many information bits (some milliseconds).
+  const kJobBits = 1 << 18;
+  // Jobs a worker holds at once: the next waits in its queue while the page
+  // counts the last, so that no worker idles.
+  const kJobsAhead = 2;
   const kSvg = 'http://www.w3.org/2000/svg';
   const kColors = {hard: '#c0392b', soft3: '#2e8b57', soft: '#1f4e9c', uncoded: '#303030'};
   const kTheoryColors = {'Uncodiert (Theorie)': '#303030', 'Schranke weich': '#1f4e9c',
@@ -81,7 +84,7 @@ Viterbi.pages.bitfehlerrate = (() => {
     sweep.beginPoint(0);
     for (let w = 0; w < workers; ++w) {
       const {worker, url} = Viterbi.jobs.newWorker();
-      const entry = {worker, url, job: null};
+      const entry = {worker, url, jobs: []};
       worker.onmessage = ({data}) => received(entry, data);
       worker.onerror = (event) => {
         event.preventDefault();
@@ -94,7 +97,7 @@ Viterbi.pages.bitfehlerrate = (() => {
 
   // Frames a job takes: as many as counted so far a worker, at least 10, so
   // that a point that stops early wastes few frames, at most about kJobBits
-  // bits; whole groups of the decoders.
+  // bits; whole groups of the decoders where there are more.
   function jobFrames() {
     const length = sweep.frameLength();
     const most = Math.max(1, Math.floor(run.jobBits / length));
@@ -105,18 +108,19 @@ Viterbi.pages.bitfehlerrate = (() => {
   }
 
   function dispatch(entry) {
-    if (!run || entry.job || run.next >= run.most) return;
-    const count = jobFrames();
-    const job = {id: run.nextId++, point: run.index, first: run.next, count};
-    run.next += count;
-    entry.job = job;
-    entry.worker.postMessage({id: job.id, kind: 'berErrors',
-                              args: [run.rows, run.values, job.point, job.first, job.count]});
+    while (run && entry.jobs.length < kJobsAhead && run.next < run.most) {
+      const count = jobFrames();
+      const job = {id: run.nextId++, point: run.index, first: run.next, count};
+      run.next += count;
+      entry.jobs.push(job);
+      entry.worker.postMessage({id: job.id, kind: 'berErrors',
+                                args: [run.rows, run.values, job.point, job.first, job.count]});
+    }
   }
 
+  // A worker answers its jobs in the order it got them.
   function received(entry, {result}) {
-    const job = entry.job;
-    entry.job = null;
+    const job = entry.jobs.shift();
     if (!run || !job) return;
     if (!result.ok) {
       stop(result.refusal);

@@ -44,15 +44,16 @@ inline void Step(const SoftLanesRun& run, const Pair* y, const Pair* previous, P
   const std::uint16_t* branches = run.branches;
   // LaneBranchOffset counts 32 bytes a symbol: one Pair.
   const auto branch = [&](std::uint16_t offset) { return table[offset / 32]; };
-  const auto select = [](Pair a, Pair b, std::uint32_t& bits) {
+  const auto select = [zero](Pair a, Pair b, std::uint32_t& bits) {
     // B - A wraps to the sign of the true difference: negative when the odd
-    // predecessor survives.
+    // predecessor survives, which is then A + (B - A); a minimum with 0 takes
+    // that difference where it is negative in one instruction.
     const v128_t d_low = wasm_i8x16_sub(b.low, a.low);
     const v128_t d_high = wasm_i8x16_sub(b.high, a.high);
     bits = static_cast<std::uint32_t>(wasm_i8x16_bitmask(d_low)) |
            (static_cast<std::uint32_t>(wasm_i8x16_bitmask(d_high)) << 16);
-    return Pair{wasm_v128_bitselect(b.low, a.low, wasm_i8x16_shr(d_low, 7)),
-                wasm_v128_bitselect(b.high, a.high, wasm_i8x16_shr(d_high, 7))};
+    return Pair{wasm_i8x16_add(a.low, wasm_i8x16_min(d_low, zero)),
+                wasm_i8x16_add(a.high, wasm_i8x16_min(d_high, zero))};
   };
   for (std::size_t n = 0; n < half; ++n) {
     const Pair a = previous[2 * n];

@@ -42,16 +42,13 @@ inline v128_t Offset(v128_t state0) {
   return wasm_v128_and(state0, wasm_f32x4_lt(wasm_f32x4_abs(state0), infinity));
 }
 
-// The survivor of a into b's state and the lanes where the odd one (b)
-// survives, as 4 bits of each register.
+// The survivor of the candidates a (even predecessor) and b (odd) and the
+// lanes where b survives, as 4 bits of each register: b < a, exactly where
+// the minimum is b.
 inline Pair Select(Pair a, Pair b, std::uint32_t& odd_low, std::uint32_t& odd_high) {
-  const Pair minimum{wasm_f32x4_pmin(a.low, b.low), wasm_f32x4_pmin(a.high, b.high)};
-  // The even predecessor survives where the minimum has a's bits.
-  odd_low = static_cast<std::uint32_t>(
-      wasm_i32x4_bitmask(wasm_v128_not(wasm_i32x4_eq(minimum.low, a.low))));
-  odd_high = static_cast<std::uint32_t>(
-      wasm_i32x4_bitmask(wasm_v128_not(wasm_i32x4_eq(minimum.high, a.high))));
-  return minimum;
+  odd_low = static_cast<std::uint32_t>(wasm_i32x4_bitmask(wasm_f32x4_lt(b.low, a.low)));
+  odd_high = static_cast<std::uint32_t>(wasm_i32x4_bitmask(wasm_f32x4_lt(b.high, a.high)));
+  return {wasm_f32x4_pmin(a.low, b.low), wasm_f32x4_pmin(a.high, b.high)};
 }
 
 // One trellis step of every lane, as the AVX2 loop's Step.
