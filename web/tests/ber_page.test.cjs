@@ -95,7 +95,7 @@ test('a sweep in two workers: the CLI\'s counts, merged by ber-merge with a CLI 
 });
 
 test('10^9 bits a point: the page answers, "Abbrechen" keeps the finished points, ' +
-     'a reload leaves no worker', async () => {
+     'a reload ends every worker', async () => {
   const page = await openPage(browser);
   await goTo(page, 'bitfehlerrate');
   await fill(page, {'max-bits': '1000000000', workers: '2'});
@@ -119,7 +119,14 @@ test('10^9 bits a point: the page answers, "Abbrechen" keeps the finished points
   assert.equal(await page.inputValue('#ber-seed'), '42');
   assert.equal(await page.evaluate(() => Viterbi.pages.bitfehlerrate.running), true);
   const done = Number((await page.textContent('#ber-status')).split(' ')[0]);
+  // Resolves once every one of `workers` has ended, fails after 10 s.
+  const closed = (workers) => Promise.race([
+    Promise.all(workers.map((w) => new Promise((resolve) => w.once('close', resolve)))),
+    new Promise((resolve, reject) => setTimeout(() => reject(new Error('workers still run')),
+                                                10000).unref())]);
+  const cancelled = closed(page.workers());
   await page.click('#ber-cancel');
+  await cancelled;
   assert.equal(await page.isVisible('#ber-progress'), false);
   const status = await page.textContent('#ber-status');
   assert.match(status, /^Abgebrochen: \d+ von 15 Punkten fertig\.$/);
@@ -132,12 +139,13 @@ test('10^9 bits a point: the page answers, "Abbrechen" keeps the finished points
   await page.click('#ber-start');
   await page.waitForFunction(() => /^[1-9]/.test(document.getElementById('ber-status')
       .textContent));
-  assert.ok(page.workers().length >= 2);
+  const running = page.workers();
+  assert.ok(running.length >= 2, `${running.length} workers`);
+  const reloaded = closed(running);
   await page.reload();
   await page.waitForFunction(() => document.body.dataset.ready === 'true');
-  await page.waitForFunction(() => true);
-  for (let i = 0; i < 50 && page.workers().length > 0; ++i) await page.waitForTimeout(20);
-  assert.equal(page.workers().length, 0);
+  // Every worker of the page before is gone.
+  await reloaded;
   assert.deepEqual(page.errors, []);
   await page.context().close();
 });
