@@ -32,7 +32,8 @@ Viterbi.countText = (value) =>
   value.toLocaleString('de-DE', {maximumFractionDigits: 3, useGrouping: true});
 Viterbi.bigCountText = (decimal) => BigInt(decimal).toLocaleString('de-DE');
 
-Viterbi.kPages = ['kanalkodierung', 'trellis', 'code-eigenschaften', 'uebungen', 'uebungsblatt'];
+Viterbi.kPages = ['kanalkodierung', 'trellis', 'code-eigenschaften', 'bitfehlerrate', 'uebungen',
+                  'uebungsblatt'];
 
 // Shows the page the address names (#trellis, ...); the others keep their fields.
 Viterbi.showPage = () => {

@@ -33,13 +33,19 @@ Viterbi.jobs = (() => {
     Viterbi.byId('busy').hidden = pending.size === 0;
   }
 
-  function start() {
-    if (worker) return;
+  // A worker of its own, with its own engine, for pages that run several.
+  function newWorker() {
     const source = (id) => Viterbi.byId(id).textContent;
     const parts = ['engine-script', 'drawing-script', 'calls-script', 'worker-script']
         .map(source);
-    workerUrl = URL.createObjectURL(new Blob([parts.join('\n')], {type: 'text/javascript'}));
-    worker = new Worker(workerUrl);
+    const url = URL.createObjectURL(new Blob([parts.join('\n')], {type: 'text/javascript'}));
+    const made = new Worker(url);
+    return {worker: made, url};
+  }
+
+  function start() {
+    if (worker) return;
+    ({worker, url: workerUrl} = newWorker());
     worker.onmessage = ({data}) => settle(data.id, data.result);
     worker.onerror = (event) => {
       event.preventDefault();
@@ -100,5 +106,5 @@ Viterbi.jobs = (() => {
     setTimeout(() => (window.requestIdleCallback || setTimeout)(start), 1000);
   }
 
-  return {wire, call, get busy() { return pending.size > 0; }};
+  return {wire, call, newWorker, get busy() { return pending.size > 0; }};
 })();

@@ -1,7 +1,7 @@
 // The Web Worker's side of jobs.js: the engine's script, trellis_drawing.js
 // and engine_calls.js come first in the same Blob. It answers {id, kind, args}
 // with {id, result}; a trellis goes back as the bytes of Trellis.bytes(),
-// moved, not copied.
+// and bit errors as they are, moved, not copied.
 'use strict';
 const engineReady = createViterbiEngine();
 self.onmessage = async ({data: {id, kind, args}}) => {
@@ -12,5 +12,6 @@ self.onmessage = async ({data: {id, kind, args}}) => {
     result.trellis.delete();
     result = {ok: true, bytes};
   }
-  self.postMessage({id, result}, result.bytes ? [result.bytes.buffer] : []);
+  const moved = result.bytes || result.errors;
+  self.postMessage({id, result}, moved ? [moved.buffer] : []);
 };
