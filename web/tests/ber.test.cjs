@@ -136,7 +136,7 @@ test('the CSV is the desktop\'s, the records read by ber-merge beside a CLI run'
   assert.equal(Buffer.from(page.csv()).toString('utf8'),
                '\uFEFFEb/N0 in dB;Entscheidung;Rahmen;Rahmenfehler;Bits;Bitfehler;Bitfehlerrate;' +
                'Untere 95-%-Grenze;Obere 95-%-Grenze;Uncodiert (Theorie);' +
-               'Schranke weich;Schranke hart\r\n');
+               'Schranke weich;Schranke hart;Anmerkung\r\n');
   page.delete();
   const records = sweepRecords(engine, rows, fields, 2, 5);
   const fs = require('node:fs');

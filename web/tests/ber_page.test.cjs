@@ -99,6 +99,13 @@ test('10^9 bits a point: the page answers, "Abbrechen" keeps the finished points
   const page = await openPage(browser);
   await goTo(page, 'bitfehlerrate');
   await fill(page, {'max-bits': '1000000000', workers: '2'});
+  // The page's own worker for long decodings starts once the page is idle;
+  // "Abbrechen" ends only the sweep's workers.
+  for (let waited = 0; page.workers().length === 0; waited += 50) {
+    assert.ok(waited < 10000, 'the page\'s worker did not start');
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  const general = page.workers();
   await page.click('#ber-start');
   await page.waitForFunction(() => /^[3-9] von 15/.test(
       document.getElementById('ber-status').textContent));
@@ -124,7 +131,9 @@ test('10^9 bits a point: the page answers, "Abbrechen" keeps the finished points
     Promise.all(workers.map((w) => new Promise((resolve) => w.once('close', resolve)))),
     new Promise((resolve, reject) => setTimeout(() => reject(new Error('workers still run')),
                                                 10000).unref())]);
-  const cancelled = closed(page.workers());
+  const sweep = page.workers().filter((w) => !general.includes(w));
+  assert.equal(sweep.length, 2);
+  const cancelled = closed(sweep);
   await page.click('#ber-cancel');
   await cancelled;
   assert.equal(await page.isVisible('#ber-progress'), false);
