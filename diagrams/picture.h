@@ -41,7 +41,8 @@ struct Stroke {
 };
 
 // A state, a delay cell or an adder: a circle (half_width the radius) or a
-// box, drawn with a white inside and an outline. Lines end on nodes.
+// box, drawn with a white inside and an outline, first of all. Lines end on
+// nodes.
 struct Node {
   enum class Shape { kCircle, kBox };
   Shape shape = Shape::kCircle;
@@ -102,8 +103,10 @@ struct Text {
   bool emphasised = false;
 };
 
-// Painters draw backgrounds, lines, polygons, circles, nodes, tables, then
-// texts, each in the order of its list.
+// Painters draw nodes, lines, polygons, circles, outlined boxes, backgrounds,
+// then texts, each in the order of its list: lines end on nodes' outlines,
+// so nothing is hidden under a node, and a label's background covers the
+// lines beneath it.
 struct Picture {
   double width = 0;
   double height = 0;

@@ -18,7 +18,7 @@ constexpr double kMargin = 16;
 constexpr double kStateFont = 11;
 constexpr double kLabelFont = 9;
 constexpr double kTitleFont = 12;
-constexpr double kLoopReach = 46;
+constexpr double kLoopReach = 56;
 
 // Where the states sit, in points before fitting.
 std::vector<Point> Places(unsigned m) {
@@ -43,12 +43,18 @@ std::vector<Point> Places(unsigned m) {
       return p;
     }
     default: {
+      // On a circle, in an order that keeps most transitions short (the
+      // smallest sum of squared distances along the circle found), 0000 on
+      // the left.
+      constexpr std::uint32_t kOrder[16] = {0b0000, 0b1100, 0b0011, 0b0110, 0b1110, 0b0111,
+                                            0b1111, 0b1101, 0b1011, 0b1010, 0b0101, 0b0100,
+                                            0b0010, 0b1001, 0b1000, 0b0001};
       std::vector<Point> p(states);
-      const double radius = 250;
-      for (std::size_t s = 0; s < states; ++s) {
-        const double angle = std::numbers::pi + 2 * std::numbers::pi * static_cast<double>(s) /
+      const double radius = 260;
+      for (std::size_t i = 0; i < states; ++i) {
+        const double angle = std::numbers::pi + 2 * std::numbers::pi * static_cast<double>(i) /
                                                     static_cast<double>(states);
-        p[s] = {radius * std::cos(angle), radius * std::sin(angle)};
+        p[kOrder[i]] = {radius * std::cos(angle), radius * std::sin(angle)};
       }
       return p;
     }
@@ -60,6 +66,31 @@ Point Bezier(const Line& l, double t) {
   const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
   return {a * l.from.x + b * l.control1.x + c * l.control2.x + d * l.to.x,
           a * l.from.y + b * l.control1.y + c * l.control2.y + d * l.to.y};
+}
+
+bool Overlap(const Extent& a, const Extent& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// The first of `places` where a label `text` overlaps neither a label placed
+// so far nor a node; the first place when there is none.
+Point FreePlace(const Picture& picture, const std::vector<Point>& places, const std::string& text,
+                const std::vector<Extent>& placed) {
+  for (const Point& place : places) {
+    const Extent e = TextExtent(CentredText(place, text, kLabelFont));
+    bool free = true;
+    for (const Extent& other : placed) {
+      free = free && !Overlap(e, other);
+    }
+    for (const Node& n : picture.nodes) {
+      free = free && !Overlap(e, {n.centre.x - n.half_width, n.centre.y - n.half_height,
+                                  n.centre.x + n.half_width, n.centre.y + n.half_height});
+    }
+    if (free) {
+      return place;
+    }
+  }
+  return places.front();
 }
 
 }  // namespace
@@ -125,6 +156,7 @@ Checked<StateDiagramLayout> StateDiagram(const Code& code,
                                   .stroke = {.emphasised = state_on_path[s]}});
   }
 
+  std::vector<Extent> placed;  // the labels so far
   for (std::uint32_t from = 0; from < states; ++from) {
     for (unsigned u = 0; u <= 1; ++u) {
       const std::uint32_t to = next(from, u);
@@ -136,7 +168,7 @@ Checked<StateDiagramLayout> StateDiagram(const Code& code,
       Line line{.stroke = stroke,
                 .from_node = static_cast<int>(from),
                 .to_node = static_cast<int>(to)};
-      Point label_at;
+      std::vector<Point> label_at;  // where the label may go, best first
       if (from == to) {
         // A loop outwards, away from the middle of the diagram.
         double dx = a.centre.x - middle.x, dy = a.centre.y - middle.y;
@@ -144,20 +176,21 @@ Checked<StateDiagramLayout> StateDiagram(const Code& code,
         dx = length > 0 ? dx / length : -1;
         dy = length > 0 ? dy / length : 0;
         const double angle = std::atan2(dy, dx);
-        constexpr double kSpread = 0.55;
         const auto at = [&](double phi, double reach) {
           return Point{a.centre.x + reach * std::cos(phi), a.centre.y + reach * std::sin(phi)};
         };
+        constexpr double kSpread = 0.5;
+        constexpr double kControlSpread = 0.5;
         line.curved = true;
         line.from = at(angle - kSpread, radius);
         line.to = at(angle + kSpread, radius);
-        line.control1 = at(angle - 2 * kSpread, radius + kLoopReach);
-        line.control2 = at(angle + 2 * kSpread, radius + kLoopReach);
+        line.control1 = at(angle - kControlSpread, radius + kLoopReach);
+        line.control2 = at(angle + kControlSpread, radius + kLoopReach);
+        // The loop reaches out about 3/4 of its control points; the label beyond it.
         const double half_label = TextWidth("0 / 000", kLabelFont) / 2;
-        const double reach =
-            radius + 0.75 * kLoopReach + 4 +
-            std::abs(dx) * half_label + std::abs(dy) * kLabelFont * 0.6;
-        label_at = at(angle, reach);
+        const double reach = radius + 0.75 * kLoopReach * std::cos(kControlSpread) + 6 +
+                             std::abs(dx) * half_label + std::abs(dy) * kLabelFont * 0.7;
+        label_at = {at(angle, reach)};
       } else {
         const double dx = b.centre.x - a.centre.x, dy = b.centre.y - a.centre.y;
         const double length = std::hypot(dx, dy);
@@ -172,12 +205,19 @@ Checked<StateDiagramLayout> StateDiagram(const Code& code,
           line.control2 = c;
           line.from = detail::OnOutline(a, c);
           line.to = detail::OnOutline(b, c);
-          label_at = Bezier(line, 0.5);
+          for (const double t : {0.5, 0.4, 0.6, 0.3, 0.7}) {
+            label_at.push_back(Bezier(line, t));
+          }
         } else {
           line.from = detail::OnOutline(a, b.centre);
           line.to = detail::OnOutline(b, a.centre);
-          label_at = {line.from.x + 0.45 * (line.to.x - line.from.x),
-                      line.from.y + 0.45 * (line.to.y - line.from.y)};
+          // Nearer the start when many chords cross in the middle.
+          constexpr double kCrowded[] = {0.3, 0.22, 0.4, 0.5, 0.6};
+          constexpr double kSparse[] = {0.45, 0.35, 0.55, 0.3, 0.65};
+          for (const double t : m == kMaxDiagramMemory ? kCrowded : kSparse) {
+            label_at.push_back({line.from.x + t * (line.to.x - line.from.x),
+                                line.from.y + t * (line.to.y - line.from.y)});
+          }
         }
       }
       layout.transitions.push_back(DiagramTransition{.from = from,
@@ -190,8 +230,10 @@ Checked<StateDiagramLayout> StateDiagram(const Code& code,
       const Point tail = line.curved ? line.control2 : line.from;
       detail::AddArrowhead(picture, tail, line.to, stroke);
       picture.lines.push_back(line);
-      detail::AddLabel(picture, label_at, std::to_string(u) + " / " + SymbolLabel(symbol),
-                       kLabelFont, on_path);
+      const std::string text = std::to_string(u) + " / " + SymbolLabel(symbol);
+      detail::AddLabel(picture, FreePlace(picture, label_at, text, placed), text, kLabelFont,
+                       on_path);
+      placed.push_back(TextExtent(picture.texts.back()));
     }
   }
   for (std::size_t s = 0; s < states; ++s) {

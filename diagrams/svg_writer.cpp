@@ -149,16 +149,22 @@ std::string WriteSvg(const Picture& picture) {
   Attribute(out, "height", picture.height);
   out += " fill=\"#fff\"/>\n";
 
-  for (const Box& box : picture.boxes) {
-    if (!box.background) {
-      continue;
+  for (const Node& node : picture.nodes) {
+    if (node.shape == Node::Shape::kCircle) {
+      out += "<circle";
+      Attribute(out, "cx", node.centre.x);
+      Attribute(out, "cy", node.centre.y);
+      Attribute(out, "r", node.half_width);
+    } else {
+      out += "<rect";
+      Attribute(out, "x", node.centre.x - node.half_width);
+      Attribute(out, "y", node.centre.y - node.half_height);
+      Attribute(out, "width", 2 * node.half_width);
+      Attribute(out, "height", 2 * node.half_height);
     }
-    out += "<rect";
-    Attribute(out, "x", box.corner.x);
-    Attribute(out, "y", box.corner.y);
-    Attribute(out, "width", box.width);
-    Attribute(out, "height", box.height);
-    out += " fill=\"#fff\"/>\n";
+    out += " fill=\"#fff\"";
+    StrokeAttributes(out, node.stroke);
+    out += "/>\n";
   }
   out += "<g fill=\"none\">\n";
   for (const Line& line : picture.lines) {
@@ -212,23 +218,6 @@ std::string WriteSvg(const Picture& picture) {
       out += "/>\n";
     }
   }
-  for (const Node& node : picture.nodes) {
-    if (node.shape == Node::Shape::kCircle) {
-      out += "<circle";
-      Attribute(out, "cx", node.centre.x);
-      Attribute(out, "cy", node.centre.y);
-      Attribute(out, "r", node.half_width);
-    } else {
-      out += "<rect";
-      Attribute(out, "x", node.centre.x - node.half_width);
-      Attribute(out, "y", node.centre.y - node.half_height);
-      Attribute(out, "width", 2 * node.half_width);
-      Attribute(out, "height", 2 * node.half_height);
-    }
-    out += " fill=\"#fff\"";
-    StrokeAttributes(out, node.stroke);
-    out += "/>\n";
-  }
   for (const Box& box : picture.boxes) {
     if (box.background) {
       continue;
@@ -241,6 +230,17 @@ std::string WriteSvg(const Picture& picture) {
     out += " fill=\"none\"";
     StrokeAttributes(out, box.stroke);
     out += "/>\n";
+  }
+  for (const Box& box : picture.boxes) {
+    if (!box.background) {
+      continue;
+    }
+    out += "<rect";
+    Attribute(out, "x", box.corner.x);
+    Attribute(out, "y", box.corner.y);
+    Attribute(out, "width", box.width);
+    Attribute(out, "height", box.height);
+    out += " fill=\"#fff\"/>\n";
   }
   out += "<g font-family=\"";
   out += kFontFamily;
