@@ -1,6 +1,8 @@
-// draw: the encoder circuit or the state diagram of a code as an SVG file.
+// draw: the encoder circuit, the state diagram or the trellis of a code as an
+// SVG file.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +13,8 @@
 #include "diagrams/encoder_circuit.h"
 #include "diagrams/state_diagram.h"
 #include "diagrams/svg_writer.h"
+#include "diagrams/trellis_form.h"
+#include "engine/encoding.h"
 
 namespace viterbi::cli {
 
@@ -21,7 +25,9 @@ struct DrawOptions {
   std::string generator = kDefaultGenerator;
   std::optional<std::string> puncturing;
   std::optional<std::string> information;
+  std::optional<std::string> received;
   std::optional<std::size_t> step;
+  bool filled = false;
   std::string svg;
 };
 
@@ -68,6 +74,45 @@ void CheckStates(const Code& code, const std::optional<std::string>& information
   }
 }
 
+void CheckTrellis(const Code& code, const std::string& name, const BitString& received) {
+  if (code.Memory() > diagrams::kMaxTrellisFormMemory) {
+    throw RefusedInput("-g: the trellis is drawn up to m = " +
+                       std::to_string(diagrams::kMaxTrellisFormMemory) + " (" +
+                       std::to_string(std::size_t{1} << diagrams::kMaxTrellisFormMemory) +
+                       " states); G has m = " + std::to_string(code.Memory()));
+  }
+  CheckDecoding(name, received.size(), code);
+  const std::uint64_t steps = code.DecoderSteps(received.size());
+  const std::size_t most = diagrams::MaxTrellisFormSteps(code.Memory());
+  if (steps > most) {
+    throw RefusedInput(name + ": the trellis of K = " + std::to_string(code.ConstraintLength()) +
+                       " is drawn for at most " + std::to_string(most) + " steps; got " +
+                       std::to_string(steps));
+  }
+}
+
+// The trellis of the received sequence, or of the code sequence of --info.
+std::string DrawTrellis(const DrawOptions& options, const Code& code,
+                        const std::optional<std::string>& information, Session& session) {
+  if (!information && !options.received) {
+    throw RefusedInput("draw trellis: --info or --received is required");
+  }
+  std::string name = "--received";
+  BitString received;
+  if (information) {
+    name = "--info";
+    received = Accept(Encode(*information, code));
+  } else {
+    received = ResolveArgument(*options.received, name, session);
+    CheckCharacters(name, received, code.Punctured() ? "012" : "01");
+  }
+  CheckTrellis(code, name, received);
+  const diagrams::TrellisFill fill = options.filled ? diagrams::TrellisFill::kFilled
+                                     : information  ? diagrams::TrellisFill::kPath
+                                                    : diagrams::TrellisFill::kForm;
+  return diagrams::WriteSvg(Accept(diagrams::TrellisForm(code, received, fill)).picture);
+}
+
 int RunDraw(const DrawOptions& options, Session& session) {
   const CodeRows rows = ParseCode(options.generator, options.puncturing);
   std::optional<std::string> information;
@@ -85,6 +130,8 @@ int RunDraw(const DrawOptions& options, Session& session) {
         information ? diagrams::EncoderCircuitStep(code, *information, options.step.value_or(1))
                     : diagrams::EncoderCircuit(code);
     svg = diagrams::WriteSvg(Accept(circuit).picture);
+  } else if (options.picture == "trellis") {
+    svg = DrawTrellis(options, code, information, session);
   } else {
     CheckStates(code, information);
     svg = diagrams::WriteSvg(Accept(diagrams::StateDiagram(code, information)).picture);
@@ -98,18 +145,27 @@ int RunDraw(const DrawOptions& options, Session& session) {
 void AddDrawCommand(CLI::App& app, CommandRun& selected) {
   auto options = std::make_shared<DrawOptions>();
   CLI::App* command = app.add_subcommand(
-      "draw", "Draw the encoder circuit or the state diagram of G as an SVG file");
-  command->add_option("PICTURE", options->picture, "circuit or states")
+      "draw", "Draw the encoder circuit, the state diagram or the trellis as an SVG file");
+  command->add_option("PICTURE", options->picture, "circuit, states or trellis")
       ->required()
-      ->check(CLI::IsMember({"circuit", "states"}));
+      ->check(CLI::IsMember({"circuit", "states", "trellis"}));
   AddGeneratorOption(*command, options->generator);
   AddPuncturingOption(*command, options->puncturing);
   CLI::Option* info =
       command
           ->add_option("--info", options->information,
                        "Information sequence of 0 and 1: the circuit in one step of encoding it, "
-                       "or its path in the state diagram; - reads a line of standard input")
+                       "its path in the state diagram or the trellis of its code sequence; - reads "
+                       "a line of standard input")
           ->type_name("BITS");
+  command
+      ->add_option("--received", options->received,
+                   "trellis: the received sequence (with -p also 2, an erasure) as a form to "
+                   "fill in; - reads a line of standard input")
+      ->type_name("BITS")
+      ->excludes(info);
+  command->add_flag("--filled", options->filled,
+                    "trellis: every path metric filled in, only the surviving branches");
   command
       ->add_option("--step", options->step,
                    "The step of the circuit, 1 to the length of --info plus K - 1 (default 1)")
@@ -121,11 +177,16 @@ void AddDrawCommand(CLI::App& app, CommandRun& selected) {
       "the table of P at the output; with --info the register, the active taps and the\n"
       "output symbol of one step (the tail bits marked). states: the 2^m states and a\n"
       "transition per information bit labelled u / c1c2c3 (u = 0 dashed), m up to 4;\n"
-      "with --info the path of the sequence and its tail from state 0. The file is\n"
-      "written whole or not at all. Texts are German.\n\n"
+      "with --info the path of the sequence and its tail from state 0. trellis: states\n"
+      "down, steps across, the received symbol above each step, m up to 4; with --info\n"
+      "the path of its code sequence, with --received an empty box for every path\n"
+      "metric (the start metrics filled in), with --filled the decoder's metrics, the\n"
+      "surviving branches, the decoded path and bits. The file is written whole or not\n"
+      "at all. Texts are German.\n\n"
       "Examples:\n"
       "  $ viterbi-cli draw circuit -g 111,101,011 --info 1011 --step 2 --svg step.svg\n"
-      "  $ viterbi-cli draw states -g 111,101,011 --svg zustaende.svg");
+      "  $ viterbi-cli draw states -g 111,101,011 --svg zustaende.svg\n"
+      "  $ viterbi-cli draw trellis -g 111,101,011 --received 111010110111 --svg form.svg");
   SelectOnParse(*command, options, selected, RunDraw);
 }
 

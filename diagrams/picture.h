@@ -75,8 +75,9 @@ struct Circle {
   Stroke stroke{};
 };
 
-// A box that is no node: outlined (a cell of a table), or a white background
-// without outline that keeps lines from running through a label.
+// A box that is no node: outlined with a white inside (a cell of a table, the
+// box of a path metric), or a white background without outline that keeps
+// lines from running through a label.
 struct Box {
   Point corner{};  // top left
   double width = 0;
@@ -103,7 +104,7 @@ struct Text {
   bool emphasised = false;
 };
 
-// Painters draw nodes, lines, polygons, circles, outlined boxes, backgrounds,
+// Painters draw nodes, lines, polygons, circles, backgrounds, outlined boxes,
 // then texts, each in the order of its list: lines end on nodes' outlines,
 // so nothing is hidden under a node, and a label's background covers the
 // lines beneath it.

@@ -44,11 +44,13 @@ void Attribute(std::string& out, const char* name, double value) {
   out += '"';
 }
 
+// Within a group of black strokes of width 1: only what differs.
 void StrokeAttributes(std::string& out, const Stroke& stroke) {
-  out += " stroke=\"";
-  out += stroke.emphasised ? kHighlight : kInk;
-  out += '"';
-  Attribute(out, "stroke-width", stroke.emphasised ? 2.2 : 1);
+  if (stroke.emphasised) {
+    out += " stroke=\"";
+    out += kHighlight;
+    out += "\" stroke-width=\"2.2\"";
+  }
   if (stroke.dashed) {
     out += " stroke-dasharray=\"5 3\"";
   }
@@ -149,6 +151,8 @@ std::string WriteSvg(const Picture& picture) {
   Attribute(out, "height", picture.height);
   out += " fill=\"#fff\"/>\n";
 
+  const std::string black = std::string(" stroke=\"") + kInk + "\"";
+  out += "<g fill=\"#fff\"" + black + ">\n";
   for (const Node& node : picture.nodes) {
     if (node.shape == Node::Shape::kCircle) {
       out += "<circle";
@@ -162,11 +166,10 @@ std::string WriteSvg(const Picture& picture) {
       Attribute(out, "width", 2 * node.half_width);
       Attribute(out, "height", 2 * node.half_height);
     }
-    out += " fill=\"#fff\"";
     StrokeAttributes(out, node.stroke);
     out += "/>\n";
   }
-  out += "<g fill=\"none\">\n";
+  out += "</g>\n<g fill=\"none\"" + black + ">\n";
   for (const Line& line : picture.lines) {
     if (line.curved) {
       out += "<path d=\"M";
@@ -213,24 +216,12 @@ std::string WriteSvg(const Picture& picture) {
       out += circle.stroke.emphasised ? kHighlight : kInk;
       out += "\"/>\n";
     } else {
-      out += " fill=\"none\"";
+      out += " fill=\"none\"" + black;
       StrokeAttributes(out, circle.stroke);
       out += "/>\n";
     }
   }
-  for (const Box& box : picture.boxes) {
-    if (box.background) {
-      continue;
-    }
-    out += "<rect";
-    Attribute(out, "x", box.corner.x);
-    Attribute(out, "y", box.corner.y);
-    Attribute(out, "width", box.width);
-    Attribute(out, "height", box.height);
-    out += " fill=\"none\"";
-    StrokeAttributes(out, box.stroke);
-    out += "/>\n";
-  }
+  out += "<g fill=\"#fff\">\n";
   for (const Box& box : picture.boxes) {
     if (!box.background) {
       continue;
@@ -240,9 +231,22 @@ std::string WriteSvg(const Picture& picture) {
     Attribute(out, "y", box.corner.y);
     Attribute(out, "width", box.width);
     Attribute(out, "height", box.height);
-    out += " fill=\"#fff\"/>\n";
+    out += "/>\n";
   }
-  out += "<g font-family=\"";
+  out += "</g>\n<g fill=\"#fff\"" + black + ">\n";
+  for (const Box& box : picture.boxes) {
+    if (box.background) {
+      continue;
+    }
+    out += "<rect";
+    Attribute(out, "x", box.corner.x);
+    Attribute(out, "y", box.corner.y);
+    Attribute(out, "width", box.width);
+    Attribute(out, "height", box.height);
+    StrokeAttributes(out, box.stroke);
+    out += "/>\n";
+  }
+  out += "</g>\n<g font-family=\"";
   out += kFontFamily;
   out += "\">\n";
   for (const Text& text : picture.texts) {
@@ -263,7 +267,7 @@ std::string WriteSvg(const Picture& picture) {
       out += kHighlight;
       out += '"';
     }
-    out += " xml:space=\"preserve\">" + EscapeXml(text.text) + "</text>\n";
+    out += '>' + EscapeXml(text.text) + "</text>\n";
   }
   out += "</g>\n</svg>\n";
   return out;

@@ -15,6 +15,8 @@
 #include "diagrams/encoder_circuit.h"
 #include "diagrams/state_diagram.h"
 #include "diagrams/svg_writer.h"
+#include "diagrams/trellis_form.h"
+#include "engine/encoding.h"
 
 namespace viterbi::cli {
 namespace {
@@ -74,7 +76,25 @@ INSTANTIATE_TEST_SUITE_P(
                  diagrams::WriteSvg(diagrams::StateDiagram(kK3, BitString("1011"))->picture)},
         DrawCase{"States",
                  {"draw", "states", "-g", "111,101,011", "-p", "11,10,01"},
-                 diagrams::WriteSvg(diagrams::StateDiagram(kK3)->picture)}),
+                 diagrams::WriteSvg(diagrams::StateDiagram(kK3)->picture)},
+        DrawCase{"TrellisForm",
+                 {"draw", "trellis", "-g", "111,101,011", "--received", "111010110111000"},
+                 diagrams::WriteSvg(diagrams::TrellisForm(kK3, "111010110111000",
+                                                          diagrams::TrellisFill::kForm)
+                                        ->picture)},
+        DrawCase{"TrellisFilledPunctured",
+                 {"draw", "trellis", "-g", "111,101,011", "-p", "11,10,01", "--received",
+                  "1101102001", "--filled"},
+                 diagrams::WriteSvg(
+                     diagrams::TrellisForm(MustMake({"111", "101", "011"},
+                                                    MatrixRows{"11", "10", "01"}),
+                                           "1101102001", diagrams::TrellisFill::kFilled)
+                         ->picture)},
+        DrawCase{"TrellisPathOfTheInformation",
+                 {"draw", "trellis", "-g", "111,101,011", "--info", "1011"},
+                 diagrams::WriteSvg(diagrams::TrellisForm(kK3, *Encode("1011", kK3),
+                                                          diagrams::TrellisFill::kPath)
+                                        ->picture)}),
     CaseName);
 
 TEST(DrawTest, InformationFromStandardInput) {
@@ -138,6 +158,23 @@ INSTANTIATE_TEST_SUITE_P(
                      std::string(65, '1') + "," + std::string(65, '1') + "," +
                          std::string(65, '1')},
                     1, "viterbi-cli: -p: the circuit shows P up to period 64; P has period 65\n"},
+        RefusalCase{"TrellisBeyondM4", {"draw", "trellis", "--received", "111"}, 1,
+                    "viterbi-cli: -g: the trellis is drawn up to m = 4 (16 states); G has m = "
+                    "5\n"},
+        RefusalCase{"TrellisTooLong",
+                    {"draw", "trellis", "-g", "11111,10011,11101", "--received",
+                     std::string(51, '1')},
+                    1,
+                    "viterbi-cli: --received: the trellis of K = 5 is drawn for at most 16 "
+                    "steps; got 17\n"},
+        RefusalCase{"TrellisErasureWithoutP",
+                    {"draw", "trellis", "-g", "111,101,011", "--received", "1121"}, 1,
+                    "viterbi-cli: --received: '2' at position 3; only 0 and 1 are allowed\n"},
+        RefusalCase{"TrellisWithoutSequence", {"draw", "trellis", "-g", "111,101,011"}, 1,
+                    "viterbi-cli: draw trellis: --info or --received is required\n"},
+        RefusalCase{"InfoAndReceived",
+                    {"draw", "trellis", "-g", "111,101,011", "--info", "1", "--received", "111"},
+                    2, ""},
         RefusalCase{"UnknownPicture", {"draw", "tree"}, 2, ""},
         RefusalCase{"StepWithoutInfo", {"draw", "circuit", "--step", "2"}, 2, ""}),
     CaseName);

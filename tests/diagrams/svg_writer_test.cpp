@@ -11,6 +11,7 @@
 #include "diagram_codes.h"
 #include "diagrams/encoder_circuit.h"
 #include "diagrams/state_diagram.h"
+#include "diagrams/trellis_form.h"
 
 namespace viterbi::diagrams {
 namespace {
@@ -105,6 +106,17 @@ TEST(SvgWriter, LargestPicturesSmallAndWellFormed) {
       EncoderCircuitStep(circuit_code, std::string(kMaxCircuitInformation, '1'), 39)->picture,
       StateDiagram(diagram_code)->picture,
       StateDiagram(diagram_code, BitString("1101001110"))->picture,
+      TrellisForm(diagram_code, std::string(3 * MaxTrellisFormSteps(4), '1'), TrellisFill::kForm)
+          ->picture,
+      TrellisForm(diagram_code, std::string(3 * MaxTrellisFormSteps(4), '1'),
+                  TrellisFill::kFilled)
+          ->picture,
+      TrellisForm(MustMake({"11", "10", "01"}), std::string(3 * MaxTrellisFormSteps(1), '1'),
+                  TrellisFill::kForm)
+          ->picture,
+      TrellisForm(MustMake({"111", "101", "011"}), std::string(3 * MaxTrellisFormSteps(2), '1'),
+                  TrellisFill::kFilled)
+          ->picture,
   };
   std::vector<std::string> documents;
   for (const Picture& picture : pictures) {
