@@ -1,4 +1,5 @@
-// Laying out the largest pictures (K = 8 circuits, m = 4 state diagrams) and
+// Laying out the largest pictures (K = 8 circuits, m = 4 state diagrams and
+// trellis forms) and
 // writing them as SVG; the goal is well under 1 ms each.
 //   diagrams_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
@@ -9,6 +10,7 @@
 #include "diagrams/encoder_circuit.h"
 #include "diagrams/state_diagram.h"
 #include "diagrams/svg_writer.h"
+#include "diagrams/trellis_form.h"
 #include "engine/code.h"
 
 namespace {
@@ -51,6 +53,16 @@ void BM_StateDiagram(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StateDiagram)->Arg(0)->Arg(1);
+
+// The filled form of K = 5 over its 16 steps: decoding with a trace included.
+void BM_TrellisFormFilled(benchmark::State& state) {
+  const std::string received(3 * viterbi::diagrams::MaxTrellisFormSteps(4), '1');
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(viterbi::diagrams::TrellisForm(
+        DiagramCode(), received, viterbi::diagrams::TrellisFill::kFilled));
+  }
+}
+BENCHMARK(BM_TrellisFormFilled);
 
 void BM_WriteSvgStateDiagram(benchmark::State& state) {
   const viterbi::diagrams::Picture picture = viterbi::diagrams::StateDiagram(DiagramCode())->picture;

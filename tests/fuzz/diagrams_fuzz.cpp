@@ -1,4 +1,4 @@
-// The pictures of any G, P and information word: a layout that passes the
+// The pictures of any G, P and information (or received) word: a layout that passes the
 // layout checks and is written as SVG, or a refusal with a message.
 #include <cstdlib>
 #include <optional>
@@ -7,6 +7,7 @@
 #include "diagrams/layout_check.h"
 #include "diagrams/state_diagram.h"
 #include "diagrams/svg_writer.h"
+#include "diagrams/trellis_form.h"
 #include "engine/code.h"
 #include "fuzz_input.h"
 
@@ -55,5 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   Check(viterbi::diagrams::EncoderCircuitStep(*code, information, step));
   Check(viterbi::diagrams::StateDiagram(*code));
   Check(viterbi::diagrams::StateDiagram(*code, information));
+  // The information word read as a received word.
+  const auto fill = static_cast<viterbi::diagrams::TrellisFill>(step % 3);
+  Check(viterbi::diagrams::TrellisForm(*code, information, fill));
   return 0;
 }
