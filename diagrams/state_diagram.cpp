@@ -38,8 +38,8 @@ std::vector<Point> Places(unsigned m) {
       p[0b111] = {3 * x, 0.5 * y};
       p[0b011] = {2 * x, y};
       p[0b001] = {x, y};
-      p[0b010] = {1.3 * x, 0.5 * y};
-      p[0b101] = {1.7 * x, 0.5 * y};
+      p[0b010] = {1.25 * x, 0.5 * y};
+      p[0b101] = {1.75 * x, 0.5 * y};
       return p;
     }
     default: {
@@ -197,7 +197,7 @@ Checked<StateDiagramLayout> StateDiagram(const Code& code,
         const bool both_ways = next(to, 0) == from || next(to, 1) == from;
         if (both_ways) {
           // Bent to the right of its direction, the way back to the other side.
-          const double bend = std::max(18.0, 0.18 * length);
+          const double bend = std::max(28.0, 0.18 * length);
           const Point c{(a.centre.x + b.centre.x) / 2 - bend * dy / length,
                         (a.centre.y + b.centre.y) / 2 + bend * dx / length};
           line.curved = true;

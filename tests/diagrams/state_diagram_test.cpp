@@ -70,6 +70,32 @@ TEST(StateDiagram, LayoutSoundAndLabelsEqualTheTrellisTable) {
   }
 }
 
+// For m <= 3 no label of a transition overlaps another or a state (the
+// layout depends on m alone).
+TEST(StateDiagram, LabelsFreeOfEachOtherUpToMemoryThree) {
+  const auto overlap = [](const Extent& a, const Extent& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  };
+  for (const MatrixRows& g : {MatrixRows{"11", "10", "01"}, MatrixRows{"111", "101", "011"},
+                              MatrixRows{"1111", "1011", "1101"}}) {
+    const Checked<StateDiagramLayout> diagram = StateDiagram(MustMake(g));
+    ASSERT_TRUE(diagram);
+    const Picture& picture = diagram->picture;
+    for (std::size_t i = 0; i < diagram->transitions.size(); ++i) {
+      const Extent a = TextExtent(picture.texts[diagram->transitions[i].label]);
+      for (std::size_t j = 0; j < i; ++j) {
+        EXPECT_FALSE(overlap(a, TextExtent(picture.texts[diagram->transitions[j].label])))
+            << g.row1 << ": labels " << j << " and " << i;
+      }
+      for (const Node& n : picture.nodes) {
+        EXPECT_FALSE(overlap(a, {n.centre.x - n.half_width, n.centre.y - n.half_height,
+                                 n.centre.x + n.half_width, n.centre.y + n.half_height}))
+            << g.row1 << ": label " << i;
+      }
+    }
+  }
+}
+
 // K = 3 as a diamond: 00 left, 11 right, 10 above, 01 below.
 TEST(StateDiagram, FourStatesAsADiamond) {
   const Checked<StateDiagramLayout> diagram = StateDiagram(MustMake({"111", "101", "011"}));
