@@ -18,7 +18,10 @@ using detail::AddNode;
 constexpr double kMargin = 16;
 constexpr double kFont = 11;
 constexpr double kTitleFont = 12;
-constexpr double kPitch = 64;        // from one tap position to the next
+constexpr double kPitch = 76;        // from one tap position to the next
+// Cell j sits between the taps of rows 3 and 1 around it, its centre this far
+// left of tap position j: room for the arrow into it after the taps before.
+constexpr double kCellBack = 34;
 constexpr double kCellHalfWidth = 16;
 constexpr double kCellHalfHeight = 12;
 constexpr double kTapOffset = 9;     // row r taps at x_j + (r - 2) * kTapOffset
@@ -49,8 +52,8 @@ const BitString& Row(const MatrixRows& rows, unsigned r) {
   return r == 1 ? rows.row1 : r == 2 ? rows.row2 : rows.row3;
 }
 
-// The circuit, with the register contents of `step` when given; `top` is the
-// height reserved above the register for the step's sequence.
+// The circuit; with `step` (and its `information`) the register contents,
+// the active taps and the output symbol of that step, the sequence above.
 CircuitLayout Draw(const Code& code, const CircuitStep* step, const BitString* information) {
   CircuitLayout layout;
   Picture& picture = layout.picture;
@@ -92,20 +95,21 @@ CircuitLayout Draw(const Code& code, const CircuitStep* step, const BitString* i
                                         std::to_string(step->bits[0]), kFont));
     picture.texts.back().emphasised = step->bits[0] == 1;
   }
+  const auto cell_x = [&](unsigned j) { return x0 + kPitch * j - kCellBack; };
   std::vector<int> cells;
   for (unsigned j = 1; j <= m; ++j) {
     cells.push_back(AddNode(picture, Node{.shape = Node::Shape::kBox,
-                                          .centre = {x0 + kPitch * (j - 0.5), y_reg},
+                                          .centre = {cell_x(j), y_reg},
                                           .half_width = kCellHalfWidth,
                                           .half_height = kCellHalfHeight}));
-    picture.texts.push_back(CentredText({x0 + kPitch * (j - 0.5), y_reg},
+    picture.texts.push_back(CentredText({cell_x(j), y_reg},
                                         step ? std::to_string(step->bits[j]) : "T", kFont));
   }
   for (unsigned j = 0; j <= m; ++j) {
     const int from = j == 0 ? -1 : cells[j - 1];
     const int to = j == m ? -1 : cells[j];
-    const Point start{j == 0 ? wire_start : x0 + kPitch * (j - 0.5) + kCellHalfWidth, y_reg};
-    const Point end{j == m ? tap_x(m, 3) : x0 + kPitch * (j + 0.5) - kCellHalfWidth, y_reg};
+    const Point start{j == 0 ? wire_start : cell_x(j) + kCellHalfWidth, y_reg};
+    const Point end{j == m ? tap_x(m, 3) : cell_x(j + 1) - kCellHalfWidth, y_reg};
     picture.lines.push_back(Line{.from = start, .to = end, .from_node = from, .to_node = to});
     if (to >= 0) {
       AddArrowhead(picture, start, end, {});
