@@ -465,15 +465,16 @@ void InterleavedViterbi::DecodeUnquantised(std::span<const std::span<const float
       assert(DecodingFits(frame.size() / 3, m + 1));
       side_by_side = side_by_side && frame.size() / 3 == steps;
     }
-#if defined(VITERBI_WASM_KERNELS)
-    if (side_by_side && !wide) {
+#if defined(VITERBI_X86_KERNELS) || defined(VITERBI_WASM_KERNELS)
+    // The frames in groups of `lanes` through `kernel`, each group into its
+    // decisions; a group short of frames repeats its first one.
+    std::array<const std::uint32_t*, 4> decisions{};
+    detail::LaneOutputs outputs{};
+    const auto run_groups = [&](std::size_t words, auto kernel) {
       const std::size_t states = std::size_t{1} << m;
       const std::size_t groups = (count + lanes - 1) / lanes;
-      const std::size_t words = detail::LaneDecisionWords(m, steps);
       b.lane_decisions.resize(groups * words);
       b.lane_metrics.resize(2 * register_lanes * states);
-      std::array<const std::uint32_t*, 4> decisions{};
-      detail::LaneOutputs outputs{};
       for (std::size_t g = 0; g < groups; ++g) {
         const std::size_t in_group = std::min(lanes, count - g * lanes);
         detail::UnquantisedLanesRun run;
@@ -489,9 +490,14 @@ void InterleavedViterbi::DecodeUnquantised(std::span<const std::span<const float
         run.decisions = b.lane_decisions.data() + g * words;
         run.metrics = b.lane_metrics.data();
         run.spare = b.lane_metrics.data() + register_lanes * states;
-        detail::RunUnquantisedAcsLanesWasm128(run);
+        kernel(run);
         decisions[g] = run.decisions;
       }
+    };
+#endif
+#if defined(VITERBI_WASM_KERNELS)
+    if (side_by_side && !wide) {
+      run_groups(detail::LaneDecisionWords(m, steps), detail::RunUnquantisedAcsLanesWasm128);
       detail::TraceBackFloatLanesPortable(decisions, m, steps, outputs);
       b.last_side_by_side += count;
       continue;
@@ -499,40 +505,13 @@ void InterleavedViterbi::DecodeUnquantised(std::span<const std::span<const float
 #endif
 #if defined(VITERBI_X86_KERNELS)
     if (side_by_side && (wide ? detail::CpuHasAvx512() : detail::CpuHasAvx2())) {
-      const std::size_t states = std::size_t{1} << m;
-      const std::size_t groups = (count + lanes - 1) / lanes;
-      const std::size_t words =
-          wide ? detail::WideLaneDecisionWords(m, steps) : detail::LaneDecisionWords(m, steps);
-      b.lane_decisions.resize(groups * words);
-      b.lane_metrics.resize(2 * register_lanes * states);
-      std::array<const std::uint32_t*, 4> decisions{};
-      detail::LaneOutputs outputs{};
-      for (std::size_t g = 0; g < groups; ++g) {
-        const std::size_t in_group = std::min(lanes, count - g * lanes);
-        detail::UnquantisedLanesRun run;
-        run.m = m;
-        run.branches = b.lane_branches.data();
-        run.symmetric = b.lane_symmetric;
-        for (std::size_t f = 0; f < register_lanes; ++f) {
-          const std::size_t frame = g * lanes + (f < in_group ? f : 0);
-          run.received[f] = frames[frame].data();
-          outputs[register_lanes * g + f] = f < in_group ? &bits[frame] : nullptr;
-        }
-        run.steps = steps;
-        run.decisions = b.lane_decisions.data() + g * words;
-        run.metrics = b.lane_metrics.data();
-        run.spare = b.lane_metrics.data() + register_lanes * states;
-        if (wide) {
-          detail::RunUnquantisedAcsWideLanesAvx512(run);
-        } else {
-          detail::RunUnquantisedAcsLanesAvx2(run);
-        }
-        decisions[g] = run.decisions;
-      }
       if (wide) {
+        run_groups(detail::WideLaneDecisionWords(m, steps),
+                   detail::RunUnquantisedAcsWideLanesAvx512);
         detail::TraceBackWideFloatLanesAvx512({decisions[0], decisions[1]}, m, steps, outputs,
                                               b.lane_bits);
       } else {
+        run_groups(detail::LaneDecisionWords(m, steps), detail::RunUnquantisedAcsLanesAvx2);
         detail::TraceBackFloatLanesAvx2(decisions, m, steps, outputs, b.lane_bits);
       }
       b.last_side_by_side += count;
