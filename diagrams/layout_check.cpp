@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstdint>
 #include <string_view>
+
+#include "diagrams/detail/utf8.h"
 
 namespace viterbi::diagrams {
 
@@ -147,44 +148,11 @@ class Checker {
     Inside(what, TextExtent(text));
   }
 
-  // Valid UTF-8 (no overlong forms, no surrogates) without control characters.
+  // Valid UTF-8 of shown characters only (no control characters).
   static bool ValidText(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
-      const auto byte = static_cast<unsigned char>(text[i]);
-      if (byte < 0x80) {
-        if (byte < 0x20 || byte == 0x7F) {
-          return false;
-        }
-        ++i;
-        continue;
-      }
-      std::size_t length = 0;
-      std::uint32_t code = 0;
-      if ((byte & 0xE0) == 0xC0) {
-        length = 2;
-        code = byte & 0x1F;
-      } else if ((byte & 0xF0) == 0xE0) {
-        length = 3;
-        code = byte & 0x0F;
-      } else if ((byte & 0xF8) == 0xF0) {
-        length = 4;
-        code = byte & 0x07;
-      } else {
-        return false;
-      }
-      if (i + length > text.size()) {
-        return false;
-      }
-      for (std::size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80) {
-          return false;
-        }
-        code = (code << 6) | (next & 0x3F);
-      }
-      constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-      if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) ||
-          (code >= 0x80 && code < 0xA0)) {
+      const std::size_t length = detail::ShownCharacterLength(text, i);
+      if (length == 0) {
         return false;
       }
       i += length;
