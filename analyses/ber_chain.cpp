@@ -33,11 +33,17 @@ constexpr float kSqrtHalf = 0.707106781186547524f;
 constexpr float kHalfPi = 1.57079632679489662f;
 constexpr std::size_t kNoiseLanes = 8;
 
+// std::bit_cast, which the browser build's C++ library (em++ 3.1.6) lacks.
+template <typename To, typename From>
+inline To BitCast(const From& from) {
+  return __builtin_bit_cast(To, from);
+}
+
 // ln x for x in (0, 1]: x = f 2^e with f in [sqrt(1/2), sqrt(2)), then
 // ln f = 2 atanh(s), s = (f - 1) / (f + 1), |s| <= 0.172, by its series.
 inline float Log(float x) {
-  const std::uint32_t bits = std::bit_cast<std::uint32_t>(x);
-  const float half = std::bit_cast<float>((bits & 0x007FFFFFu) | 0x3F000000u);  // [1/2, 1)
+  const std::uint32_t bits = BitCast<std::uint32_t>(x);
+  const float half = BitCast<float>((bits & 0x007FFFFFu) | 0x3F000000u);  // [1/2, 1)
   // Written without branches so that the loops around it vectorise.
   const std::int32_t low = half < kSqrtHalf ? 1 : 0;
   const float f = half * static_cast<float>(1 + low);

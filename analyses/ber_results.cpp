@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <limits>
 #include <map>
@@ -43,8 +45,19 @@ std::string CodeText(const CodeRows& code) {
 // Eb/N0 as the shortest text that reads back the same: "2.5 dB", "3 dB".
 std::string DbText(double ebn0_db) {
   char text[32];
+#if defined(__cpp_lib_to_chars)
   const auto end = std::to_chars(text, text + sizeof text, ebn0_db).ptr;
   return std::string(text, end) + " dB";
+#else
+  // The browser build's C++ library (em++ 3.1.6) writes no floating point
+  // with to_chars: the fewest digits that read back the same.
+  for (int digits = 1;; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, ebn0_db);
+    if (digits == 17 || std::strtod(text, nullptr) == ebn0_db) {
+      return std::string(text) + " dB";
+    }
+  }
+#endif
 }
 
 // Whether the brackets of `line`, outside strings, nest deeper than a record.

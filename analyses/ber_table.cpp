@@ -24,6 +24,10 @@ std::string Rate(double value) {
 
 }  // namespace
 
+bool IsUpperBound(const ErrorCount& count) {
+  return count.bits > 0 && count.bit_errors == 0;
+}
+
 const char* DecisionLabel(Decision decision) {
   switch (decision) {
     case Decision::kUncoded:
@@ -81,7 +85,8 @@ std::string BerCsv(const std::vector<BerPoint>& points, const TheoryCurves& theo
   std::string csv =
       "\xEF\xBB\xBF"
       "Eb/N0 in dB;Entscheidung;Rahmen;Rahmenfehler;Bits;Bitfehler;Bitfehlerrate;"
-      "Untere 95-%-Grenze;Obere 95-%-Grenze;Uncodiert (Theorie);Schranke weich;Schranke hart\r\n";
+      "Untere 95-%-Grenze;Obere 95-%-Grenze;Uncodiert (Theorie);Schranke weich;Schranke hart;"
+      "Anmerkung\r\n";
   for (std::size_t i = 0; i < points.size(); ++i) {
     const BerPoint& point = points[i];
     std::string theory_fields = ";;";
@@ -100,7 +105,7 @@ std::string BerCsv(const std::vector<BerPoint>& points, const TheoryCurves& theo
              std::to_string(count.frames) + ';' + std::to_string(count.frame_errors) + ';' +
              std::to_string(count.bits) + ';' + std::to_string(count.bit_errors) + ';' +
              Rate(BitErrorRate(count)) + ';' + Rate(interval.low) + ';' + Rate(interval.high) +
-             ';' + theory_fields + "\r\n";
+             ';' + theory_fields + ';' + (IsUpperBound(count) ? kUpperBoundNote : "") + "\r\n";
     }
   }
   return csv;

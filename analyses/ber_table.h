@@ -23,6 +23,13 @@ namespace viterbi {
 // "weich (unquantisiert)".
 const char* DecisionLabel(Decision decision);
 
+// Whether a point's rate is known only as an upper bound: bits were sent and
+// none was wrong. A chart shows such a point at the upper end of its 95 %
+// interval (a logarithmic axis has no 0), the CSV says so in its last field.
+bool IsUpperBound(const ErrorCount& count);
+inline constexpr char kUpperBoundNote[] =
+    "keine Bitfehler: Bitfehlerrate unter der oberen 95-%-Grenze";
+
 // One simulated point of one decision.
 struct BerChartPoint {
   double ebn0_db = 0.0;
@@ -69,10 +76,11 @@ double EbN0TickStep(double from, double to);
 // line, then one line per point and decision:
 //   "Eb/N0 in dB;Entscheidung;Rahmen;Rahmenfehler;Bits;Bitfehler;Bitfehlerrate;
 //    Untere 95-%-Grenze;Obere 95-%-Grenze;Uncodiert (Theorie);Schranke weich;
-//    Schranke hart"   (one line)
+//    Schranke hart;Anmerkung"   (one line)
 //   "2,5;hart;120;37;120000;412;3,4333E-03;3,0512E-03;3,8461E-03;1,2507E-02;
-//    1,0211E-04;4,2170E-02"
-// Rates in scientific notation with five significant digits. `theory` holds
+//    1,0211E-04;4,2170E-02;"
+// Rates in scientific notation with five significant digits. "Anmerkung" is
+// kUpperBoundNote for a point without bit errors (IsUpperBound), else empty. `theory` holds
 // one point per point of `points`, in the same order; where a bound is
 // missing (a catastrophic code, or theory with fewer points) the field stays
 // empty. No points give the header line alone.

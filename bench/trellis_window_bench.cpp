@@ -104,12 +104,13 @@ void BM_SavePng(benchmark::State& state) {
   trellis_window->ShowDecoding(received, viterbi::CodeRows{{code.row1, code.row2, code.row3}});
   trellis_window->GoToEnd();
   const viterbi::TrellisWindow::ImagePlan plan = trellis_window->PlanImage(false);
-  viterbi::TrellisDiagram diagram = trellis_window->Diagram();
+  viterbi::TrellisDiagram diagram = trellis_window->Figure();
   diagram.SetZoom(plan.zoom);
   const std::uint64_t detail_nodes = plan.overview ? 0 : UINT64_MAX;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(viterbi::RenderTrellisPng(
-        diagram, plan.size, detail_nodes, [](std::int64_t, std::int64_t) { return true; }));
+    benchmark::DoNotOptimize(
+        viterbi::RenderTrellisPng(diagram, diagram.Size(), plan.scale, detail_nodes,
+                                  [](std::int64_t, std::int64_t) { return true; }));
   }
   state.counters["pixels"] = static_cast<double>(plan.size.width()) * plan.size.height();
 }

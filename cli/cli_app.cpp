@@ -86,6 +86,7 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
   AddExerciseCommand(app, selected);
   AddCheckCommand(app, selected);
   AddSheetCommand(app, selected);
+  AddDrawCommand(app, selected);
 
   try {
     app.parse(argc, argv);

@@ -31,6 +31,7 @@ void AddBerMergeCommand(CLI::App& app, CommandRun& selected);
 void AddExerciseCommand(CLI::App& app, CommandRun& selected);
 void AddCheckCommand(CLI::App& app, CommandRun& selected);
 void AddSheetCommand(CLI::App& app, CommandRun& selected);
+void AddDrawCommand(CLI::App& app, CommandRun& selected);
 
 // Options shared by the commands.
 void AddGeneratorOption(CLI::App& command, std::string& generator);

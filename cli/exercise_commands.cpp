@@ -15,6 +15,7 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/json_output.h"
+#include "cli/whole_files.h"
 #include "exercises/answer_check.h"
 #include "exercises/exercise.h"
 #include "exercises/ilias_pool.h"
@@ -137,7 +138,7 @@ std::string IliasPoolName(const std::string& path) {
 }
 
 // A usage error unless the sheet goes to at least one file, each to its own.
-void CheckSheetFiles(const SheetOptions& options) {
+void CheckWholeFiles(const SheetOptions& options) {
   std::vector<std::pair<const char*, std::filesystem::path>> named;
   for (const auto& [option, path] :
        {std::pair{"--pdf", &options.pdf}, std::pair{"--solutions", &options.solutions},
@@ -164,51 +165,6 @@ void CheckSheetFiles(const SheetOptions& options) {
                                "'" + options.ilias +
                                    "' is not named as ILIAS finds a pool: the name must contain "
                                    "qpl and end in .zip, e.g. blatt_qpl.zip");
-  }
-}
-
-// One file the sheet command writes: the option that names it, its path and
-// its whole content.
-struct SheetFile {
-  std::string option;
-  std::string path;
-  std::string content;
-};
-
-// Writes every file whole or none of them: each into a file beside it, and
-// only when all of those are complete, each renamed over its target. On a
-// failure no partial file stays and the targets keep what they held (but for
-// a rename failing after others, which leaves those files complete).
-void WriteAllWhole(const std::vector<SheetFile>& files) {
-  std::vector<std::string> partials;
-  const auto remove_partials = [&partials](std::size_t from) {
-    for (std::size_t i = from; i < partials.size(); ++i) {
-      std::remove(partials[i].c_str());
-    }
-  };
-  for (const SheetFile& file : files) {
-    // A folder takes no rename over it: refused before any file is replaced.
-    if (std::filesystem::is_directory(file.path)) {
-      remove_partials(0);
-      throw RefusedInput(file.option + ": cannot write '" + file.path + "': it is a folder");
-    }
-    partials.push_back(file.path + ".part");
-    std::ofstream stream(partials.back(), std::ios::binary | std::ios::trunc);
-    stream << file.content;
-    stream.close();
-    if (!stream) {
-      remove_partials(0);
-      throw RefusedInput(file.option + ": cannot write '" + file.path + "'");
-    }
-  }
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    std::error_code error;
-    std::filesystem::rename(partials[i], files[i].path, error);
-    if (error) {
-      remove_partials(i);
-      throw RefusedInput(files[i].option + ": cannot write '" + files[i].path +
-                         "': " + error.message());
-    }
   }
 }
 
@@ -260,8 +216,8 @@ std::string SheetPdf(const std::vector<Exercise>& sheet, const SheetOptions& opt
 }
 #endif
 
-std::vector<SheetFile> SheetFiles(const std::vector<Exercise>& sheet, const SheetOptions& options) {
-  std::vector<SheetFile> files;
+std::vector<WholeFile> WholeFiles(const std::vector<Exercise>& sheet, const SheetOptions& options) {
+  std::vector<WholeFile> files;
 #ifdef VITERBI_SHEET_PDF
   std::optional<PdfApplication> application;
   if (!options.pdf.empty() || !options.solutions.empty()) {
@@ -301,10 +257,10 @@ int RunSheet(const SheetOptions& options, Session& session) {
   }
   // The options' checks passed: the sheet is not refused.
   const std::vector<Exercise> sheet = *MakeSheet(kinds, options.level, options.count, options.seed);
-  const std::vector<SheetFile> files = SheetFiles(sheet, options);
+  const std::vector<WholeFile> files = WholeFiles(sheet, options);
   WriteAllWhole(files);
   std::string paths;
-  for (const SheetFile& file : files) {
+  for (const WholeFile& file : files) {
     paths += (paths.empty() ? "" : ", ") + file.path;
   }
   session.out << sheet.size() << " Übungen geschrieben: " << paths << "\n";
@@ -467,7 +423,7 @@ void AddSheetCommand(CLI::App& app, CommandRun& selected) {
       "  $ viterbi-cli sheet --kinds encode,decode --count 10 --seed 2027 \\\n"
       "      --pdf blatt.pdf --solutions loesung.pdf --moodle blatt.xml\n"
       "  10 Übungen geschrieben: blatt.pdf, loesung.pdf, blatt.xml");
-  command->parse_complete_callback([options] { CheckSheetFiles(*options); });
+  command->parse_complete_callback([options] { CheckWholeFiles(*options); });
   SelectOnParse(*command, options, selected, RunSheet);
 }
 

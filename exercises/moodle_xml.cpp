@@ -2,33 +2,11 @@
 
 #include <algorithm>
 
+#include "exercises/xml_text.h"
+
 namespace viterbi {
 
 namespace {
-
-// Text for an XML element or attribute.
-std::string XmlEscaped(std::string_view text) {
-  std::string escaped;
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        escaped += "&amp;";
-        break;
-      case '<':
-        escaped += "&lt;";
-        break;
-      case '>':
-        escaped += "&gt;";
-        break;
-      case '"':
-        escaped += "&quot;";
-        break;
-      default:
-        escaped += c;
-    }
-  }
-  return escaped;
-}
 
 // Text for the HTML of a question: escaped, braces as entities (a cloze
 // question reads "{" as the start of a field), line breaks as <br> unless
@@ -135,7 +113,7 @@ std::string ClozeAnswer(std::string_view text) {
 
 std::string MoodleXml(const std::vector<Exercise>& exercises, std::string_view category) {
   std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n";
-  xml += "  <question type=\"category\">\n    <category><text>$course$/" + XmlEscaped(category) +
+  xml += "  <question type=\"category\">\n    <category><text>$course$/" + XmlText(category) +
          "</text></category>\n  </question>\n";
   for (const Exercise& exercise : exercises) {
     std::string question = "<p>" + HtmlText(exercise.task) + "</p>\n";
@@ -144,7 +122,7 @@ std::string MoodleXml(const std::vector<Exercise>& exercises, std::string_view c
     }
     const std::string feedback = "<pre>" + HtmlText(exercise.solution, true) + "</pre>";
     xml += "  <question type=\"cloze\">\n";
-    xml += "    <name><text>" + XmlEscaped(exercise.title) + "</text></name>\n";
+    xml += "    <name><text>" + XmlText(exercise.title) + "</text></name>\n";
     xml +=
         "    <questiontext format=\"html\"><text>" + Cdata(question) + "</text></questiontext>\n";
     xml += "    <generalfeedback format=\"html\"><text>" + Cdata(feedback) +

@@ -52,6 +52,7 @@ constexpr char kStyleSheet[] =
     "p { margin-top: 0px; margin-bottom: 6px; }"
     "pre { margin-top: 0px; margin-bottom: 6px; }"
     ".head { margin-bottom: 8px; }"
+    ".room { margin-bottom: 150px; }"
     ".label { font-weight: bold; margin-top: 8px; margin-bottom: 3px; }";
 
 QString Escaped(const std::string& text) {
@@ -76,9 +77,34 @@ class SheetHtml {
     html_ += QStringLiteral("<h2>%1</h2><p class=\"head\">%2</p>").arg(heading, line);
   }
 
+  // "Aufgabe 3: Dekodieren, Stufe 2, Nr. 4711" with the level and number small.
   void ExerciseHeading(int number, const Exercise& exercise) {
-    html_ += QStringLiteral("<h3>Aufgabe %1: %2</h3>").arg(number).arg(Escaped(exercise.title));
+    const QString title = QString::fromStdString(exercise.title);
+    qsizetype split = title.indexOf(QStringLiteral(", Stufe "));
+    if (split < 0) {
+      split = title.size();
+    }
+    html_ += QStringLiteral(
+                 "<h3>Aufgabe %1: %2<span style=\"font-size: %3pt; font-weight: normal;\">%4"
+                 "</span></h3>")
+                 .arg(number)
+                 .arg(title.left(split).toHtmlEscaped(), QString::number(kTextPoints),
+                      title.mid(split).toHtmlEscaped());
   }
+
+  // The task sheet's line for the student's name and matriculation number.
+  void StudentLine() {
+    html_ += QStringLiteral(
+        "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"7\"><tr>"
+        "<td width=\"10%\" valign=\"bottom\">Name:</td>"
+        "<td width=\"45%\" style=\"border-bottom: 1px solid black;\">&nbsp;</td>"
+        "<td width=\"20%\" valign=\"bottom\">Matrikelnummer:</td>"
+        "<td width=\"25%\" style=\"border-bottom: 1px solid black;\">&nbsp;</td>"
+        "</tr></table>");
+  }
+
+  // Blank room below an exercise of the task sheet to work it out in.
+  void RoomForWorking() { html_ += QStringLiteral("<p class=\"room\">&nbsp;</p>"); }
 
   // Prose lines as paragraphs with their breaks, column-aligned runs of lines
   // as fixed-pitch blocks.
@@ -225,6 +251,9 @@ QByteArray ExerciseSheetPdf(const std::vector<Exercise>& exercises, int level, s
   html.Heading(heading, QStringLiteral("Stufe %1 · %2 · %3")
                             .arg(level)
                             .arg(seed_text, Exercises(static_cast<int>(exercises.size()))));
+  if (!solutions) {
+    html.StudentLine();
+  }
   int number = 0;
   for (const Exercise& exercise : exercises) {
     html.ExerciseHeading(++number, exercise);
@@ -233,6 +262,7 @@ QByteArray ExerciseSheetPdf(const std::vector<Exercise>& exercises, int level, s
       html.Solution(exercise);
     } else {
       html.AnswerLines(exercise.parts);
+      html.RoomForWorking();
     }
   }
 

@@ -26,8 +26,10 @@ enum class SheetPart { kTasks, kSolutions };
 
 // The sheet as PDF: A4, German; the heading names the level, the sheet's seed and the
 // number of exercises, so the sheet can be made again; every page has its page number.
-// kTasks: each exercise's task and one answer line per part; kSolutions: each task
-// with its worked solution and the expected answer of every part.
+// Each exercise's heading names its kind, with its level and number small.
+// kTasks: a line for the student's name and matriculation number under the heading,
+// each exercise's task, one answer line per part and blank room to work it out;
+// kSolutions: each task with its worked solution and the expected answer of every part.
 // Needs a QGuiApplication (fonts).
 QByteArray ExerciseSheetPdf(const std::vector<Exercise>& exercises, int level, std::uint64_t seed,
                             SheetPart part);

@@ -1,5 +1,6 @@
 #include "ui/ber_window.h"
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QPushButton>
+#include <QScatterSeries>
 #include <QSvgGenerator>
 #include <QValueAxis>
 #include <QWindow>
@@ -18,14 +20,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "analyses/ber_table.h"
 #include "analyses/code_properties.h"
 #include "engine/notation.h"
+#include "ui/chart_labels.h"
 #include "ui/code_text.h"
 #include "ui/help_sections.h"
 #include "ui/platform/controls.h"
-#include "ui/platform/conversions.h"
 #include "ui/platform/edit.h"
 #include "ui/platform/file_dialog.h"
 #include "ui/platform/fonts.h"
@@ -33,6 +36,7 @@
 #include "ui/platform/help.h"
 #include "ui/platform/label.h"
 #include "ui/platform/message_box.h"
+#include "ui/platform/number_field.h"
 #include "ui/platform/progress_dialog.h"
 
 namespace viterbi {
@@ -57,16 +61,8 @@ QColor DecisionColor(Decision decision) {
   return kUncodedColor;
 }
 
-// The numbers of the fields; a refusal names the field by its accessible name.
-std::uint64_t ReadCount(const platform::Edit* field) {
-  // Negative numbers become 0, which the checks refuse where it matters.
-  return static_cast<std::uint64_t>(
-      std::max<std::int64_t>(0, platform::FieldToInt64(field->accessibleName(), field->text())));
-}
-
-double ReadDecibels(const platform::Edit* field) {
-  return platform::FieldToFloat(field->accessibleName(), field->text());
-}
+// How far below the upper limit of a point without errors its arrow reaches.
+constexpr double kUpperBoundArrow = 3.0;
 
 // A simulated rate on the logarithmic axis: only positive values can be drawn.
 bool Drawable(double rate) {
@@ -96,6 +92,7 @@ void BerWindow::CreateSettingsFields() {
     new platform::Label(this, QPoint(8, y + 4), caption);
     auto* field = new platform::Edit(this, QRect(150, y, 80, 21), value);
     field->setAccessibleName(name);
+    accepted_texts_[field] = value;
     return field;
   };
   from_ = add_field(40, QStringLiteral("Eb/N0 von (dB):"), QStringLiteral("Eb/N0 von"),
@@ -141,6 +138,8 @@ void BerWindow::CreateChart() {
   chart_->legend()->setAlignment(Qt::AlignRight);
   chart_->legend()->setFont(platform::WindowFont(11));
   chart_->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
+  // German numbers whatever the system's locale: "0,5", as in the fields.
+  chart_->setLocale(QLocale(QLocale::German, QLocale::Germany));
   chart_->setLocalizeNumbers(true);
   ebn0_axis_ = new QValueAxis;
   ebn0_axis_->setTitleText(QStringLiteral("Eb/N0 in dB"));
@@ -148,15 +147,21 @@ void BerWindow::CreateChart() {
   ebn0_axis_->setTickAnchor(0.0);
   rate_axis_ = new QLogValueAxis;
   rate_axis_->setBase(10.0);
-  rate_axis_->setTitleText(QStringLiteral("Bitfehlerrate"));
-  rate_axis_->setLabelFormat(QStringLiteral("%.0e"));
   rate_axis_->setMinorTickCount(-1);
-  for (QAbstractAxis* axis : std::initializer_list<QAbstractAxis*>{ebn0_axis_, rate_axis_}) {
+  rate_axis_->setLabelsVisible(false);
+  decade_axis_ = new QCategoryAxis;
+  decade_axis_->setTitleText(QStringLiteral("Bitfehlerrate"));
+  decade_axis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  decade_axis_->setGridLineVisible(false);
+  decade_axis_->setLineVisible(false);
+  for (QAbstractAxis* axis :
+       std::initializer_list<QAbstractAxis*>{ebn0_axis_, rate_axis_, decade_axis_}) {
     axis->setTitleFont(platform::WindowFont(12, true));
     axis->setLabelsFont(platform::WindowFont(12));
   }
   chart_->addAxis(ebn0_axis_, Qt::AlignBottom);
   chart_->addAxis(rate_axis_, Qt::AlignLeft);
+  chart_->addAxis(decade_axis_, Qt::AlignLeft);
   chart_view_ = new QChartView(chart_, this);  // owns the chart
   chart_view_->setGeometry(240, 36, 692, 540);
   chart_view_->setRenderHint(QPainter::Antialiasing);
@@ -186,7 +191,7 @@ void BerWindow::ConnectSignals() {
 }
 
 void BerWindow::FormCreate() {
-  CenterOnMonitor();
+  PlaceOnMonitor();
 }
 
 bool BerWindow::ShowCode(const CodeRows& code) {
@@ -198,24 +203,45 @@ bool BerWindow::ShowCode(const CodeRows& code) {
   }
   code_ = *made;
   bounds_.reset();
-  // The title travels with a saved image; numbers follow the user's locale.
+  // The title travels with a saved image.
   chart_->setTitle(ChartTitleText(*made));
-  chart_->setLocale(QLocale());
   QString caption = MatricesText(code);
   caption += QStringLiteral("    Coderate R = ") + QString::fromStdString(RateText(made->Rate()));
   code_label_->SetCaption(caption);
   return true;
 }
 
-BerSettings BerWindow::ReadSettings() const {
+std::optional<BerSettings> BerWindow::ReadSettings() {
+  // A refusal names the field by its accessible name and puts the last run's
+  // value back.
+  const auto decibels = [this](platform::Edit* field, double minimum, double maximum) {
+    return platform::ReadDecimalField(field, field->accessibleName(), minimum, maximum,
+                                      accepted_texts_.at(field));
+  };
+  const auto count = [this](platform::Edit* field, std::int64_t minimum, std::int64_t maximum) {
+    return platform::ReadNumberField(field, field->accessibleName(), minimum, maximum,
+                                     accepted_texts_.at(field));
+  };
+  constexpr auto kMaxBits = static_cast<std::int64_t>(kMaxBerBits);
   BerSettings settings;
-  settings.ebn0_from_db = ReadDecibels(from_);
-  settings.ebn0_to_db = ReadDecibels(to_);
-  settings.ebn0_step_db = ReadDecibels(step_);
-  settings.frame_length = ReadCount(frame_length_);
-  settings.error_target = ReadCount(error_target_);
-  settings.max_bits = ReadCount(max_bits_);
-  settings.seed = ReadCount(seed_);
+  std::optional<double> from, to, step;
+  std::optional<std::int64_t> frame_length, error_target, max_bits, seed;
+  if (!(from = decibels(from_, kMinBerEbN0Db, kMaxBerEbN0Db)) ||
+      !(to = decibels(to_, kMinBerEbN0Db, kMaxBerEbN0Db)) ||
+      !(step = decibels(step_, kMinBerStepDb, kMaxBerEbN0Db - kMinBerEbN0Db)) ||
+      !(frame_length = count(frame_length_, 1, kMaxBerFrameLength)) ||
+      !(error_target = count(error_target_, 1, kMaxBits)) ||
+      !(max_bits = count(max_bits_, 1, kMaxBits)) ||
+      !(seed = count(seed_, 0, std::numeric_limits<std::int64_t>::max()))) {
+    return std::nullopt;
+  }
+  settings.ebn0_from_db = *from;
+  settings.ebn0_to_db = *to;
+  settings.ebn0_step_db = *step;
+  settings.frame_length = static_cast<std::uint64_t>(*frame_length);
+  settings.error_target = static_cast<std::uint64_t>(*error_target);
+  settings.max_bits = static_cast<std::uint64_t>(*max_bits);
+  settings.seed = static_cast<std::uint64_t>(*seed);
   settings.decisions.clear();
   const std::pair<QCheckBox*, Decision> boxes[] = {
       {hard_, Decision::kHard}, {soft3_, Decision::kSoft3}, {soft_, Decision::kSoft}};
@@ -230,8 +256,24 @@ BerSettings BerWindow::ReadSettings() const {
 void BerWindow::ClearChart() {
   chart_->removeAllSeries();
   theory_series_.clear();
-  ebn0_axis_->setRange(0.0, 1.0);
-  rate_axis_->setRange(1e-6, 1.0);
+  upper_bound_entry_ = nullptr;
+  // Before a run the axes of the fields' defaults, with their ticks.
+  const BerSettings defaults;
+  SetEbN0Range(defaults.ebn0_from_db, defaults.ebn0_to_db);
+  SetRateRange(1e-6);
+}
+
+void BerWindow::SetRateRange(double floor) {
+  rate_axis_->setRange(floor, 1.0);
+  for (const QString& label : decade_axis_->categoriesLabels()) {
+    decade_axis_->remove(label);
+  }
+  const double low = std::log10(floor);
+  decade_axis_->setRange(low, 0.0);
+  decade_axis_->setStartValue(low);
+  for (const int exponent : Decades(floor, 1.0)) {
+    decade_axis_->append(QString::fromUtf8(PowerOfTenLabel(exponent)), exponent);
+  }
 }
 
 const CodeBounds& BerWindow::Bounds() {
@@ -265,6 +307,10 @@ void BerWindow::DrawTheory(double from, double to) {
     series->attachAxis(rate_axis_);
     series->setPen(QPen(curve.color, 1.5, curve.bound ? Qt::DashLine : Qt::SolidLine));
   }
+  SetEbN0Range(from, to);
+}
+
+void BerWindow::SetEbN0Range(double from, double to) {
   const double end = std::max(to, from + 0.5);
   ebn0_axis_->setRange(from, end);
   const double step = EbN0TickStep(from, end);
@@ -293,8 +339,8 @@ QLineSeries* BerWindow::SimulatedSeries(Decision decision) {
 void BerWindow::AddPoint(const BerPoint& point) {
   points_.push_back(point);
   for (const auto& [decision, count] : point.counts) {
-    // The decision's curve through all its points; without errors a point has
-    // nothing to draw on a logarithmic axis.
+    // The decision's curve through all its points with errors; a point
+    // without is drawn as its upper bound.
     const std::vector<BerChartPoint> chart = ChartPointsOf(points_, decision);
     QList<QPointF> curve;
     for (const BerChartPoint& chart_point : chart) {
@@ -304,6 +350,10 @@ void BerWindow::AddPoint(const BerPoint& point) {
     }
     SimulatedSeries(decision)->replace(curve);
     const BerChartPoint& added = chart.back();
+    if (IsUpperBound(added.count)) {
+      AddUpperBound(decision, added);
+      continue;
+    }
     if (!Drawable(added.ber)) {
       continue;
     }
@@ -331,12 +381,64 @@ void BerWindow::AddPoint(const BerPoint& point) {
   FitRateAxis();
 }
 
+void BerWindow::AddLegendEntries() {
+  // Empty series that only name the marks in the legend.
+  auto* intervals = new QLineSeries;
+  intervals->setName(QStringLiteral("95-%-Konfidenzintervalle"));
+  chart_->addSeries(intervals);
+  intervals->attachAxis(ebn0_axis_);
+  intervals->attachAxis(rate_axis_);
+  intervals->setPen(QPen(kUncodedColor, 1.0));
+}
+
+void BerWindow::AddUpperBound(Decision decision, const BerChartPoint& point) {
+  if (!upper_bound_entry_) {
+    upper_bound_entry_ = NewUpperBoundMarks(kUncodedColor);
+    upper_bound_entry_->setName(QStringLiteral("ohne Bitfehler: obere 95-%-Grenze"));
+  }
+  // An open marker at the upper limit, an arrow down from it.
+  const double x = point.ebn0_db;
+  const double high = point.interval.high;
+  const double low = high / kUpperBoundArrow;
+  const double wing = low * std::sqrt(kUpperBoundArrow);
+  auto* arrow = new QLineSeries;
+  arrow->replace({{x, high}, {x, low}, {x - 0.06, wing}, {x, low}, {x + 0.06, wing}});
+  chart_->addSeries(arrow);
+  arrow->attachAxis(ebn0_axis_);
+  arrow->attachAxis(rate_axis_);
+  arrow->setPen(QPen(DecisionColor(decision), 1.0));
+  for (QLegendMarker* marker : chart_->legend()->markers(arrow)) {
+    marker->setVisible(false);
+  }
+  QScatterSeries* mark = NewUpperBoundMarks(DecisionColor(decision));
+  mark->append(x, high);
+  for (QLegendMarker* marker : chart_->legend()->markers(mark)) {
+    marker->setVisible(false);
+  }
+}
+
+QScatterSeries* BerWindow::NewUpperBoundMarks(const QColor& color) {
+  auto* marks = new QScatterSeries;
+  chart_->addSeries(marks);
+  marks->attachAxis(ebn0_axis_);
+  marks->attachAxis(rate_axis_);
+  // After adding: the chart's theme sets its own.
+  marks->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+  marks->setMarkerSize(9.0);
+  marks->setBrush(Qt::white);
+  marks->setPen(QPen(color, 1.5));
+  return marks;
+}
+
 void BerWindow::FitRateAxis() {
   std::vector<double> values;
   for (const BerPoint& point : points_) {
     for (const auto& [decision, count] : point.counts) {
       values.push_back(BitErrorRate(count));
       values.push_back(ConfidenceInterval95(count).low);
+      if (IsUpperBound(count)) {
+        values.push_back(ConfidenceInterval95(count).high / kUpperBoundArrow);
+      }
     }
   }
   if (values.empty()) {
@@ -346,7 +448,7 @@ void BerWindow::FitRateAxis() {
     }
   }
   const double floor = LogAxisFloor(values);
-  rate_axis_->setRange(floor, 1.0);
+  SetRateRange(floor);
   // Clipped here rather than by the chart: an SVG file does not clip.
   for (const auto& [series, value] : theory_series_) {
     std::vector<CurvePoint> curve;
@@ -362,9 +464,16 @@ void BerWindow::FitRateAxis() {
 }
 
 void BerWindow::Start() {
-  const Checked<BerRun> run = AcceptBerRun(*code_, ReadSettings());
+  const std::optional<BerSettings> read = ReadSettings();
+  if (!read) {
+    return;
+  }
+  const Checked<BerRun> run = AcceptBerRun(*code_, *read);
   if (!ReportRefusal(run)) {
     return;
+  }
+  for (auto& [field, text] : accepted_texts_) {
+    text = field->text();
   }
   const BerSettings& settings = run->settings();
   points_.clear();
@@ -373,6 +482,7 @@ void BerWindow::Start() {
   for (const Decision decision : settings.decisions) {
     SimulatedSeries(decision);
   }
+  AddLegendEntries();
   FitRateAxis();
   const std::size_t total = run->points().size();
   status_label_->SetCaption(QStringLiteral("0 von %1 Punkten fertig.").arg(total));

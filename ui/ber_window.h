@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -12,12 +13,15 @@
 #include "engine/decoding.h"
 #include "ui/platform/form.h"
 
+class QCategoryAxis;
 class QChart;
 class QChartView;
 class QCheckBox;
+class QColor;
 class QLineSeries;
 class QLogValueAxis;
 class QPushButton;
+class QScatterSeries;
 class QValueAxis;
 
 namespace viterbi {
@@ -50,10 +54,11 @@ class BerWindow : public platform::OwnedForm {
   // as it was and returns false.
   bool ShowCode(const CodeRows& code);
 
-  // The fields as settings. A field that is not a number throws the
-  // platform's ConvertError ("'x' ist kein gültiger Gleitkommawert" or
-  // "... Integerwert"); the ranges are AcceptBerRun's to refuse.
-  BerSettings ReadSettings() const;
+  // The fields as settings, each number within its field's range; otherwise
+  // one message naming the first field refused and its range, the value of
+  // the last run back in that field (number_field.h), and nothing. How the
+  // fields go together is AcceptBerRun's to refuse.
+  std::optional<BerSettings> ReadSettings();
 
   // "Start": reads and checks the fields (one message for the first problem),
   // draws the theory, then simulates point by point.
@@ -72,6 +77,7 @@ class BerWindow : public platform::OwnedForm {
   const TheoryCurves& Theory() const { return theory_; }
   QChart* Chart() const { return chart_; }
   QLogValueAxis* RateAxis() const { return rate_axis_; }
+  QCategoryAxis* DecadeAxis() const { return decade_axis_; }
 
   platform::Label* code_label_;   // G, P and the rate
   platform::Edit* from_;          // Eb/N0 from, dB
@@ -81,6 +87,8 @@ class BerWindow : public platform::OwnedForm {
   platform::Edit* error_target_;  // bit errors per point
   platform::Edit* max_bits_;      // information bits per point at most
   platform::Edit* seed_;
+  // Each field's text of the last run started (at first its default).
+  std::map<const platform::Edit*, QString> accepted_texts_;
   QCheckBox* hard_;   // "hart"
   QCheckBox* soft3_;  // "weich (3 Bit)"
   QCheckBox* soft_;   // "weich (unquantisiert)"
@@ -107,8 +115,19 @@ class BerWindow : public platform::OwnedForm {
   // The curve of `decision`'s simulated points, created at its first use.
   QLineSeries* SimulatedSeries(Decision decision);
   void AddPoint(const BerPoint& point);
+  // The legend's entry for the intervals, after the simulated curves.
+  void AddLegendEntries();
+  // A point of `decision` without bit errors: an open marker at the upper end
+  // of its interval with an arrow down, and once a legend entry saying so.
+  void AddUpperBound(Decision decision, const BerChartPoint& point);
+  QScatterSeries* NewUpperBoundMarks(const QColor& color);
   // The rate axis down to the least value shown; the theory clipped to it.
   void FitRateAxis();
+  // The Eb/N0 axis from `from` to `to` dB (at least half a decibel), ticks
+  // every EbN0TickStep.
+  void SetEbN0Range(double from, double to);
+  // Both rate axes from `floor` (a power of ten) to 1.
+  void SetRateRange(double floor);
 
   std::optional<Code> code_;          // set by ShowCode
   std::optional<CodeBounds> bounds_;  // of code_, computed when first needed
@@ -119,7 +138,12 @@ class BerWindow : public platform::OwnedForm {
   std::vector<std::pair<QLineSeries*, double TheoryPoint::*>> theory_series_;
   QChart* chart_;
   QValueAxis* ebn0_axis_;
+  // The rates on rate_axis_, which draws the grid; decade_axis_ beside it
+  // labels the decades as powers of ten over the exponents, which a
+  // logarithmic axis's printf formats cannot write.
   QLogValueAxis* rate_axis_;
+  QCategoryAxis* decade_axis_;
+  QScatterSeries* upper_bound_entry_ = nullptr;  // its legend entry, once needed
 };
 
 }  // namespace viterbi

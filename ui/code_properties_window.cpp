@@ -99,7 +99,7 @@ CodePropertiesWindow::CodePropertiesWindow(QWidget* owner, CodeSink apply)
 }
 
 void CodePropertiesWindow::FormCreate() {
-  CenterOnMonitor();
+  PlaceOnMonitor();
 }
 
 bool CodePropertiesWindow::ShowCode(const CodeRows& code) {

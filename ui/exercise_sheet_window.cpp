@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "exercises/ilias_pool.h"
@@ -18,12 +19,12 @@
 #include "ui/help_sections.h"
 #include "ui/platform/application.h"
 #include "ui/platform/controls.h"
-#include "ui/platform/conversions.h"
 #include "ui/platform/file_dialog.h"
 #include "ui/platform/handler.h"
 #include "ui/platform/help.h"
 #include "ui/platform/label.h"
 #include "ui/platform/message_box.h"
+#include "ui/platform/number_field.h"
 
 namespace viterbi {
 
@@ -85,7 +86,7 @@ ExerciseSheetWindow::ExerciseSheetWindow(QWidget* owner)
 }
 
 void ExerciseSheetWindow::FormCreate() {
-  CenterOnMonitor();
+  PlaceOnMonitor();
 }
 
 void ExerciseSheetWindow::SetLevel(int level) {
@@ -131,11 +132,20 @@ void ExerciseSheetWindow::Save() {
     }
   }
   const int level = level_->currentIndex() + 1;
-  const std::int64_t count = platform::FieldToInt64(QStringLiteral("Anzahl"), count_->text());
-  // A negative number wraps beyond kMaxSeed and is refused with the others.
-  const auto seed = static_cast<std::uint64_t>(
-      platform::FieldToInt64(QStringLiteral("Nr. des Blatts"), seed_->text()));
-  const Checked<std::vector<Exercise>> sheet = MakeSheet(kinds, level, count, seed);
+  const std::optional<std::int64_t> count = platform::ReadNumberField(
+      count_, QStringLiteral("Anzahl"), 1, kMaxSheetExercises, count_in_use_);
+  if (!count) {
+    return;
+  }
+  count_in_use_ = count_->text();
+  const std::optional<std::int64_t> read_seed =
+      platform::ReadNumberField(seed_, QStringLiteral("Nr. des Blatts"), 0, kMaxSeed, seed_in_use_);
+  if (!read_seed) {
+    return;
+  }
+  seed_in_use_ = seed_->text();
+  const auto seed = static_cast<std::uint64_t>(*read_seed);
+  const Checked<std::vector<Exercise>> sheet = MakeSheet(kinds, level, *count, seed);
   if (!ReportRefusal(sheet)) {
     return;
   }

@@ -40,8 +40,9 @@ class ExerciseSheetWindow : public platform::OwnedForm {
   void SetLevel(int level);
 
   // "Speichern ...": reads and checks the fields (one message for the first
-  // problem: a field that is not a number, no kind, a count outside 1 .. 200,
-  // a number beyond 4294967295, no file chosen to write), asks for the file
+  // problem: a count that is not a whole number from 1 to 200 or a number not
+  // one from 0 to 4294967295 (number_field.h: the field then shows its value
+  // last accepted), no kind, no file chosen to write), asks for the file
   // name and writes the files. A file that cannot be written gets one message
   // and none of the files is written.
   void Save();
@@ -63,6 +64,9 @@ class ExerciseSheetWindow : public platform::OwnedForm {
   QComboBox* level_;
   QLineEdit* count_;
   QLineEdit* seed_;               // the sheet's number
+  // The field texts last accepted, which a refused field shows again.
+  QString count_in_use_ = QStringLiteral("10");
+  QString seed_in_use_ = QStringLiteral("1");
   QCheckBox* write_tasks_;        // "Aufgabenblatt (PDF)"
   QCheckBox* write_solutions_;    // "Lösungsblatt (PDF)"
   QCheckBox* write_moodle_;       // "Moodle-XML"

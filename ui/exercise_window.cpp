@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "exercises/answer_check.h"
@@ -16,12 +17,12 @@
 #include "ui/help_sections.h"
 #include "ui/platform/application.h"
 #include "ui/platform/controls.h"
-#include "ui/platform/conversions.h"
 #include "ui/platform/fonts.h"
 #include "ui/platform/handler.h"
 #include "ui/platform/help.h"
 #include "ui/platform/label.h"
 #include "ui/platform/memo.h"
+#include "ui/platform/number_field.h"
 #include "ui/trellis_window.h"
 
 namespace viterbi {
@@ -111,15 +112,19 @@ ExerciseWindow::ExerciseWindow(QWidget* owner)
 }
 
 void ExerciseWindow::FormCreate() {
-  CenterOnMonitor();
+  PlaceOnMonitor();
 }
 
 void ExerciseWindow::ShowChosenExercise() {
-  // A negative number wraps beyond kMaxSeed and is refused with the others.
-  const auto seed =
-      static_cast<std::uint64_t>(platform::FieldToInt64(QStringLiteral("Nr."), seed_->text()));
+  const std::optional<std::int64_t> seed = platform::ReadNumberField(
+      seed_, QStringLiteral("Nr."), 0, kMaxSeed, QString::number(exercise_.id.seed));
+  if (!seed) {
+    kind_->setCurrentIndex(static_cast<int>(exercise_.id.kind));
+    level_->setCurrentIndex(exercise_.id.level - 1);
+    return;
+  }
   ShowExercise({kExerciseKinds[static_cast<std::size_t>(kind_->currentIndex())],
-                level_->currentIndex() + 1, seed});
+                level_->currentIndex() + 1, static_cast<std::uint64_t>(*seed)});
 }
 
 void ExerciseWindow::NewExercise() {

@@ -42,8 +42,9 @@ class ExerciseWindow : public platform::OwnedForm {
   void FormCreate() override;
 
   // The exercise of the kind, level and number chosen, with empty answer
-  // fields. A number that is not one (platform's ConvertError) or out of range
-  // (one message) leaves the shown exercise as it was.
+  // fields. A number that is not a whole number from 0 to kMaxSeed gets one
+  // message (number_field.h) and leaves the shown exercise as it was, its
+  // number back in the field.
   void ShowChosenExercise();
   // "Neue Übung": a random number, then its exercise.
   void NewExercise();

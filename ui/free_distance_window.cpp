@@ -174,7 +174,7 @@ FreeDistanceWindow::FreeDistanceWindow(QWidget* owner)
 }
 
 void FreeDistanceWindow::FormCreate() {
-  CenterOnMonitor();
+  PlaceOnMonitor();
 }
 
 void FreeDistanceWindow::Run() {

@@ -93,7 +93,7 @@ QUrl HelpWindow::SectionUrl(const QString& section) {
 }
 
 void HelpWindow::FormCreate() {
-  CenterOnMonitor();
+  PlaceOnMonitor();
 }
 
 void HelpWindow::ShowSection(const QString& section) {

@@ -150,6 +150,19 @@ void MainWindow::CreateSequenceFields() {
   error_colours.setColor(QPalette::Disabled, QPalette::Text, QColor(0xD0, 0x80, 0x80));
   error_pattern_->setPalette(error_colours);
   received_mode_->setChecked(true);
+  // They carry no caption; the tooltip and the accessible name say which is which.
+  const auto name = [](QWidget* control, const QString& name, const QString& tip) {
+    control->setAccessibleName(name);
+    control->setToolTip(tip);
+  };
+  name(received_mode_, QStringLiteral("Empfangsfolge mit Fehlern bearbeiten"),
+       QStringLiteral("Die Empfangsfolge mit Fehlern bearbeiten; das Fehlermuster folgt ihr."));
+  name(received_sequence_, QStringLiteral("Empfangsfolge mit Fehlern"),
+       QStringLiteral("Empfangsfolge mit Fehlern: die Folge, die „VITERBI anwenden“ dekodiert."));
+  name(error_pattern_mode_, QStringLiteral("Fehlermuster bearbeiten"),
+       QStringLiteral("Das Fehlermuster bearbeiten; die Empfangsfolge mit Fehlern folgt ihm."));
+  name(error_pattern_, QStringLiteral("Fehlermuster"),
+       QStringLiteral("Fehlermuster: eine 1 kippt das Bit der Empfangsfolge an dieser Stelle."));
 }
 
 void MainWindow::CreateMatrices() {
@@ -313,7 +326,7 @@ BitString MainWindow::ReceivedSequence() const {
 }
 
 void MainWindow::FormCreate() {
-  CenterOnMonitor();
+  PlaceOnMonitor();
 }
 
 void MainWindow::About() {
@@ -398,19 +411,21 @@ void MainWindow::InformationToText() {
 }
 
 void MainWindow::Encode() {
+  // A refusal shows its message and leaves the sequences as they are, so that
+  // a received word edited by hand is not lost.
   const Checked<viterbi::Code> code = MakeCode(Code());
   if (!ReportRefusal(code)) {
-    code_sequence_->SetText(BitString());
     return;
   }
   // A P that sends nothing would encode to nothing; say why, as decoding does.
   if (!code->SendsAnyBit()) {
     ReportMessage(messages::kPuncturingWithoutOne);
-    code_sequence_->SetText(BitString());
     return;
   }
-  const Checked<BitString> sent = viterbi::Encode(information_->Text(), *code);
-  code_sequence_->SetText(ReportRefusal(sent) ? *sent : BitString());
+  if (const Checked<BitString> sent = viterbi::Encode(information_->Text(), *code);
+      ReportRefusal(sent)) {
+    code_sequence_->SetText(*sent);
+  }
 }
 
 void MainWindow::TextToInformation() {

@@ -82,8 +82,8 @@ class MainWindow : public platform::Form {
   void InformationToText();
   // "Kodieren": encodes the information sequence (punctured when
   // "Punktierung" is checked) into the code sequence, which sets off the
-  // change handlers below. A P without a "1" empties the code sequence with
-  // the decoder's message.
+  // change handlers below. A refusal (unequal rows of G, a P of the wrong
+  // shape or without a "1") shows its message and changes no field.
   void Encode();
   // "Quelltext -> Informationsfolge": information := TextToBits(source text).
   void TextToInformation();

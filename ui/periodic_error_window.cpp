@@ -103,7 +103,7 @@ PeriodicErrorWindow::PeriodicErrorWindow(QWidget* owner, CodeSource code_source)
 PeriodicErrorWindow::~PeriodicErrorWindow() = default;
 
 void PeriodicErrorWindow::FormCreate() {
-  CenterOnMonitor();
+  PlaceOnMonitor();
 }
 
 void PeriodicErrorWindow::Run() {
@@ -159,7 +159,7 @@ void PeriodicErrorWindow::ShowChart() {
   }
   if (!trial_chart_) {
     trial_chart_ = std::make_unique<TrialChartWindow>(this);
-    trial_chart_->CenterOnMonitor();
+    trial_chart_->PlaceOnMonitor();
   }
   trial_chart_->ShowRun(run_code_, run_results_);
   platform::ShowOver(this, trial_chart_.get());

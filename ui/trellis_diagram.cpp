@@ -100,6 +100,7 @@ struct TrellisDiagram::Text {
 };
 
 void TrellisDiagram::SetTrace(DecoderTrace trace, BitString received, bool punctured) {
+  layout_cache_.layout.reset();
   trace_ = std::make_shared<const DecoderTrace>(std::move(trace));
   received_ = std::move(received);
   punctured_ = punctured;
@@ -111,6 +112,12 @@ void TrellisDiagram::SetTrace(DecoderTrace trace, BitString received, bool punct
   }
   metric_width_ = TextWidth(platform::WindowFont(10, true), QString::number(widest));
   symbol_width_ = TextWidth(platform::WindowFont(10), QStringLiteral("000"));
+}
+
+void TrellisDiagram::SetCaption(QString caption) {
+  caption_ = std::move(caption);
+  caption_width_ =
+      caption_.isEmpty() ? 0 : TextWidth(platform::WindowFont(10), caption_) + 2 * 4 + 2;
 }
 
 void TrellisDiagram::SetStep(std::size_t step) {
@@ -143,6 +150,10 @@ int TrellisDiagram::HeaderHeight() const {
 
 int TrellisDiagram::FooterHeight() const {
   return Scaled(kFooter);
+}
+
+int TrellisDiagram::CaptionHeight() const {
+  return caption_.isEmpty() ? 0 : Scaled(kCaption);
 }
 
 TrellisDiagram::Text TrellisDiagram::TextNow() const {
@@ -181,10 +192,13 @@ int TrellisDiagram::RowsTopAt(Zooms zooms) {
   // state label beside it) needs: the rows move down by the difference, so
   // that the header never cuts the top row's labels. Above, the text grows no
   // more than the rows.
+  // A metric label keeps half the red path's width from its node's centre.
   const double text_scale = TextScaleAt(zooms);
+  const double path_width =
+      std::max(1.0, 2.5 * std::min({zooms.horizontal, zooms.vertical, kMaxTextScale}));
   return static_cast<int>(std::lround(kHeader * text_scale)) +
-         std::max(0, static_cast<int>(
-                         std::ceil((kLabelHeight + 1) * text_scale - kRow * zooms.vertical / 2)));
+         std::max(0, static_cast<int>(std::ceil(kLabelHeight * text_scale + path_width / 2 -
+                                                kRow * zooms.vertical / 2)));
 }
 
 double TrellisDiagram::NodeY(std::size_t s) const {
@@ -202,9 +216,11 @@ QSize TrellisDiagram::SizeAt(Zooms zooms) const {
                        static_cast<double>(Steps()) * column +
                        std::max<double>(column, std::lround(kRightRoom * text_scale));
   const double rows = std::ceil(static_cast<double>(trace_->States()) * kRow * zooms.vertical);
-  return {static_cast<int>(std::ceil(width)),
+  const int caption = caption_.isEmpty() ? 0 : static_cast<int>(std::lround(kCaption * text_scale));
+  return {std::max(static_cast<int>(std::ceil(width)),
+                   static_cast<int>(std::ceil(caption_width_ * text_scale))),
           RowsTopAt(zooms) + static_cast<int>(rows) + 4 +
-              static_cast<int>(std::lround(kFooter * text_scale))};
+              static_cast<int>(std::lround(kFooter * text_scale)) + caption};
 }
 
 namespace {
@@ -301,6 +317,63 @@ bool TrellisDiagram::DrawsNodes(const QRect& area, std::uint64_t detail_nodes) c
   return std::uint64_t{r.last_l - r.first_l + 1} * (r.last_s - r.first_s + 1) <= detail_nodes;
 }
 
+const TrellisLabelLayout& TrellisDiagram::LayoutAt(const Text& text) const {
+  const QFontMetrics small_metrics(text.small);
+  const QFontMetrics bold_metrics(text.bold);
+  const bool finished = Finished();
+  TrellisLayoutGeometry geometry;
+  geometry.x0 = NodeX(0);
+  geometry.column = Column();
+  geometry.y0 = NodeY(0);
+  geometry.row = Row();
+  geometry.label_height = text.label_height;
+  geometry.metric_gap = text.metric_gap;
+  geometry.widest_metric = metric_width_ * TextScale() + 2 * text.padding;
+  geometry.symbol_width = text.symbol_width + 2 * text.padding;
+  geometry.node_radius = std::max(1.5, 4 * LineScale());
+  geometry.path_width = std::max(1.0, 2.5 * LineScale());
+  if (layout_cache_.layout && layout_cache_.layout->Fits(*trace_, step_, finished, geometry)) {
+    return *layout_cache_.layout;
+  }
+  layout_cache_.layout = std::make_shared<TrellisLabelLayout>(
+      *trace_, step_, finished, geometry,
+      [this, finished, small_metrics, bold_metrics, padding = text.padding](std::size_t l,
+                                                                            std::size_t s) {
+        const QString metric = MetricText(l, s);
+        if (metric.isEmpty()) {
+          return 0.0;
+        }
+        const bool on_path = finished && trace_->path[l] == s;
+        return static_cast<double>(
+            (on_path ? bold_metrics : small_metrics).horizontalAdvance(metric) + 2 * padding);
+      });
+  return *layout_cache_.layout;
+}
+
+const TrellisLabelLayout& TrellisDiagram::Layout() const {
+  return LayoutAt(TextNow());
+}
+
+QString TrellisDiagram::MetricText(std::size_t l, std::size_t s) const {
+  if (trace_->HasAllMetrics()) {
+    return QString::number(trace_->Metric(l, s));
+  }
+  if (Finished() && trace_->path[l] == s) {
+    return QString::number(trace_->path_metrics[l]);
+  }
+  return {};
+}
+
+namespace {
+
+QRect Pixels(const LayoutBox& box) {
+  return QRect(static_cast<int>(std::lround(box.left)), static_cast<int>(std::lround(box.top)),
+               static_cast<int>(std::lround(box.Width())),
+               static_cast<int>(std::lround(box.Height())));
+}
+
+}  // namespace
+
 void TrellisDiagram::CollectLabels(const Range& r, const Text& text,
                                    std::vector<NodeLabel>& labels) const {
   if (!MetricsShown()) {
@@ -308,37 +381,27 @@ void TrellisDiagram::CollectLabels(const Range& r, const Text& text,
   }
   const bool finished = Finished();
   const bool symbols = SymbolsShown();
-  const QFontMetrics small_metrics(text.small);
-  const QFontMetrics bold_metrics(text.bold);
-  const int height = text.label_height;
+  const TrellisLabelLayout& layout = LayoutAt(text);
+  const int top = static_cast<int>(std::floor(NodeY(r.first_s) - Row() / 2));
+  const int bottom = static_cast<int>(std::ceil(NodeY(r.last_s) + Row() / 2));
   for (std::size_t l = r.first_l; l <= r.drawn_l; ++l) {
     for (std::size_t s = r.first_s; s <= r.last_s; ++s) {
       const bool on_path = finished && trace_->path[l] == s;
-      QString metric;
-      if (trace_->HasAllMetrics()) {
-        metric = QString::number(trace_->Metric(l, s));
-      } else if (on_path) {
-        metric = QString::number(trace_->path_metrics[l]);
-      }
-      const int x = static_cast<int>(std::lround(NodeX(l)));
-      const int y = static_cast<int>(std::lround(NodeY(s)));
+      const QString metric = MetricText(l, s);
       if (!metric.isEmpty()) {
-        const int width = (on_path ? bold_metrics : small_metrics).horizontalAdvance(metric);
-        labels.push_back(
-            {QRect(x + text.metric_gap, y - height - 1, width + 2 * text.padding, height), metric,
-             on_path, false});
+        labels.push_back({Pixels(layout.MetricBox(l, s)), metric, on_path, false});
       }
-      if (symbols && l >= 1) {
-        // On the branch just before its node, kept inside the node's row.
+    }
+    // A symbol label may lie in another row than its node's: each one that
+    // reaches into the rows (at most kMaxSymbolStates per column).
+    if (!symbols || l == 0 || trace_->States() > TrellisLabelLayout::kMaxSymbolStates) {
+      continue;
+    }
+    for (std::size_t s = 0; s < trace_->States(); ++s) {
+      if (const std::optional<LayoutBox> box = layout.SymbolBox(l, s);
+          box && box->bottom > top && box->top < bottom) {
         const std::uint32_t from = trace_->SurvivorPredecessor(l, s);
-        const int width = text.symbol_width + 2 * text.padding;
-        const double cx = NodeX(l) - text.symbol_gap - width / 2.0;
-        const double t = (cx - NodeX(l - 1)) / Column();
-        const double along = NodeY(from) + (NodeY(s) - NodeY(from)) * t;
-        const double reach = Row() / 2 - (height / 2 + 2);
-        const double cy = std::clamp(along, NodeY(s) - reach, NodeY(s) + reach);
-        labels.push_back({QRect(static_cast<int>(std::lround(cx - width / 2.0)),
-                                static_cast<int>(std::lround(cy - height / 2.0)), width, height),
+        labels.push_back({Pixels(*box),
                           QString::fromStdString(SymbolLabel(trace_->BranchSymbol(s, from))), false,
                           true});
       }
@@ -411,16 +474,21 @@ void TrellisDiagram::PaintBand(QPainter& painter, const QRect& area, const QRect
     if (band.top() < area.top() + HeaderHeight() + 2) {
       PaintHeader(painter, area, range, text);
     }
+    if (!caption_.isEmpty() && band.bottom() >= FooterTop() + FooterHeight()) {
+      PaintCaption(painter, area, text);
+    }
   }
   painter.restore();
 }
 
 // The current step's column and, node by node, the rows' guide lines.
 void TrellisDiagram::PaintGrid(QPainter& painter, const QRect& area, const Range& r) const {
-  const double inset = std::min(4.0, Column() / 8);
-  painter.fillRect(
-      QRectF(NodeX(step_) - Column() / 2 + inset, area.top(), Column() - 2 * inset, area.height()),
-      kCursor);
+  if (step_highlight_) {
+    const double inset = std::min(4.0, Column() / 8);
+    painter.fillRect(QRectF(NodeX(step_) - Column() / 2 + inset, area.top(), Column() - 2 * inset,
+                            area.height()),
+                     kCursor);
+  }
   if (!r.detail) {
     return;
   }
@@ -666,6 +734,17 @@ void TrellisDiagram::PaintFooter(QPainter& painter, const QRect& area, const Ran
   painter.setPen(Qt::black);
   painter.drawText(QRect(area.left() + inset, top + inset, label_width - 2 * inset, half),
                    Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Dekodiert"));
+}
+
+// The caption line below the footer, left-aligned under the state labels.
+void TrellisDiagram::PaintCaption(QPainter& painter, const QRect& area, const Text& text) const {
+  const int top = FooterTop() + FooterHeight();
+  const int inset = Scaled(4);
+  painter.fillRect(QRect(area.left(), top, area.width(), CaptionHeight()), Qt::white);
+  painter.setFont(text.small);
+  painter.setPen(Qt::black);
+  painter.drawText(QRect(area.left() + inset, top, area.width() - 2 * inset, CaptionHeight()),
+                   Qt::AlignLeft | Qt::AlignVCenter, caption_);
 }
 
 TrellisView::TrellisView(QWidget* parent, const QRect& geometry, const TrellisDiagram* diagram)

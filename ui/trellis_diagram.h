@@ -14,6 +14,7 @@
 
 #include "engine/bit_string.h"
 #include "engine/decoding_trace.h"
+#include "ui/trellis_layout.h"
 
 class QPainter;
 
@@ -29,12 +30,11 @@ namespace viterbi {
 // Zoom scales the spacing of columns and rows, each direction on its own (the
 // horizontal zoom the columns, the vertical one the rows). Up to zoom 1 the
 // text keeps its size; above, it grows with the lesser of the two zooms, up to
-// kMaxTextScale. A label is drawn only where it fits, on a small white
-// background above the branches, so no two labels ever overlap and no grey
-// branch runs through a label; the red path is drawn above the labels, so
-// that none of them chops it. A branch's output symbol sits just left of the
-// node it leads into, inside that node's row, and the node's metric just right
-// of it: both stay in the node's own cell. Where columns are too narrow, the
+// kMaxTextScale. Labels go where TrellisLabelLayout places them, each on a
+// small white background above the grey branches, so no two labels ever
+// overlap and no grey branch runs through a label's text; the red path is
+// drawn above the labels and the layout keeps them out of its way, so that it
+// strikes through none and none chops it. Where columns are too narrow, the
 // step numbers and state labels thin out to every k-th one.
 //
 // Coordinates are the diagram's own pixels at the current zoom. Paint draws
@@ -48,8 +48,9 @@ class TrellisDiagram {
   static constexpr int kMinColumn = 64;  // pixels per step at zoom 1, at least
   static constexpr int kRow = 28;        // pixels per state at zoom 1
   // Heights at text scale 1.
-  static constexpr int kHeader = 44;  // step numbers and received symbols
-  static constexpr int kFooter = 40;  // decoded bits and the tail mark
+  static constexpr int kHeader = 44;   // step numbers and received symbols
+  static constexpr int kFooter = 40;   // decoded bits and the tail mark
+  static constexpr int kCaption = 26;  // the caption line, when there is one
   static constexpr int kLabelHeight = 12;
   static constexpr double kMaxZoom = 4;
   static constexpr double kMinZoom = 1e-6;
@@ -73,6 +74,15 @@ class TrellisDiagram {
   // Whether the branches carry their output symbols (where they fit).
   void SetShowSymbols(bool show) { show_symbols_ = show; }
   bool ShowsSymbols() const { return show_symbols_; }
+
+  // Whether the current step's column is highlighted (the view's; a saved
+  // figure goes without).
+  void SetStepHighlight(bool highlight) { step_highlight_ = highlight; }
+  // A caption line below the footer, as a saved figure has it; none when
+  // empty (the view's).
+  // The diagram is at least as wide as the caption.
+  void SetCaption(QString caption);
+  const QString& Caption() const { return caption_; }
 
   // A zoom in each direction: columns scale with `horizontal`, rows with
   // `vertical`.
@@ -103,9 +113,11 @@ class TrellisDiagram {
   // zoom 1, then the lesser zoom, at most kMaxTextScale.
   static double TextScaleAt(Zooms zooms);
   double TextScale() const { return TextScaleAt(zoom_); }
-  // Heights of the header and the footer at the current text scale.
+  // Heights of the header, the footer and the caption line (0 without a
+  // caption) at the current text scale.
   int HeaderHeight() const;
   int FooterHeight() const;
+  int CaptionHeight() const;
   // Distance of neighbouring columns at zoom 1 and at `zoom`.
   double ColumnAt(double zoom) const { return BaseColumn() * zoom; }
   // Distance of neighbouring columns and rows.
@@ -133,6 +145,8 @@ class TrellisDiagram {
   // The rectangles of the metric and symbol labels a picture of `area` draws
   // (each with its background).
   std::vector<QRect> NodeLabelRects(const QRect& area) const;
+  // Where the labels go at the current zoom and step (TrellisLabelLayout).
+  const TrellisLabelLayout& Layout() const;
   // Whether a picture of `area` draws nodes and branches one by one.
   bool DrawsNodes(const QRect& area, std::uint64_t detail_nodes = kViewDetailNodes) const;
 
@@ -163,8 +177,13 @@ class TrellisDiagram {
   // How the nodes and the path's width grow and shrink with the zoom.
   double LineScale() const { return std::min({zoom_.horizontal, zoom_.vertical, kMaxTextScale}); }
   Text TextNow() const;
+  // The layout of the current picture, kept while the zoom, the step and the
+  // trace stay (each label placed once).
+  const TrellisLabelLayout& LayoutAt(const Text& text) const;
   Range RangeOf(const QRect& area) const;
   void CollectLabels(const Range& r, const Text& text, std::vector<NodeLabel>& labels) const;
+  // The metric node (l, s) shows: all with all metrics kept, else the path's.
+  QString MetricText(std::size_t l, std::size_t s) const;
   // The layers of Paint, back to front.
   void PaintGrid(QPainter& painter, const QRect& area, const Range& r) const;
   void PaintOverview(QPainter& painter, const QRect& area, const QRect& band, const Range& r) const;
@@ -176,16 +195,32 @@ class TrellisDiagram {
                         const Text& text) const;
   void PaintHeader(QPainter& painter, const QRect& area, const Range& r, const Text& text) const;
   void PaintFooter(QPainter& painter, const QRect& area, const Range& r, const Text& text) const;
+  void PaintCaption(QPainter& painter, const QRect& area, const Text& text) const;
 
   std::shared_ptr<const DecoderTrace> trace_ = std::make_shared<const DecoderTrace>();
   BitString received_;
   bool punctured_ = false;
   std::size_t step_ = 0;
   bool show_symbols_ = false;
+  bool step_highlight_ = true;
+  QString caption_;
   Zooms zoom_;
   // Widths of the widest metric and of a symbol label's text at text scale 1.
   int metric_width_ = 0;
   int symbol_width_ = 0;
+  int caption_width_ = 0;  // with its margins
+  // The last layout; a copy of the diagram starts without (a copy may be
+  // drawn on another thread).
+  struct LayoutCache {
+    std::shared_ptr<TrellisLabelLayout> layout;
+    LayoutCache() = default;
+    LayoutCache(const LayoutCache&) {}
+    LayoutCache& operator=(const LayoutCache&) {
+      layout.reset();
+      return *this;
+    }
+  };
+  mutable LayoutCache layout_cache_;
 };
 
 // A scrolling view of a TrellisDiagram that paints only what is in sight.

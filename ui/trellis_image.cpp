@@ -15,21 +15,24 @@ namespace viterbi {
 
 namespace {
 
-// Pixel rows per band: fine enough for the bar to move, coarse enough that
+// Image rows per band: fine enough for the bar to move, coarse enough that
 // what every band draws again (the path, the columns' range) costs little.
-constexpr int kBandHeight = 256;
+constexpr int kBandPixels = 256;
 
 }  // namespace
 
 std::optional<QByteArray> RenderTrellisPng(
-    const TrellisDiagram& diagram, QSize size, std::uint64_t detail_nodes,
+    const TrellisDiagram& diagram, QSize size, int scale, std::uint64_t detail_nodes,
     const std::function<bool(std::int64_t done, std::int64_t total)>& progress) {
-  QImage image(size, QImage::Format_RGB32);
+  QImage image(size * scale, QImage::Format_RGB32);
   if (image.isNull()) {
     return std::nullopt;
   }
   const QRect area(QPoint(0, 0), size);
-  const int bands = (size.height() + kBandHeight - 1) / kBandHeight;
+  // A scaled painter draws clipped bands a shade apart from the whole: a
+  // scaled image, small enough to be quick, is drawn in one.
+  const int band_height = scale == 1 ? kBandPixels : size.height();
+  const int bands = (size.height() + band_height - 1) / band_height;
   // Encoding counts as a few bands' work.
   const std::int64_t total = bands + std::max(1, bands / 8);
 
@@ -49,8 +52,9 @@ std::optional<QByteArray> RenderTrellisPng(
     };
     {
       QPainter painter(&image);
+      painter.scale(scale, scale);
       for (int band = 0; band < bands && !cancelled; ++band) {
-        const QRect rows(0, band * kBandHeight, size.width(), kBandHeight);
+        const QRect rows(0, band * band_height, size.width(), band_height);
         diagram.PaintBand(painter, area, rows.intersected(area), detail_nodes);
         report(band + 1, false);
       }

@@ -19,6 +19,7 @@
 #include "engine/decoding_trace.h"
 #include "ui/code_text.h"
 #include "ui/help_sections.h"
+#include "ui/platform/ansi_text.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/file_dialog.h"
 #include "ui/platform/handler.h"
@@ -26,6 +27,7 @@
 #include "ui/platform/label.h"
 #include "ui/platform/message_box.h"
 #include "ui/platform/progress_dialog.h"
+#include "ui/trellis_caption.h"
 #include "ui/trellis_image.h"
 
 namespace viterbi {
@@ -84,8 +86,8 @@ TrellisWindow::TrellisWindow(QWidget* owner)
 }
 
 void TrellisWindow::LayOut() {
-  const int w = width();
-  const int h = height();
+  const int w = ClientSize().width();
+  const int h = ClientSize().height();
   view_->setGeometry(8, 28, w - 16, h - 112);
   const int steps_row = h - 74;
   step_back_button_->move(8, steps_row);
@@ -110,7 +112,7 @@ void TrellisWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void TrellisWindow::FormCreate() {
-  CenterOnMonitor();
+  PlaceOnMonitor();
 }
 
 bool TrellisWindow::ShowDecoding(const BitString& received, const CodeRows& code) {
@@ -137,6 +139,9 @@ bool TrellisWindow::ShowDecoding(const BitString& received, const Code& code) {
     caption_distance_ +=
         QStringLiteral(" (Metriken in halben Bitfehlern: %1)").arg(decoding->distance.Value());
   }
+  figure_code_ = code.Rows();
+  figure_received_bits_ = received.size();
+  figure_distance_ = decoding->distance;
   caption_note_.clear();
   if (!trace.HasAllMetrics()) {
     caption_note_ = QStringLiteral("; Metriken nur entlang des Pfads");
@@ -278,15 +283,38 @@ void TrellisWindow::UpdateZoomControls() {
   fit_button_->setEnabled(diagram_.Trace().filled);
 }
 
+TrellisDiagram TrellisWindow::Figure() const {
+  TrellisDiagram figure = diagram_;
+  figure.SetStepHighlight(false);
+  const std::optional<Distance> distance =
+      diagram_.Finished() ? std::optional<Distance>(figure_distance_) : std::nullopt;
+  figure.SetCaption(
+      platform::FromAnsi(TrellisCaption(figure_code_, figure_received_bits_, distance)));
+  return figure;
+}
+
 TrellisWindow::ImagePlan TrellisWindow::PlanImage(bool svg) const {
   const auto fits = [](QSize size) {
     return size.width() <= kMaxImageSide && size.height() <= kMaxImageSide &&
            std::int64_t{size.width()} * size.height() <= kMaxImagePixels;
   };
+  const TrellisDiagram figure = Figure();
   ImagePlan plan;
-  plan.zoom = diagram_.FitZoom(fits);
+  plan.zoom = figure.FitZoom(fits);
   plan.scaled = plan.zoom < 1;
-  plan.size = diagram_.SizeAt(plan.zoom);
+  const QSize size = figure.SizeAt(plan.zoom);
+  if (!svg) {
+    plan.scale =
+        std::clamp((kFigureWidth + size.width() - 1) / size.width(), kFigureScale, kMaxFigureScale);
+    const auto small = [&](int scale) {
+      const QSize scaled = size * scale;
+      return fits(scaled) && std::int64_t{scaled.width()} * scaled.height() <= kMaxFigurePixels;
+    };
+    while (plan.scale > 1 && !small(plan.scale)) {
+      --plan.scale;
+    }
+  }
+  plan.size = size * plan.scale;
   const std::uint64_t nodes = (std::uint64_t{diagram_.Steps()} + 1) * diagram_.Trace().States();
   const double column = diagram_.ColumnAt(plan.zoom);
   const double row = TrellisDiagram::kRow * plan.zoom;
@@ -298,7 +326,7 @@ QString TrellisWindow::ImageNote(const ImagePlan& plan, bool svg) const {
   if (!plan.scaled && !plan.overview) {
     return {};
   }
-  const QSize full = diagram_.SizeAt(1);
+  const QSize full = Figure().SizeAt(1);
   const std::uint64_t nodes = (std::uint64_t{diagram_.Steps()} + 1) * diagram_.Trace().States();
   QString note = QStringLiteral(
                      "Das Trellis-Diagramm ist zu groß für ein %1 in voller Größe "
@@ -324,9 +352,9 @@ TrellisWindow::SaveResult TrellisWindow::SaveImage(const QString& file_name) {
   const bool svg = file_name.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
   const ImagePlan plan = PlanImage(svg);
   // A copy at the image's zoom (it shares the trace); the view keeps its own.
-  TrellisDiagram image = diagram_;
+  TrellisDiagram image = Figure();
   image.SetZoom(plan.zoom);
-  const QRect area(QPoint(0, 0), plan.size);
+  const QRect area(QPoint(0, 0), image.Size());
   const std::uint64_t detail_nodes = plan.overview ? 0 : std::numeric_limits<std::uint64_t>::max();
   if (svg) {
     // At most kMaxSvgNodes nodes: quick enough to draw here.
@@ -347,7 +375,7 @@ TrellisWindow::SaveResult TrellisWindow::SaveImage(const QString& file_name) {
   platform::ProgressDialog progress(this, windowTitle(),
                                     QStringLiteral("Bild wird gespeichert ..."));
   const std::optional<QByteArray> png = RenderTrellisPng(
-      image, plan.size, detail_nodes,
+      image, area.size(), plan.scale, detail_nodes,
       [&](std::int64_t done, std::int64_t total) { return progress.Update(done, total); });
   if (progress.Cancelled()) {
     return SaveResult::kCancelled;

@@ -86,11 +86,23 @@ class TrellisWindow : public platform::OwnedForm {
   static constexpr std::uint64_t kMaxPngNodes = std::uint64_t{1} << 18;
   static constexpr std::uint64_t kMaxSvgNodes = std::uint64_t{1} << 15;
 
-  // How an image holds the whole diagram: at zoom 1, or at the largest zoom
-  // below that fits the limits; nodes one by one or as an overview.
+  // A saved figure is the whole diagram at the current step, without the step
+  // highlight, with a caption line (TrellisCaption). A PNG is drawn at
+  // kFigureScale times its pixels, more up to kMaxFigureScale where that
+  // reaches kFigureWidth pixels, less where it would exceed kMaxFigurePixels.
+  static constexpr int kFigureWidth = 1600;
+  static constexpr std::int64_t kMaxFigurePixels = std::int64_t{16} << 20;
+  static constexpr int kFigureScale = 2;
+  static constexpr int kMaxFigureScale = 4;
+  TrellisDiagram Figure() const;
+
+  // How an image holds the whole figure: at zoom 1, or at the largest zoom
+  // below that fits the limits; nodes one by one or as an overview; a PNG at
+  // `scale` image pixels per diagram pixel.
   struct ImagePlan {
     double zoom = 1;
-    QSize size;
+    int scale = 1;
+    QSize size;             // of the image, in its pixels
     bool scaled = false;    // zoom < 1
     bool overview = false;  // nodes not drawn one by one
   };
@@ -137,6 +149,10 @@ class TrellisWindow : public platform::OwnedForm {
   QString caption_code_;
   QString caption_distance_;
   QString caption_note_;
+  // What a saved figure's caption says.
+  CodeRows figure_code_;
+  std::size_t figure_received_bits_ = 0;
+  Distance figure_distance_;
 };
 
 }  // namespace viterbi

@@ -66,7 +66,7 @@ namespace {
 
 // The single-frame soft decoder's charge for paths that start in a state other
 // than 0 (soft_viterbi.cpp): the same metrics give the same decisions.
-constexpr std::uint16_t kStartCharge = 15 * 3 * 128 + 1;
+[[maybe_unused]] constexpr std::uint16_t kStartCharge = 15 * 3 * 128 + 1;
 
 // Most code bits one information bit changes: the ones of G, or any of the
 // 3K bits when G has other characters (then its table is no linear code).
@@ -93,6 +93,16 @@ bool SideBySidePossible(const Code& code) {
 #endif
 }
 
+// Whether this CPU and the code allow int8 soft values in byte lanes at all:
+// where frames go side by side, and everywhere with WebAssembly SIMD.
+bool ByteLanesPossible(const Code& code) {
+#if defined(VITERBI_WASM_KERNELS)
+  return code.Memory() >= 1;
+#else
+  return SideBySidePossible(code);
+#endif
+}
+
 }  // namespace
 
 std::size_t InterleavedViterbi::GroupSize(const Code& code) {
@@ -114,7 +124,7 @@ std::size_t InterleavedViterbi::MaxSoftLanes() {
 }
 
 std::size_t InterleavedViterbi::SoftGroupSize(const Code& code) {
-  if (SideBySidePossible(code) && code.ConstraintLength() <= kMaxSoftLanesK) {
+  if (ByteLanesPossible(code) && code.ConstraintLength() <= kMaxSoftLanesK) {
     return MaxSoftLanes();
   }
   return GroupSize(code);
@@ -130,7 +140,12 @@ std::size_t InterleavedViterbi::MaxUnquantisedLanes() {
 }
 
 std::size_t InterleavedViterbi::UnquantisedGroupSize(const Code& code) {
-#if defined(VITERBI_X86_KERNELS)
+#if defined(VITERBI_WASM_KERNELS)
+  if (code.Memory() >= 3 && code.ConstraintLength() <= kMaxUnquantisedLanesK) {
+    return kMaxUnquantisedFrames;
+  }
+  return 1;
+#elif defined(VITERBI_X86_KERNELS)
   if (detail::CpuHasAvx2() && code.Memory() >= 3 &&
       code.ConstraintLength() <= kMaxUnquantisedLanesK) {
     return MaxUnquantisedLanes();
@@ -241,7 +256,7 @@ namespace {
 void DecodeSoftSideBySide(detail::InterleavedBuffers& b,
                           std::span<const std::span<const std::int8_t>> soft,
                           std::span<BitString> information) {
-  const unsigned m = b.code.Memory();
+  [[maybe_unused]] const unsigned m = b.code.Memory();  // for the assertion without x86 kernels
   for (std::size_t first = 0; first < soft.size(); first += b.group) {
     const std::size_t count = std::min(b.group, soft.size() - first);
     const std::span<const std::span<const std::int8_t>> frames = soft.subspan(first, count);
@@ -312,6 +327,41 @@ void DecodeSoftSideBySide(detail::InterleavedBuffers& b,
   }
 }
 
+#if defined(VITERBI_WASM_KERNELS)
+// The frames (up to 32, equal steps) in byte lanes; false, with nothing
+// decoded, where 8-bit metrics do not hold all of them.
+bool DecodeSoftInLanes(detail::InterleavedBuffers& b,
+                       std::span<const std::span<const std::int8_t>> frames,
+                       std::span<BitString> bits) {
+  const unsigned m = b.code.Memory();
+  const std::size_t steps = frames[0].size() / 3;
+  const std::size_t states = std::size_t{1} << m;
+  constexpr std::size_t lanes = detail::kSoftLanes;
+  b.soft_lane_decisions.resize(detail::SoftLaneDecisionWords(m, steps));
+  b.soft_lane_metrics.resize(2 * lanes * states);
+  detail::SoftLanesRun run;
+  run.m = m;
+  run.branches = b.lane_branches.data();
+  run.symmetric = b.lane_symmetric;
+  for (std::size_t f = 0; f < lanes; ++f) {
+    run.soft[f] = frames[f < frames.size() ? f : 0].data();
+  }
+  run.steps = steps;
+  run.decisions = b.soft_lane_decisions.data();
+  run.metrics = b.soft_lane_metrics.data();
+  run.spare = b.soft_lane_metrics.data() + lanes * states;
+  if (detail::RunSoftAcsLanesWasm128(run) * b.weight > 127) {
+    return false;
+  }
+  detail::LaneOutputs outputs{};
+  for (std::size_t f = 0; f < frames.size(); ++f) {
+    outputs[f] = &bits[f];
+  }
+  detail::TraceBackByteLanesPortable(b.soft_lane_decisions.data(), m, steps, outputs);
+  return true;
+}
+#endif
+
 #if defined(VITERBI_X86_KERNELS)
 // The frames (up to b.soft_group lanes, equal steps) in byte lanes; false,
 // with nothing decoded, where 8-bit metrics do not hold all of them.
@@ -369,7 +419,7 @@ void InterleavedViterbi::DecodeSoft(std::span<const std::span<const std::int8_t>
   b.last_side_by_side = 0;
   const bool byte_lanes = b.soft_group == kMaxSoftLanes || (b.soft_group == kMaxWideSoftLanes &&
                                                             MaxSoftLanes() == kMaxWideSoftLanes);
-  if (!byte_lanes || !b.side_by_side || !SideBySidePossible(b.code)) {
+  if (!byte_lanes || !b.side_by_side || !ByteLanesPossible(b.code)) {
     DecodeSoftSideBySide(b, soft, information);
     return;
   }
@@ -382,7 +432,7 @@ void InterleavedViterbi::DecodeSoft(std::span<const std::span<const std::int8_t>
       assert(DecodingFits(frame.size() / 3, b.code.Memory() + 1));
       equal = equal && frame.size() / 3 == frames[0].size() / 3;
     }
-#if defined(VITERBI_X86_KERNELS)
+#if defined(VITERBI_X86_KERNELS) || defined(VITERBI_WASM_KERNELS)
     if (equal && DecodeSoftInLanes(b, frames, bits)) {
       b.last_side_by_side += count;
       continue;
@@ -415,16 +465,16 @@ void InterleavedViterbi::DecodeUnquantised(std::span<const std::span<const float
       assert(DecodingFits(frame.size() / 3, m + 1));
       side_by_side = side_by_side && frame.size() / 3 == steps;
     }
-#if defined(VITERBI_X86_KERNELS)
-    if (side_by_side && (wide ? detail::CpuHasAvx512() : detail::CpuHasAvx2())) {
+#if defined(VITERBI_X86_KERNELS) || defined(VITERBI_WASM_KERNELS)
+    // The frames in groups of `lanes` through `kernel`, each group into its
+    // decisions; a group short of frames repeats its first one.
+    std::array<const std::uint32_t*, 4> decisions{};
+    detail::LaneOutputs outputs{};
+    const auto run_groups = [&](std::size_t words, auto kernel) {
       const std::size_t states = std::size_t{1} << m;
       const std::size_t groups = (count + lanes - 1) / lanes;
-      const std::size_t words =
-          wide ? detail::WideLaneDecisionWords(m, steps) : detail::LaneDecisionWords(m, steps);
       b.lane_decisions.resize(groups * words);
       b.lane_metrics.resize(2 * register_lanes * states);
-      std::array<const std::uint32_t*, 4> decisions{};
-      detail::LaneOutputs outputs{};
       for (std::size_t g = 0; g < groups; ++g) {
         const std::size_t in_group = std::min(lanes, count - g * lanes);
         detail::UnquantisedLanesRun run;
@@ -440,17 +490,28 @@ void InterleavedViterbi::DecodeUnquantised(std::span<const std::span<const float
         run.decisions = b.lane_decisions.data() + g * words;
         run.metrics = b.lane_metrics.data();
         run.spare = b.lane_metrics.data() + register_lanes * states;
-        if (wide) {
-          detail::RunUnquantisedAcsWideLanesAvx512(run);
-        } else {
-          detail::RunUnquantisedAcsLanesAvx2(run);
-        }
+        kernel(run);
         decisions[g] = run.decisions;
       }
+    };
+#endif
+#if defined(VITERBI_WASM_KERNELS)
+    if (side_by_side && !wide) {
+      run_groups(detail::LaneDecisionWords(m, steps), detail::RunUnquantisedAcsLanesWasm128);
+      detail::TraceBackFloatLanesPortable(decisions, m, steps, outputs);
+      b.last_side_by_side += count;
+      continue;
+    }
+#endif
+#if defined(VITERBI_X86_KERNELS)
+    if (side_by_side && (wide ? detail::CpuHasAvx512() : detail::CpuHasAvx2())) {
       if (wide) {
+        run_groups(detail::WideLaneDecisionWords(m, steps),
+                   detail::RunUnquantisedAcsWideLanesAvx512);
         detail::TraceBackWideFloatLanesAvx512({decisions[0], decisions[1]}, m, steps, outputs,
                                               b.lane_bits);
       } else {
+        run_groups(detail::LaneDecisionWords(m, steps), detail::RunUnquantisedAcsLanesAvx2);
         detail::TraceBackFloatLanesAvx2(decisions, m, steps, outputs, b.lane_bits);
       }
       b.last_side_by_side += count;

@@ -14,6 +14,8 @@
 #include "analyses/awgn_channel.h"
 #include "analyses/ber_bounds.h"
 #include "analyses/ber_chain.h"
+#include "analyses/ber_frames.h"
+#include "analyses/ber_plan.h"
 #include "analyses/code_properties.h"
 #include "analyses/known_codes.h"
 #include "engine/puncturing.h"
@@ -306,6 +308,45 @@ TEST_F(Reproducibility, SameCountsWhateverTheThreads) {
   for (const unsigned threads : {2u, 3u, 0u}) {
     settings.threads = threads;
     EXPECT_EQ(Simulate(settings), one) << threads << " threads";
+  }
+}
+
+// As a browser's Web Workers run it: each worker its own BerFrames, taking
+// ranges of frames that end anywhere in a group, finished out of order and
+// counted in frame order, beyond the stopping frame too.
+TEST_F(Reproducibility, FramesInRangesOfAnyWorkerCountAlike) {
+  const CodedSettings settings = Settings();
+  const std::vector<BerPoint> expected = Simulate(settings);
+  const Checked<BerRun> run = AcceptBerRun(*MakeCode(settings.code), settings);
+  ASSERT_TRUE(run);
+  const BerPlan plan = PlanBerRun(*run);
+  const std::size_t stride = plan.decisions.size();
+  std::vector<std::optional<BerFrames>> workers(3);
+  for (std::size_t p = 0; p < run->points().size(); ++p) {
+    const double ebn0 = run->points()[p];
+    const BerChannel channel = ChannelOfPoint(plan, ebn0);
+    BerPointCount count(plan, ebn0);
+    std::uint64_t first = 0;
+    for (std::size_t range = 7; !count.Stopped(); range = range % 13 + 5) {
+      // Two ranges by two workers, the later one finished first.
+      std::vector<std::uint64_t> errors[2];
+      for (int half : {1, 0}) {
+        const std::uint64_t from = first + half * range;
+        std::optional<BerFrames>& worker = workers[(from / range) % workers.size()];
+        if (!worker) {
+          worker.emplace(plan);
+        }
+        errors[half].resize(range * stride);
+        for (std::uint64_t f = 0; f < range; f += plan.group) {
+          const std::size_t n = std::min<std::uint64_t>(plan.group, range - f);
+          worker->Run(channel, from + f, n, errors[half].data() + f * stride);
+        }
+      }
+      count.Count(errors[0].data(), range);
+      count.Count(errors[1].data(), range);
+      first += 2 * range;
+    }
+    EXPECT_EQ(count.point(), expected[p]);
   }
 }
 

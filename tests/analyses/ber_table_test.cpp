@@ -62,7 +62,7 @@ TEST(BerTable, CsvForAGermanSpreadsheet) {
       "\xEF\xBB\xBF"
       "Eb/N0 in dB;Entscheidung;Rahmen;Rahmenfehler;Bits;Bitfehler;Bitfehlerrate;"
       "Untere 95-%-Grenze;Obere 95-%-Grenze;Uncodiert (Theorie);Schranke weich;"
-      "Schranke hart\r\n"
+      "Schranke hart;Anmerkung\r\n"
       "2,5;hart;100;7;10000;25;2,5000E-03;" +
           [] {
             const Interval i = ConfidenceInterval95(kSome);
@@ -74,13 +74,30 @@ TEST(BerTable, CsvForAGermanSpreadsheet) {
             }
             return s;
           }() +
-          ";1,2500E-02;1,5000E-04;4,2000E-02\r\n"
+          ";1,2500E-02;1,5000E-04;4,2000E-02;\r\n"
           "2,5;weich (3 Bit);0;0;0;0;0,0000E+00;0,0000E+00;1,0000E+00;1,2500E-02;"
-          "1,5000E-04;4,2000E-02\r\n");
+          "1,5000E-04;4,2000E-02;\r\n");
   // Without bounds (a catastrophic code) the bound fields stay empty.
   theory.status = BoundsStatus::kCatastrophic;
-  EXPECT_NE(BerCsv(points, theory).find(";1,2500E-02;;\r\n"), std::string::npos);
+  EXPECT_NE(BerCsv(points, theory).find(";1,2500E-02;;;\r\n"), std::string::npos);
   EXPECT_EQ(BerCsv({}, {}).find("\r\n") + 2, BerCsv({}, {}).size()) << "the header alone";
+}
+
+// A point without bit errors has only an upper bound; the CSV says so.
+TEST(BerTable, CsvNamesTheRatesKnownOnlyAsAnUpperBound) {
+  const ErrorCount none{.frames = 10, .frame_errors = 0, .bits = 10000, .bit_errors = 0};
+  EXPECT_TRUE(IsUpperBound(none));
+  EXPECT_FALSE(IsUpperBound(kSome));
+  EXPECT_FALSE(IsUpperBound(ErrorCount{})) << "nothing sent, nothing measured";
+  const std::string csv =
+      BerCsv({Point(6, {{Decision::kSoft, none}, {Decision::kHard, kSome}})}, {});
+  const std::size_t first = csv.find("\r\n") + 2;
+  const std::size_t second = csv.find("\r\n", first) + 2;
+  EXPECT_EQ(csv.substr(first, second - first),
+            "6;weich (unquantisiert);10;0;10000;0;0,0000E+00;0,0000E+00;3,6889E-04;;;;"
+            "keine Bitfehler: Bitfehlerrate unter der oberen 95-%-Grenze\r\n");
+  EXPECT_EQ(csv.substr(second).rfind(";\r\n"), csv.size() - second - 3)
+      << "a measured rate carries no note";
 }
 
 // --- Chart geometry ---

@@ -26,6 +26,7 @@
 #include "engine/detail/viterbi_workspace.h"
 #include "support/generator_matrices.h"
 #include "support/rows_coding.h"
+#include "support/sanitizer_build.h"
 
 namespace viterbi {
 namespace {
@@ -118,10 +119,16 @@ std::size_t ExpectedSideBySide(const MatrixRows& g, const std::vector<std::size_
   return expected;
 }
 
+// Every case for K = 2 ... 16. Under the sanitizers, K = 13 ... 16 (half of that
+// build's engine test time) run three kinds of frames: erasures, characters other
+// than 0 and 1, and unequal lengths; each K still runs its loops and traceback.
 std::vector<Param> AllParams() {
   std::vector<Param> params;
   for (const FramesCase& c : kCases) {
-    for (std::size_t k = 2; k <= 16; ++k) {
+    const std::string name = c.name;
+    const bool large_ks = !testing::kSanitizerBuild || name == "NoisyPunctured" ||
+                          name == "OddCharacters" || name == "Unequal";
+    for (std::size_t k = 2; k <= (large_ks ? 16 : 12); ++k) {
       params.push_back({c, k});
     }
   }

@@ -92,6 +92,27 @@ TEST(ExerciseSheetPdfTest, TaskSheetHoldsEveryTaskAndAnswerLineButNoSolution) {
   const std::string text = Squeezed(sheet.text);
   EXPECT_EQ(text.find("Lösung"), std::string::npos);
   EXPECT_EQ(text.find("Antwort"), std::string::npos);
+  // The student's line, once, before the first exercise.
+  const std::size_t name = text.find("Name: Matrikelnummer:");
+  EXPECT_NE(name, std::string::npos);
+  EXPECT_EQ(text.find("Matrikelnummer", name + 1 + std::string("Name: ").size()),
+            std::string::npos);
+  EXPECT_LT(name, text.find(Squeezed(Heading(0, LongSheet()[0]))));
+}
+
+// The room for working under each exercise takes the task sheet onto more
+// pages than the solution sheet would need without its solutions; the
+// solution sheet has no line for a name.
+TEST(ExerciseSheetPdfTest, TaskSheetLeavesRoomToWorkEachExercise) {
+  const std::vector<Exercise> sheet = *MakeSheet({ExerciseKind::kErrors}, 1, 12, 7);
+  const std::string tasks = Read(ExerciseSheetPdf(sheet, 1, 7, SheetPart::kTasks)).text;
+  const std::string solutions = Read(ExerciseSheetPdf(sheet, 1, 7, SheetPart::kSolutions)).text;
+  const auto pages = [](const std::string& text) {
+    return std::count(text.begin(), text.end(), '\f');
+  };
+  // 12 short exercises with room for working need at least three pages.
+  EXPECT_GE(pages(tasks), 3);
+  EXPECT_EQ(Squeezed(solutions).find("Matrikelnummer"), std::string::npos);
 }
 
 // Each solution line whole on a line of its own: the widest metrics table is

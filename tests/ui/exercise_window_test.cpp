@@ -152,31 +152,38 @@ std::ostream& operator<<(std::ostream& out, const NumberCase& c) {
 class ExerciseNumberTest : public ExerciseWindowTest,
                            public ::testing::WithParamInterface<NumberCase> {};
 
-// A number that is not one is refused once; the exercise stays and the field
-// keeps what was typed.
+// A number that is not one is refused once, naming the field and its range
+// with the error icon; the exercise stays and the window's controls show it
+// again: its kind, level and number.
 TEST_P(ExerciseNumberTest, IsRefusedWithAGermanMessage) {
   Open();
   Choose(ExerciseKind::kEncode, 2, QStringLiteral("5"));
   const std::string shown = Window()->Shown().title;
   Window()->answers_[0]->setText(QStringLiteral("101"));
   boxes_.clear();
-  Choose(ExerciseKind::kDecode, 2, QString::fromUtf8(GetParam().seed));
+  Choose(ExerciseKind::kDecode, 3, QString::fromUtf8(GetParam().seed));
   ASSERT_EQ(boxes_.requests().size(), 1u);
-  EXPECT_EQ(boxes_.requests()[0].text, QString::fromUtf8(GetParam().message));
+  EXPECT_EQ(boxes_.requests()[0],
+            (platform::MessageBoxRequest{QString::fromUtf8(GetParam().message),
+                                         QString::fromUtf8(testing::kTestTitle),
+                                         platform::kMbOk | platform::kMbIconError}));
   EXPECT_EQ(Window()->Shown().title, shown);
-  EXPECT_EQ(Window()->seed_->text(), QString::fromUtf8(GetParam().seed));
+  EXPECT_EQ(Window()->seed_->text(), QStringLiteral("5"));
+  EXPECT_EQ(Window()->kind_->currentIndex(), static_cast<int>(ExerciseKind::kEncode));
+  EXPECT_EQ(Window()->level_->currentIndex(), 1);
   EXPECT_EQ(Window()->answers_[0]->text(), QStringLiteral("101"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Numbers, ExerciseNumberTest,
-    ::testing::Values(
-        NumberCase{"word", "abc", "Nr.: 'abc' ist kein gültiger Integerwert."},
-        NumberCase{"empty", "", "Nr.: '' ist kein gültiger Integerwert."},
-        NumberCase{"too_large", "4294967296",
-                   "Bitte eine Nummer der Übung von 0 bis 4294967295 wählen."},
-        NumberCase{"negative", "-1", "Bitte eine Nummer der Übung von 0 bis 4294967295 wählen."}),
-    [](const auto& info) { return std::string(info.param.name); });
+constexpr char kNumberRange[] = "Nr.: bitte eine ganze Zahl von 0 bis 4294967295 eingeben.";
+
+INSTANTIATE_TEST_SUITE_P(Numbers, ExerciseNumberTest,
+                         ::testing::Values(NumberCase{"word", "abc", kNumberRange},
+                                           NumberCase{"empty", "", kNumberRange},
+                                           NumberCase{"too_large", "4294967296", kNumberRange},
+                                           NumberCase{"negative", "-1", kNumberRange},
+                                           NumberCase{"huge", "99999999999999999999",
+                                                      kNumberRange}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ExerciseWindowTest, CheckNamesEachWrongPart) {
   Open();
@@ -391,6 +398,8 @@ std::ostream& operator<<(std::ostream& out, const SheetRefusal& c) {
 class ExerciseSheetRefusalTest : public ExerciseSheetWindowTest,
                                  public ::testing::WithParamInterface<SheetRefusal> {};
 
+constexpr char kCountRange[] = "Anzahl: bitte eine ganze Zahl von 1 bis 200 eingeben.";
+
 // Bad input gets one message before any file dialog, and nothing is written.
 TEST_P(ExerciseSheetRefusalTest, SaysWhatIsWrongAndWritesNothing) {
   OpenSheet();
@@ -401,6 +410,12 @@ TEST_P(ExerciseSheetRefusalTest, SaysWhatIsWrongAndWritesNothing) {
   EXPECT_EQ(boxes_.requests()[0].text, QString::fromUtf8(GetParam().message));
   EXPECT_TRUE(answer.requests().empty());
   EXPECT_TRUE(QDir(folder_.path()).isEmpty());
+  // A refused number field shows the value last accepted again.
+  if (QString::fromUtf8(GetParam().message).contains(QStringLiteral("ganze Zahl"))) {
+    EXPECT_EQ(boxes_.requests()[0].flags, platform::kMbOk | platform::kMbIconError);
+    EXPECT_EQ(Sheet()->count_->text(), QStringLiteral("10"));
+    EXPECT_EQ(Sheet()->seed_->text(), QStringLiteral("1"));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -414,17 +429,18 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      "Bitte mindestens eine Art von Übung wählen."},
         SheetRefusal{"count_zero", [](ExerciseSheetWindow& s) { s.count_->setText("0"); },
-                     "Bitte 1 bis 200 Übungen je Blatt wählen."},
+                     kCountRange},
         SheetRefusal{"count_too_large", [](ExerciseSheetWindow& s) { s.count_->setText("201"); },
-                     "Bitte 1 bis 200 Übungen je Blatt wählen."},
-        SheetRefusal{"count_huge",
-                     [](ExerciseSheetWindow& s) { s.count_->setText("99999999999"); },
-                     "Bitte 1 bis 200 Übungen je Blatt wählen."},
+                     kCountRange},
+        SheetRefusal{"count_huge", [](ExerciseSheetWindow& s) { s.count_->setText("99999999999"); },
+                     kCountRange},
         SheetRefusal{"count_word", [](ExerciseSheetWindow& s) { s.count_->setText("zehn"); },
-                     "Anzahl: 'zehn' ist kein gültiger Integerwert."},
+                     kCountRange},
         SheetRefusal{"seed_too_large",
                      [](ExerciseSheetWindow& s) { s.seed_->setText("4294967296"); },
-                     "Bitte eine Nummer des Blatts von 0 bis 4294967295 wählen."},
+                     "Nr. des Blatts: bitte eine ganze Zahl von 0 bis 4294967295 eingeben."},
+        SheetRefusal{"seed_negative", [](ExerciseSheetWindow& s) { s.seed_->setText("-3"); },
+                     "Nr. des Blatts: bitte eine ganze Zahl von 0 bis 4294967295 eingeben."},
         SheetRefusal{"no_file",
                      [](ExerciseSheetWindow& s) {
                        s.write_tasks_->setChecked(false);

@@ -150,6 +150,30 @@ TEST_F(MainWindowTest, StartsWithDefaults) {
   EXPECT_TRUE(boxes_.requests().empty());
 }
 
+// The radio buttons and fields of "Fehler einbauen" carry no caption; their
+// tooltips and accessible names tell the received word from the error pattern.
+TEST_F(MainWindowTest, UncaptionedErrorControlsSayWhichIsWhich) {
+  Click(Main()->inject_errors_);
+  const struct {
+    QWidget* control;
+    const char* name;
+    const char* tip_starts;
+  } controls[] = {
+      {Main()->received_mode_, "Empfangsfolge mit Fehlern bearbeiten", "Die Empfangsfolge mit"},
+      {Main()->received_sequence_, "Empfangsfolge mit Fehlern", "Empfangsfolge mit Fehlern:"},
+      {Main()->error_pattern_mode_, "Fehlermuster bearbeiten", "Das Fehlermuster"},
+      {Main()->error_pattern_, "Fehlermuster", "Fehlermuster:"},
+  };
+  for (const auto& c : controls) {
+    EXPECT_EQ(c.control->accessibleName(), QString::fromUtf8(c.name));
+    EXPECT_TRUE(c.control->toolTip().startsWith(QString::fromUtf8(c.tip_starts)))
+        << c.control->toolTip().toStdString();
+    EXPECT_TRUE(c.control->isVisible());
+  }
+  EXPECT_TRUE(Main()->received_mode_->text().isEmpty());
+  EXPECT_TRUE(Main()->error_pattern_mode_->text().isEmpty());
+}
+
 TEST_F(MainWindowTest, TabOrder) {
   const std::vector<QWidget*> expected = {
       Main()->about_button_,          Main()->quit_button_,         Main()->code_sequence_,
@@ -197,7 +221,7 @@ TEST_F(MainWindowTest, EncodingWithAPWithoutAOneExplains) {
   Click(Main()->encode_button_);
   ASSERT_EQ(boxes_.requests().size(), 1u);
   EXPECT_EQ(boxes_.requests()[0].text, QString::fromUtf8(messages::kPuncturingWithoutOne));
-  EXPECT_EQ(Main()->code_sequence_->Text(), "");
+  EXPECT_EQ(Main()->code_sequence_->text(), QString::fromLatin1(kDefaultSequence));
   EXPECT_EQ(Main()->information_->Text(), "101");
 
   boxes_.clear();
@@ -405,32 +429,76 @@ TEST_F(MainWindowTest, CouplingWorksOnCharacterCodes) {
 
 // --- refusals ---
 
-TEST_F(MainWindowTest, UnequalRowsEmptyTheChainInReceivedMode) {
-  Click(Main()->inject_errors_);
-  TypeAt(Main()->received_sequence_, 6, '1');
-  ASSERT_FALSE(Main()->error_pattern_->text().isEmpty());
-  TypeOver(Main()->generator_rows_[2], "11110");
-  QTest::keyClicks(Main()->information_, "1011");
-  Click(Main()->encode_button_);
-  ASSERT_EQ(boxes_.requests().size(), 1u);
-  EXPECT_EQ(boxes_.requests()[0], kUnequalRowsBox);
-  EXPECT_TRUE(Main()->code_sequence_->text().isEmpty());
-  EXPECT_TRUE(Main()->received_sequence_->text().isEmpty());
-  EXPECT_TRUE(Main()->error_pattern_->text().isEmpty());
+// A refused "Kodieren" leaves every sequence as it was: a received word edited
+// by hand survives a wrong G or P.
+struct RefusedEncodeCase {
+  const char* name;
+  bool error_pattern_mode;
+  const char* generator_row_2;  // G row 2 typed over "101011"
+  const char* puncturing[3];    // P, typed with "Punktierung" on; null for off
+  const char* message;
+};
+
+std::ostream& operator<<(std::ostream& os, const RefusedEncodeCase& c) {
+  return os << c.name;
 }
 
-TEST_F(MainWindowTest, UnequalRowsKeepErrorPatternInErrorPatternMode) {
+class RefusedEncodeTest : public testing::WindowsTest,
+                          public ::testing::WithParamInterface<RefusedEncodeCase> {};
+
+TEST_P(RefusedEncodeTest, KeepsTheSequencesAsTyped) {
+  const RefusedEncodeCase& c = GetParam();
   Click(Main()->inject_errors_);
-  Click(Main()->error_pattern_mode_);
-  QTest::keyClicks(Main()->error_pattern_, "0101");
-  TypeOver(Main()->generator_rows_[0], "1001110");
+  if (c.error_pattern_mode) {
+    Click(Main()->error_pattern_mode_);
+    std::string pattern(120, '0');
+    pattern[3] = '1';
+    QTest::keyClicks(Main()->error_pattern_, QString::fromStdString(pattern));
+  } else {
+    TypeAt(Main()->received_sequence_, 6, '1');
+    TypeAt(Main()->received_sequence_, 119, '1');
+  }
+  QTest::keyClicks(Main()->information_, "1011");
+  TypeOver(Main()->generator_rows_[1], c.generator_row_2);
+  if (c.puncturing[0] != nullptr) {
+    Click(Main()->puncturing_);
+    for (int row = 0; row < 3; ++row) {
+      TypeOver(Main()->puncturing_rows_[row], c.puncturing[row]);
+    }
+  }
+  const QString code = Main()->code_sequence_->text();
+  const QString received = Main()->received_sequence_->text();
+  const QString pattern = Main()->error_pattern_->text();
+  ASSERT_EQ(received.size(), 120);
+  ASSERT_NE(received, code);
+  ASSERT_FALSE(pattern.isEmpty());
+
   Click(Main()->encode_button_);
   ASSERT_EQ(boxes_.requests().size(), 1u);
-  EXPECT_EQ(boxes_.requests()[0], kUnequalRowsBox);
-  EXPECT_TRUE(Main()->code_sequence_->text().isEmpty());
-  EXPECT_TRUE(Main()->received_sequence_->text().isEmpty());
-  EXPECT_EQ(Main()->error_pattern_->Text(), "0101");
+  EXPECT_EQ(boxes_.requests()[0].text, QString::fromUtf8(c.message));
+  EXPECT_EQ(Main()->code_sequence_->text(), code);
+  EXPECT_EQ(Main()->received_sequence_->text(), received);
+  EXPECT_EQ(Main()->error_pattern_->text(), pattern);
+  EXPECT_EQ(Main()->information_->Text(), "1011");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, RefusedEncodeTest,
+    ::testing::Values(
+        // unequal rows of G, in either mode
+        RefusedEncodeCase{"UnequalRowsReceivedMode", false, "10101", {}, messages::kUnequalRows},
+        RefusedEncodeCase{"UnequalRowsErrorPatternMode", true, "10101", {}, messages::kUnequalRows},
+        // a P that sends nothing, or of the wrong shape
+        RefusedEncodeCase{
+            "AllZeroP", false, "101011", {"00", "00", "00"}, messages::kPuncturingWithoutOne},
+        RefusedEncodeCase{"AllZeroPErrorPatternMode",
+                          true,
+                          "101011",
+                          {"0", "0", "0"},
+                          messages::kPuncturingWithoutOne},
+        RefusedEncodeCase{
+            "UnequalRowsOfP", false, "101011", {"11", "0", "01"}, messages::kPuncturingShape}),
+    [](const ::testing::TestParamInfo<RefusedEncodeCase>& info) { return info.param.name; });
 
 struct RefusedDecodeCase {
   const char* name;

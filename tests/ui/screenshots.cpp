@@ -4,8 +4,10 @@
 // offscreen window has no frame of its own.
 
 #include <QApplication>
+#include <QByteArray>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QImage>
 #include <QLineEdit>
@@ -14,6 +16,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <chrono>
@@ -42,6 +45,11 @@
 namespace {
 
 constexpr int kTitleBarHeight = 22;
+
+constexpr char kScreen[] = R"({
+  "windowFrameMargins": false,
+  "screens": [{"name": "A", "x": 0, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96}]
+})";
 
 // At a display size above 100 % (QT_SCALE_FACTOR) the picture has the
 // window's device pixels, and the title bar grows with it.
@@ -76,8 +84,18 @@ bool Save(QWidget* window, const QDir& folder, const QString& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+  // A 1280 x 1024 screen offscreen, large enough for every window at 100 %.
+  QTemporaryDir screens;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+      qgetenv("QT_QPA_PLATFORM") == QByteArrayLiteral("offscreen")) {
+    QFile config(screens.filePath(QStringLiteral("screens.json")));
+    if (screens.isValid() && config.open(QIODevice::WriteOnly)) {
+      config.write(kScreen);
+      config.close();
+      qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
+    } else {
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
   }
   viterbi::platform::Application application(argc, argv);
   const QString folder_path =
@@ -122,6 +140,12 @@ int main(int argc, char** argv) {
     ok = Save(main_window->trellis_window(), folder, QStringLiteral("trellis-step.png")) && ok;
     main_window->trellis_window()->GoToEnd();
     ok = Save(main_window->trellis_window(), folder, QStringLiteral("trellis.png")) && ok;
+    // The figure "Bild speichern ..." writes of it.
+    const QString figure = folder.filePath(QStringLiteral("trellis-figure.png"));
+    const bool saved = main_window->trellis_window()->SaveImage(figure) ==
+                       viterbi::TrellisWindow::SaveResult::kSaved;
+    std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(figure));
+    ok = saved && ok;
     // Maximised on a 1280 x 1024 screen, then zoomed out to fit.
     viterbi::TrellisWindow* trellis = main_window->trellis_window();
     const QSize designed = trellis->size();
@@ -191,6 +215,7 @@ int main(int argc, char** argv) {
   main_window->SetCode(viterbi::CodeRows{{"1011011", "1100101", "1111101"}});
   main_window->ShowBitErrorRate();
   if (viterbi::BerWindow* ber = main_window->ber_window()) {
+    ok = Save(ber, folder, QStringLiteral("bit-error-rate-empty.png")) && ok;
     ber->to_->setText(QStringLiteral("6"));
     ber->max_bits_->setText(QStringLiteral("2000000"));
     ber->Start();

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -20,15 +21,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/string_functions.h"
+#include "engine/decoding_trace.h"
 #include "engine/engine_messages.h"
 #include "engine/puncturing.h"
-#include "engine/decoding_trace.h"
+#include "engine/string_functions.h"
 #include "progress_recorder.h"
 #include "ui/platform/edit.h"
 #include "ui/platform/file_dialog.h"
 #include "ui/platform/label.h"
 #include "ui/trellis_image.h"
+#include "ui/trellis_layout.h"
 #include "windows_fixture.h"
 
 namespace viterbi {
@@ -241,8 +243,26 @@ TEST_F(TrellisWindowTest, SavesTheDiagramAsPngAndSvg) {
   }
   const QImage image(png + QStringLiteral(".png"));
   ASSERT_FALSE(image.isNull()) << "the suffix of the chosen filter is added";
-  EXPECT_EQ(image.size(), Trellis()->Diagram().Size()) << "the whole diagram";
-  EXPECT_GT(RedPixels(image), 1000);
+  const TrellisWindow::ImagePlan plan = Trellis()->PlanImage(false);
+  EXPECT_EQ(image.size(), plan.size) << "the whole figure";
+  EXPECT_EQ(image.size(), Trellis()->Figure().Size() * plan.scale);
+  EXPECT_GE(image.width(), TrellisWindow::kFigureWidth) << "fit for a slide";
+  EXPECT_GT(Trellis()->Figure().Size().height(), Trellis()->Diagram().Size().height())
+      << "with its caption line";
+  EXPECT_GT(RedPixels(image), 1000 * plan.scale * plan.scale);
+  // The view highlights the current step; the figure does not.
+  const QColor highlight(0xDD, 0xEE, 0xFF);
+  const auto highlighted = [&](const QImage& picture) {
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+      for (int x = 0; x < picture.width(); ++x) {
+        count += picture.pixelColor(x, y) == highlight;
+      }
+    }
+    return count;
+  };
+  EXPECT_GT(highlighted(Trellis()->view_->viewport()->grab().toImage()), 100);
+  EXPECT_EQ(highlighted(image), 0);
 
   const QString svg = folder.filePath(QStringLiteral("bild.svg"));
   {
@@ -254,7 +274,19 @@ TEST_F(TrellisWindowTest, SavesTheDiagramAsPngAndSvg) {
   const QByteArray content = file.readAll();
   EXPECT_TRUE(content.contains("<svg"));
   EXPECT_TRUE(content.contains("#d01010")) << "the red path";
+  EXPECT_TRUE(content.contains("G = (47, 53, 75) oktal, K = 6, 120 empfangene Bits, Abstand: 18"))
+      << "the caption line";
   EXPECT_TRUE(boxes_.requests().empty());
+
+  // Before the last step the figure keeps the distance back, as the window does.
+  Trellis()->step_slider_->setValue(10);
+  {
+    SaveFileAnswers answers(svg);
+    Click(Trellis()->save_image_button_);
+  }
+  QFile early(svg);
+  ASSERT_TRUE(early.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(early.readAll().contains(QStringLiteral("120 empfangene Bits, Abstand: –").toUtf8()));
 }
 
 TEST_F(TrellisWindowTest, CancelledOrUnwritableSaveLosesNothing) {
@@ -531,6 +563,92 @@ INSTANTIATE_TEST_SUITE_P(
                       LabelCase{"wide_metrics", "1000000001", 400, false, true, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Through the window: the red path strikes through no label but its own
+// metrics (drawn in red), and no grey branch runs through a symbol label
+// other than the one it belongs to.
+struct StrikeCase {
+  const char* name;
+  const char* row;
+  std::size_t steps;
+  bool punctured;
+  double zoom;
+};
+
+class TrellisStrikeTest : public TrellisZoomTest,
+                          public ::testing::WithParamInterface<StrikeCase> {};
+
+TEST_P(TrellisStrikeTest, NoLineRunsThroughALabel) {
+  const StrikeCase& c = GetParam();
+  OpenAt(c.row, c.steps, c.punctured);
+  TrellisWindow* window = Trellis();
+  window->show_symbols_->setChecked(true);
+  window->SetZoom(c.zoom, QPointF(0, 0));
+  Click(window->end_button_);
+  window->view_->horizontalScrollBar()->setValue(0);
+  window->view_->verticalScrollBar()->setValue(0);
+  const QRect area = window->view_->VisibleArea();
+  const QImage image = window->view_->viewport()->grab().toImage();
+  const TrellisLabelLayout layout = Diagram().Layout();
+  const DecoderTrace& trace = Diagram().Trace();
+  std::vector<QRect> red_text;  // the path's own metrics
+  for (std::size_t l = 0; l <= Diagram().Steps(); ++l) {
+    const LayoutBox box = layout.MetricBox(l, trace.path[l]);
+    red_text.push_back(
+        QRectF(QPointF(box.left, box.top), QPointF(box.right, box.bottom)).toAlignedRect());
+  }
+  int labels = 0;
+  for (const QRect& label : Diagram().NodeLabelRects(area)) {
+    if (std::find(red_text.begin(), red_text.end(), label) != red_text.end()) {
+      continue;
+    }
+    const QRect in_view = label.translated(-area.topLeft());
+    if (in_view.top() < Diagram().HeaderHeight() || in_view.left() < Diagram().LabelWidth() ||
+        in_view.right() >= image.width() || in_view.bottom() >= image.height()) {
+      continue;
+    }
+    ++labels;
+    for (int y = in_view.top(); y <= in_view.bottom(); ++y) {
+      for (int x = in_view.left(); x <= in_view.right(); ++x) {
+        const QColor pixel = image.pixelColor(x, y);
+        ASSERT_FALSE(pixel.red() > 150 && pixel.green() < 100 && pixel.blue() < 100)
+            << "red at (" << x << ", " << y << ") in the label at (" << in_view.x() << ", "
+            << in_view.y() << ")";
+      }
+    }
+  }
+  EXPECT_GT(labels, 10);
+  // The symbols shown sit by their own branch: every other branch keeps out.
+  int symbols = 0;
+  for (std::size_t l = 1; l <= Diagram().Steps(); ++l) {
+    for (std::size_t s = 0; s < trace.States(); ++s) {
+      const std::optional<LayoutBox> box = layout.SymbolBox(l, s);
+      if (!box) {
+        continue;
+      }
+      ++symbols;
+      for (std::size_t t = 0; t < trace.States(); ++t) {
+        ASSERT_TRUE(t == s || !SegmentCrossesBox(layout.Branch(l, t), *box))
+            << "the branch into (" << l << ", " << t << ") through the symbol of " << s;
+      }
+    }
+  }
+  if (trace.States() <= TrellisLabelLayout::kMaxSymbolStates) {
+    EXPECT_GT(symbols, 0);
+  } else {
+    EXPECT_EQ(symbols, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, TrellisStrikeTest,
+    ::testing::Values(StrikeCase{"k2", "11", 20, false, 1}, StrikeCase{"k3", "111", 20, false, 1},
+                      StrikeCase{"k4_punctured", "1011", 24, true, 1},
+                      StrikeCase{"k5_zoomed", "10011", 20, false, 2},
+                      StrikeCase{"k6", "100111", 40, false, 1},
+                      StrikeCase{"k6_punctured_zoomed", "100111", 40, true, 1.5},
+                      StrikeCase{"k7", "1000011", 20, false, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The red path is whole at every zoom: no label's background chops it.
 TEST_F(TrellisZoomTest, ThePathIsNeverChoppedByALabel) {
   OpenAt("100111", 40);
@@ -708,6 +826,8 @@ struct BandCase {
   bool punctured;
   double zoom;
   bool overview;
+  int scale = 1;        // image pixels per diagram pixel
+  bool figure = false;  // as saved: caption, no step highlight
 };
 
 class TrellisBandTest : public TrellisZoomTest, public ::testing::WithParamInterface<BandCase> {};
@@ -717,20 +837,21 @@ TEST_P(TrellisBandTest, GivesTheSamePixelsAsOnePicture) {
   OpenAt(c.row, c.steps, c.punctured);
   Trellis()->show_symbols_->setChecked(true);
   Click(Trellis()->end_button_);
-  TrellisDiagram diagram = Diagram();
+  TrellisDiagram diagram = c.figure ? Trellis()->Figure() : Diagram();
   diagram.SetZoom(c.zoom);
   const QSize size = diagram.Size();
   const std::uint64_t detail_nodes = c.overview ? 0 : std::numeric_limits<std::uint64_t>::max();
-  QImage whole(size, QImage::Format_RGB32);
+  QImage whole(size * c.scale, QImage::Format_RGB32);
   {
     QPainter painter(&whole);
+    painter.scale(c.scale, c.scale);
     diagram.Paint(painter, QRect(QPoint(0, 0), size), detail_nodes);
   }
   std::int64_t calls = 0;
   std::int64_t last_done = -1;
   std::int64_t last_total = -1;
-  const std::optional<QByteArray> png =
-      RenderTrellisPng(diagram, size, detail_nodes, [&](std::int64_t done, std::int64_t total) {
+  const std::optional<QByteArray> png = RenderTrellisPng(
+      diagram, size, c.scale, detail_nodes, [&](std::int64_t done, std::int64_t total) {
         EXPECT_GE(done, last_done) << "progress never goes back";
         ++calls;
         last_done = done;
@@ -741,9 +862,9 @@ TEST_P(TrellisBandTest, GivesTheSamePixelsAsOnePicture) {
   EXPECT_GE(calls, 1);
   EXPECT_EQ(last_done, last_total) << "the last call reports the end";
   const QImage banded = QImage::fromData(*png, "PNG").convertToFormat(QImage::Format_RGB32);
-  ASSERT_EQ(banded.size(), size);
-  for (int y = 0; y < size.height(); ++y) {
-    for (int x = 0; x < size.width(); ++x) {
+  ASSERT_EQ(banded.size(), whole.size());
+  for (int y = 0; y < whole.height(); ++y) {
+    for (int x = 0; x < whole.width(); ++x) {
       ASSERT_EQ(banded.pixel(x, y), whole.pixel(x, y)) << "at (" << x << ", " << y << ")";
     }
   }
@@ -756,7 +877,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BandCase{"nodes_reduced", "10000001", 200, false, 0.3, false},
                       BandCase{"overview_tall", "1000000000000001", 4, false, 0.01, true},
                       BandCase{"overview_long", "100000001", 3000, false, 0.1, true},
-                      BandCase{"text_grown", "1011", 12, false, 2.5, false}),
+                      BandCase{"text_grown", "1011", 12, false, 2.5, false},
+                      BandCase{"figure_scaled", "100111", 40, true, 1, false, 3, true},
+                      BandCase{"figure_overview_scaled", "100000001", 200, false, 0.1, true, 2,
+                               true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // "Abbrechen" while a PNG is drawn writes nothing and says nothing.

@@ -1,6 +1,7 @@
 // Main of the user-interface tests: a headless Qt application (the offscreen
-// platform with two monitors side by side) and the application object that the
-// windows need.
+// platform with two monitors side by side, or the one monitor that
+// VITERBI_TEST_SCREEN names, e.g. "1366x768") and the application object that
+// the windows need.
 
 #include <QByteArray>
 #include <QFile>
@@ -24,6 +25,17 @@ constexpr char kScreens[] = R"({
   ]
 })";
 
+// The monitors as the offscreen platform's configuration.
+QByteArray ScreensConfig() {
+  const QByteArray size = qgetenv("VITERBI_TEST_SCREEN");
+  const qsizetype times = size.indexOf('x');
+  if (times <= 0) {
+    return kScreens;
+  }
+  return R"({"windowFrameMargins": false, "screens": [{"name": "A", "x": 0, "y": 0, "width": )" +
+         size.left(times) + R"(, "height": )" + size.mid(times + 1) + R"(, "logicalDpi": 96}]})";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -32,7 +44,7 @@ int main(int argc, char** argv) {
   if (folder.isValid() && (platform.isEmpty() || platform == "offscreen")) {
     QFile config(folder.filePath(QStringLiteral("screens.json")));
     if (config.open(QIODevice::WriteOnly)) {
-      config.write(kScreens);
+      config.write(ScreensConfig());
       config.close();
       qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
     }

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSettings>
 
 #include <memory>
 #include <utility>
@@ -14,6 +15,13 @@
 namespace viterbi::platform {
 
 namespace {
+
+constexpr char kFolderKey[] = "Dateien/Ordner";
+
+QSettings Settings() {
+  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("viterbi"),
+                   QStringLiteral("viterbi"));
+}
 
 SaveFilePresenter& InstalledPresenter() {
   static SaveFilePresenter presenter;
@@ -26,13 +34,25 @@ SaveFilePresenter SetSaveFilePresenter(SaveFilePresenter presenter) {
   return std::exchange(InstalledPresenter(), std::move(presenter));
 }
 
+QString LastSaveFolder() {
+  return Settings().value(QString::fromLatin1(kFolderKey)).toString();
+}
+
 SaveFileAnswer AskSaveFileName(QWidget* parent, const SaveFileRequest& request) {
-  if (const SaveFilePresenter& presenter = InstalledPresenter()) {
-    return presenter(request);
-  }
   SaveFileAnswer answer;
-  answer.file_name = QFileDialog::getSaveFileName(parent, request.caption, request.suggested_name,
-                                                  request.filters, &answer.selected_filter);
+  if (const SaveFilePresenter& presenter = InstalledPresenter()) {
+    answer = presenter(request);
+  } else {
+    const QString folder = LastSaveFolder();
+    const QString start =
+        folder.isEmpty() ? request.suggested_name : QDir(folder).filePath(request.suggested_name);
+    answer.file_name = QFileDialog::getSaveFileName(parent, request.caption, start, request.filters,
+                                                    &answer.selected_filter);
+  }
+  if (!answer.file_name.isEmpty()) {
+    Settings().setValue(QString::fromLatin1(kFolderKey),
+                        QFileInfo(answer.file_name).absolutePath());
+  }
   return answer;
 }
 

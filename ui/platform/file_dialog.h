@@ -36,7 +36,12 @@ using SaveFilePresenter = std::function<SaveFileAnswer(const SaveFileRequest& re
 // previous one.
 SaveFilePresenter SetSaveFilePresenter(SaveFilePresenter presenter);
 
-// Asks for the name of a file to write. Returns an empty name when cancelled.
+// Asks for the name of a file to write, in LastSaveFolder, and remembers the
+// folder of the chosen name. Returns an empty name when cancelled.
+// The folder a file was last saved to, in this run or an earlier one (QSettings
+// "Dateien/Ordner"); empty before the first save, for the working directory.
+QString LastSaveFolder();
+
 SaveFileAnswer AskSaveFileName(QWidget* parent, const SaveFileRequest& request);
 
 // "Bild speichern" for a PNG or SVG image, offering `suggested_name`. A name

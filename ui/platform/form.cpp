@@ -4,14 +4,19 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QWindow>
 
 #include <limits>
+#include <vector>
 
 #include "ui/platform/application.h"
 #include "ui/platform/fonts.h"
 #include "ui/platform/handler.h"
+#include "ui/platform/screen_fit.h"
 
 namespace viterbi::platform {
 
@@ -49,9 +54,13 @@ Form::Form(const QString& caption, QSize client_size, QPoint designed_corner,
   setFont(WindowFont());
   setFixedSize(client_size);
   move(designed_corner);
+  designed_size_ = client_size;
+  needed_size_ = client_size;
 }
 
 void Form::AllowResizing(QSize minimum) {
+  resizable_ = true;
+  needed_size_ = minimum;
   setMinimumSize(minimum);
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   setWindowFlags((windowFlags() & ~Qt::MSWindowsFixedSizeDialogHint) |
@@ -73,6 +82,110 @@ void Form::CenterOnMonitor() {
   }
   if (const QScreen* monitor = MonitorOf(QRect(pos(), outer))) {
     move(x(), CenteredOrigin(monitor->geometry().height(), outer.height()));
+  }
+}
+
+void Form::PlaceOnMonitor() {
+  CenterOnMonitor();
+  FitOnMonitor();
+}
+
+void Form::FitOnMonitor() {
+  const QSize outer = OuterSize();
+  const QScreen* monitor = MonitorOf(QRect(pos(), outer));
+  if (monitor == nullptr) {
+    return;
+  }
+  const QMargins margins = windowHandle() != nullptr && windowHandle()->isVisible()
+                               ? windowHandle()->frameMargins()
+                               : kEstimatedFrame;
+  const int scroll_bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  const QSize wanted = resizable_ ? size() : designed_size_;
+  const ScreenFit fit =
+      FitOnScreen(monitor->availableGeometry(), pos(), margins, wanted, needed_size_, scroll_bar);
+  const bool scrolls = fit.scrolls && layout() == nullptr;
+  if (scrolls && scroll_area_ == nullptr) {
+    ScrollControls();
+  }
+  if (resizable_) {
+    setMinimumSize(needed_size_.boundedTo(fit.client));
+  } else if (scroll_area_ != nullptr) {
+    // Scrolling controls let the window grow back to its designed size.
+    setMinimumSize(designed_size_.boundedTo(QSize(240, 160)).boundedTo(fit.client));
+    setMaximumSize(designed_size_.grownBy(QMargins(0, 0, scroll_bar, scroll_bar)));
+    setWindowFlags(windowFlags() & ~Qt::MSWindowsFixedSizeDialogHint);
+  }
+  resize(fit.client);
+  move(fit.frame.topLeft());
+  // A hidden window hears of its new size only when shown.
+  if (scroll_area_ != nullptr) {
+    scroll_area_->setGeometry(rect());
+    SizeScrolledArea();
+  }
+}
+
+QSize Form::ClientSize() const {
+  return scrolled_ != nullptr ? scrolled_->size() : size();
+}
+
+void Form::ScrollControls() {
+  // The focus chain first, so that Tab keeps its order among the moved controls.
+  std::vector<QWidget*> chain;
+  for (QWidget* next = nextInFocusChain(); next != this && next != nullptr;
+       next = next->nextInFocusChain()) {
+    if (isAncestorOf(next)) {
+      chain.push_back(next);
+    }
+  }
+  QWidget* const focused = focusWidget();
+  scrolled_ = new QWidget;
+  scrolled_->resize(needed_size_);
+  for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (control->isWindow()) {
+      continue;
+    }
+    const bool hidden = control->isHidden();
+    control->setParent(scrolled_);
+    control->setHidden(hidden);
+  }
+  scroll_area_ = new QScrollArea(this);
+  scroll_area_->setFrameShape(QFrame::NoFrame);
+  scroll_area_->setWidget(scrolled_);
+  scroll_area_->setGeometry(rect());
+  scroll_area_->show();
+  for (std::size_t i = 1; i < chain.size(); ++i) {
+    QWidget::setTabOrder(chain[i - 1], chain[i]);
+  }
+  if (focused != nullptr) {
+    focused->setFocus();
+  }
+  SizeScrolledArea();
+}
+
+void Form::SizeScrolledArea() {
+  if (!resizable_) {
+    scrolled_->resize(designed_size_);
+    return;
+  }
+  // The visible part, less the scroll bars its shortfall brings.
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  QSize visible = size();
+  const bool across = visible.width() < needed_size_.width();
+  const bool down = visible.height() < needed_size_.height();
+  if (across) {
+    visible.rheight() -= bar;
+  }
+  if (down) {
+    visible.rwidth() -= bar;
+  }
+  scrolled_->resize(visible.expandedTo(needed_size_));
+}
+
+void Form::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (scroll_area_ != nullptr) {
+    scroll_area_->setGeometry(rect());
+    SizeScrolledArea();
   }
 }
 

@@ -11,7 +11,9 @@
 
 class QCloseEvent;
 class QKeyEvent;
+class QResizeEvent;
 class QScreen;
+class QScrollArea;
 
 namespace viterbi::platform {
 
@@ -49,6 +51,27 @@ class Form : public QWidget {
   // counted from the desktop origin.
   void CenterOnMonitor();
 
+  // Opens the window where it can be reached: CenterOnMonitor, then
+  // FitOnMonitor.
+  void PlaceOnMonitor();
+
+  // Keeps the window inside the available area of the monitor holding it
+  // (screen_fit.h): moves it in as far as needed, and where that area is
+  // smaller than the window, shrinks it. A window that AllowResizing lets
+  // resize gives way down to its minimum; below that, and for a fixed window
+  // below its designed size, the controls scroll in a scroll area that fills
+  // the client area, and a fixed window can then be resized up to its designed
+  // size. A window laid out by a QLayout only gives way. Where the window
+  // fits, nothing changes.
+  void FitOnMonitor();
+
+  // The size of the area the controls are placed in: the client area, or the
+  // scrolled area while they scroll.
+  QSize ClientSize() const;
+
+  // The scroll area the controls scroll in, null while they are shown whole.
+  QScrollArea* ScrollArea() const { return scroll_area_; }
+
   // Lets the user resize and maximise the window, down to `minimum`; the form
   // lays its controls out again in resizeEvent.
   void AllowResizing(QSize minimum);
@@ -68,9 +91,23 @@ class Form : public QWidget {
   void closeEvent(QCloseEvent* event) override;
   // Escape (which the controls leave to their window) runs the escape action.
   void keyPressEvent(QKeyEvent* event) override;
+  // Keeps the scroll area filling the client area; a subclass that lays out
+  // its controls calls this first and then places them in ClientSize().
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // Moves the controls into a scroll area, keeping their order under Tab.
+  void ScrollControls();
+  // The scrolled area: the designed size, or for a resizable window the
+  // visible part but at least the minimum.
+  void SizeScrolledArea();
+
   std::function<void()> escape_action_;
+  QSize designed_size_;
+  QSize needed_size_;  // the smallest client the controls can be laid out in
+  bool resizable_ = false;
+  QScrollArea* scroll_area_ = nullptr;
+  QWidget* scrolled_ = nullptr;
 };
 
 // A window that works in place of its owner: ShowOver disables `owner`, then

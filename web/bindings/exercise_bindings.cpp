@@ -2,7 +2,8 @@
 // answer checked part by part, the trellis step a decoding answer goes wrong
 // at, and a sheet of exercises for printing and as Moodle XML. The fields are
 // checked here, once, as the desktop checks them; every text is UTF-8 as the
-// exercises write it.
+// exercises write it. The sheet's files for the course platforms are the
+// command line's, byte for byte.
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -18,7 +19,9 @@
 
 #include "exercises/answer_check.h"
 #include "exercises/exercise.h"
+#include "exercises/ilias_pool.h"
 #include "exercises/moodle_xml.h"
+#include "exercises/qti21_package.h"
 #include "web/bindings/input_checks.h"
 #include "web/bindings/page_values.h"
 #include "web/bindings/text_conversion.h"
@@ -293,6 +296,41 @@ val MoodleFor(const val& kind_names, int level, const std::string& count_text,
   return result;
 }
 
+// A file of bytes for the page to save: {ok, bytes (a Uint8Array, a copy),
+// fileName}.
+val BinaryFile(const std::string& bytes, const std::string& file_name) {
+  val result = Accepted();
+  result.set("bytes", val::global("Uint8Array")
+                          .new_(emscripten::typed_memory_view(
+                              bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()))));
+  result.set("fileName", file_name);
+  return result;
+}
+
+// The QTI 2.1 content package of the sheet, as `viterbi-cli sheet --qti21`
+// writes it, named as the desktop names it: "blatt-2027-qti21.zip".
+val Qti21For(const val& kind_names, int level, const std::string& count_text,
+             const std::string& seed_text) {
+  const Checked<SheetChoice> sheet = CheckedSheet(kind_names, level, count_text, seed_text);
+  if (!sheet) {
+    return Refused(sheet.refusal());
+  }
+  return BinaryFile(Qti21Package(sheet->exercises, sheet->seed),
+                    "blatt-" + std::to_string(sheet->seed) + "-qti21.zip");
+}
+
+// The ILIAS question pool of the sheet, as `viterbi-cli sheet --ilias
+// blatt-2027_qpl.zip` writes it: ILIAS finds the pool by the archive's name.
+val IliasFor(const val& kind_names, int level, const std::string& count_text,
+             const std::string& seed_text) {
+  const Checked<SheetChoice> sheet = CheckedSheet(kind_names, level, count_text, seed_text);
+  if (!sheet) {
+    return Refused(sheet.refusal());
+  }
+  const std::string pool = "blatt-" + std::to_string(sheet->seed) + "_qpl";
+  return BinaryFile(IliasPool(sheet->exercises, sheet->seed, pool), pool + ".zip");
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(exercises) {
@@ -303,6 +341,8 @@ EMSCRIPTEN_BINDINGS(exercises) {
   function("wrongStep", &WrongStep);
   function("exerciseSheet", &SheetFor);
   function("moodleSheet", &MoodleFor);
+  function("qti21Sheet", &Qti21For);
+  function("iliasSheet", &IliasFor);
 }
 
 }  // namespace viterbi::web

@@ -8,41 +8,43 @@
 #include <utility>
 
 #include "engine/decoding_trace.h"
-#include "engine/notation.h"
-#include "engine/text_code.h"
 #include "web/bindings/text_conversion.h"
 
 namespace viterbi::web {
 
 namespace {
 
-// A character of a sequence field for a message: printable ones quoted,
-// others by their code point.
-std::string DescribeCharacter(char byte) {
-  const char32_t code_point = Windows1252CodePoint(static_cast<unsigned char>(byte));
-  if (code_point < 0x20 || (code_point >= 0x7F && code_point < 0xA0)) {
-    return "das Steuerzeichen U+00" + HexByteText(static_cast<std::uint8_t>(code_point));
-  }
-  return "das Zeichen '" + Windows1252ToUtf8(std::string(1, byte)) + "'";
-}
-
 // The first character of `sequence` outside `allowed` ("01" or "012"), as a
 // German message naming the field; empty when there is none.
-std::string SequenceRefusal(const std::string& field, const BitString& sequence,
-                            const std::string& allowed) {
+std::string SequenceRefusal(const std::string& field, const std::u16string& typed,
+                            const BitString& sequence, const std::string& allowed) {
   const std::size_t pos = sequence.find_first_not_of(allowed);
   if (pos == BitString::npos) {
     return {};
   }
   return "Bitte " + field + " überprüfen: sie enthält an Stelle " + std::to_string(pos + 1) + " " +
-         DescribeCharacter(sequence[pos]) + "; erlaubt sind nur " +
+         DescribePageCharacter(typed, pos) + "; erlaubt sind nur " +
          (allowed == "01" ? "0 und 1." : "0, 1 und 2 (Auslöschung).");
+}
+
+// A character of G or P that is not "0" or "1", named as typed: the engine
+// sees a character the code page lacks as "?".
+std::string MatrixCharacterRefusal(const NonBinaryCharacter& c, const PageCode& page_code) {
+  const PageMatrix& matrix = c.matrix == 'G' ? page_code.generator : page_code.puncturing;
+  const std::u16string& row = c.row == 1 ? matrix.row1 : c.row == 2 ? matrix.row2 : matrix.row3;
+  return std::string("Bitte Matrix ") + c.matrix + " überprüfen: Zeile " + std::to_string(c.row) +
+         " enthält an Stelle " + std::to_string(c.position) + " " +
+         DescribePageCharacter(row, c.position - 1) + "; erlaubt sind nur 0 und 1.";
 }
 
 }  // namespace
 
 Checked<Code> CheckedCode(const PageCode& page_code) {
-  return MakeBinaryCode(RowsOf(page_code));
+  const CodeRows rows = RowsOf(page_code);
+  if (const std::optional<NonBinaryCharacter> c = FirstNonBinaryCharacter(rows)) {
+    return Checked<Code>::Refused(MatrixCharacterRefusal(*c, page_code));
+  }
+  return MakeCode(rows);
 }
 
 Checked<DecodingInput> CheckedDecoding(const std::u16string& received_text,
@@ -51,10 +53,10 @@ Checked<DecodingInput> CheckedDecoding(const std::u16string& received_text,
   BitString received = FromPage(received_text);
   const CodeRows rows = RowsOf(page_code);
   if (const std::optional<NonBinaryCharacter> c = FirstNonBinaryCharacter(rows)) {
-    return Result::Refused(Refusal{.reason = RefusalReason::kNonBinaryCharacter, .character = *c});
+    return Result::Refused(MatrixCharacterRefusal(*c, page_code));
   }
-  if (std::string refusal =
-          SequenceRefusal("Empfangsfolge", received, rows.Punctured() ? "012" : "01");
+  if (std::string refusal = SequenceRefusal("Empfangsfolge", received_text, received,
+                                            rows.Punctured() ? "012" : "01");
       !refusal.empty()) {
     return Result::Refused(std::move(refusal));
   }

@@ -32,8 +32,8 @@ Viterbi.countText = (value) =>
   value.toLocaleString('de-DE', {maximumFractionDigits: 3, useGrouping: true});
 Viterbi.bigCountText = (decimal) => BigInt(decimal).toLocaleString('de-DE');
 
-Viterbi.kPages = ['kanalkodierung', 'trellis', 'code-eigenschaften', 'uebungen', 'uebungsblatt',
-                  'periodische-fehler', 'freie-distanz'];
+Viterbi.kPages = ['kanalkodierung', 'trellis', 'code-eigenschaften', 'bitfehlerrate', 'uebungen',
+                  'uebungsblatt', 'periodische-fehler', 'freie-distanz'];
 
 // Saves `blob` as a file named `name` (the browser asks where, or downloads).
 Viterbi.download = (blob, name) => {
@@ -63,6 +63,9 @@ Viterbi.stepWithArrows = (input, min = 0, max = 100) => {
 Viterbi.showPage = () => {
   const wanted = location.hash.slice(1);
   const name = Viterbi.kPages.includes(wanted) ? wanted : 'kanalkodierung';
+  // Going to a fragment may have taken the focus to the body already.
+  const focused = document.activeElement === document.body ? Viterbi.lastFocused
+                                                            : document.activeElement;
   for (const page of Viterbi.kPages) {
     Viterbi.byId(page).hidden = page !== name;
     const link = Viterbi.byId('nav-' + page);
@@ -73,6 +76,15 @@ Viterbi.showPage = () => {
     }
   }
   Viterbi.pages[name].shown();
+  // A button that led here ("Trellis ...") is hidden now: the focus goes to
+  // the page shown, to its [data-focus] or its heading, not to the body.
+  const left = focused?.closest('.page');
+  if (left && left.hidden) {
+    const section = Viterbi.byId(name);
+    const target = section.querySelector('[data-focus]') || section.querySelector('h2');
+    if (!target.hasAttribute('tabindex')) target.tabIndex = -1;
+    target.focus();
+  }
   // For the print styles, and for tests to wait on.
   document.body.dataset.shown = name;
 };
@@ -84,6 +96,7 @@ Viterbi.start = (engine) => {
   }
   Viterbi.jobs.wire();
   Viterbi.byId('loading').hidden = true;
+  document.addEventListener('focusin', (event) => { Viterbi.lastFocused = event.target; });
   window.addEventListener('hashchange', Viterbi.showPage);
   Viterbi.showPage();
   document.body.dataset.ready = 'true';

@@ -11,6 +11,20 @@ const EngineCalls = {
   decode: (engine, [received, rows], most) => engine.decode(received, rows, most),
   trace: (engine, [received, rows], most) => engine.traceDecoding(received, rows, most),
   codeProperties: (engine, [rows, terms], most) => engine.codeProperties(rows, terms, most),
+  // In a worker of the Bitfehlerrate page: the bit errors of `count` frames
+  // from `first` of point `point` (BerSweep.errors), with the sweep of these
+  // fields kept for the next range.
+  berErrors(engine, [rows, fields, point, first, count]) {
+    const key = JSON.stringify([rows, fields]);
+    if (EngineCalls.berKey !== key) {
+      EngineCalls.berSweep?.delete();
+      EngineCalls.berSweep = new engine.BerSweep();
+      EngineCalls.berKey = key;
+      const refusal = EngineCalls.berSweep.accept(rows, fields);
+      if (refusal) return {ok: false, refusal};
+    }
+    return {ok: true, errors: EngineCalls.berSweep.errors(point, first, count)};
+  },
   // The periodic-error trial: {result, state} per error count, {done, total,
   // state} at most every kReportMs and after the last trial. `state` is the
   // generator's after the last trial done, so that a run ended from outside

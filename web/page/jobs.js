@@ -33,17 +33,19 @@ Viterbi.jobs = (() => {
     Viterbi.byId('busy').hidden = pending.size === 0;
   }
 
-  function workerBlobUrl() {
+  // A worker of its own, with its own engine, for pages that run several.
+  function newWorker() {
     const source = (id) => Viterbi.byId(id).textContent;
     const parts = ['engine-script', 'drawing-script', 'calls-script', 'worker-script']
         .map(source);
-    return URL.createObjectURL(new Blob([parts.join('\n')], {type: 'text/javascript'}));
+    const url = URL.createObjectURL(new Blob([parts.join('\n')], {type: 'text/javascript'}));
+    const made = new Worker(url);
+    return {worker: made, url};
   }
 
   function start() {
     if (worker) return;
-    workerUrl = workerBlobUrl();
-    worker = new Worker(workerUrl);
+    ({worker, url: workerUrl} = newWorker());
     worker.onmessage = ({data}) => settle(data.id, data.result);
     worker.onerror = (event) => {
       event.preventDefault();
@@ -106,13 +108,17 @@ Viterbi.jobs = (() => {
   // the next run starts a fresh one. `report` gets each partial answer, `done`
   // the last ({ok, ...} or {ok: false, refusal}); neither is called after
   // cancel().
-  const runners = {};
+  const runners = {};  // kind -> {worker, url}
   const underway = new Set();  // per run under way: ends it with a refusal
-  let runnerUrl = '';
+
+  function endRunner(kind) {
+    runners[kind].worker.terminate();
+    URL.revokeObjectURL(runners[kind].url);
+    delete runners[kind];
+  }
 
   function run(kind, args, {report, done}) {
-    runnerUrl ||= workerBlobUrl();
-    const runner = runners[kind] ??= new Worker(runnerUrl);
+    const runner = (runners[kind] ??= newWorker()).worker;
     let over = false;
     const abort = () => {
       end(true);
@@ -122,10 +128,7 @@ Viterbi.jobs = (() => {
       over = true;
       underway.delete(abort);
       runner.onmessage = runner.onerror = null;
-      if (terminate) {
-        runner.terminate();
-        delete runners[kind];
-      }
+      if (terminate) endRunner(kind);
     };
     runner.onmessage = ({data}) => {
       if (over) return;
@@ -151,10 +154,7 @@ Viterbi.jobs = (() => {
   // browser keeps and shows again finds its runs ended with a refusal.
   function endAll() {
     for (const abort of [...underway]) abort();
-    for (const kind of Object.keys(runners)) {
-      runners[kind].terminate();
-      delete runners[kind];
-    }
+    for (const kind of Object.keys(runners)) endRunner(kind);
     stop('Die Berechnung wurde abgebrochen.');
   }
 
@@ -167,7 +167,7 @@ Viterbi.jobs = (() => {
     setTimeout(() => (window.requestIdleCallback || setTimeout)(start), 1000);
   }
 
-  return {wire, call, run, get busy() { return pending.size > 0; },
+  return {wire, call, newWorker, run, get busy() { return pending.size > 0; },
           get runs() { return Object.keys(runners).length; },
-          get runnerUrl() { return runnerUrl; }};
+          runnerUrl: (kind) => runners[kind]?.url};
 })();

@@ -35,10 +35,66 @@ Viterbi.pages.kanalkodierung = (() => {
     $('error-pattern').disabled = received;
   }
 
+  // The received sequence by output symbol (the engine's receivedSymbols) into
+  // `box`, differing positions as <mark>, and the summary, which describes them.
+  function drawSymbols(field, box, summary, result) {
+    field.hidden = !result.ok;
+    box.replaceChildren(...(result.ok ? result.segments : []).map((segment) => {
+      if (!segment.marked) return document.createTextNode(segment.text);
+      const mark = document.createElement('mark');
+      mark.textContent = segment.text;
+      return mark;
+    }));
+    summary.textContent = result.ok ? result.summary : '';
+  }
+  function showSymbols() {
+    drawSymbols($('symbols-field'), $('received-symbols'), $('symbols-summary'),
+                Viterbi.engine.receivedSymbols(Viterbi.receivedSequence(), $('code-sequence').value,
+                                               true, Viterbi.codeRows()));
+  }
+
+  // The source text, with the hint on the characters the text code knows.
+  function setSourceText(text) {
+    $('source-text').value = text;
+    sourceTextChanged();
+  }
+  function sourceTextChanged() {
+    const {known, hint} = Viterbi.engine.sourceTextHint($('source-text').value);
+    $('source-hint').textContent = hint;
+    $('source-hint').classList.toggle('unknown', !known);
+  }
+
+  // The last decoding: the fields it decoded (G, P, the received sequence)
+  // and what it gave, or null.
+  let decoded = null;
+  const fieldsKey = () => JSON.stringify([Viterbi.codeRows(), Viterbi.receivedSequence()]);
+
+  // Results that no longer belong to the fields: the distance goes (and comes
+  // back with the fields), the information and the text stay for "Kodieren"
+  // but are marked old while they hold what the decoding gave.
+  function markResults() {
+    const current = decoded !== null && decoded.key === fieldsKey();
+    $('distance').textContent = kDistancePrefix + (current ? decoded.distance : '');
+    let old = false;
+    for (const id of ['information', 'source-text']) {
+      const stale = decoded !== null && !current && $(id).value === decoded[id];
+      $(id).classList.toggle('old', stale);
+      old ||= stale;
+    }
+    $('decode-note').hidden = !old;
+  }
+
+  // G, P or a sequence changed, or may have.
+  function fieldsChanged() {
+    showSymbols();
+    markResults();
+  }
+
   // "VITERBI anwenden": a refusal leaves every field as it was.
   function decode() {
     const received = Viterbi.receivedSequence();
     const rows = Viterbi.codeRows();
+    const key = fieldsKey();
     Viterbi.jobs.call('decode', 'decode', [received, rows], (result) => {
       if (!result.ok) {
         message(result.refusal);
@@ -46,8 +102,10 @@ Viterbi.pages.kanalkodierung = (() => {
       }
       message('');
       $('information').value = result.information;
-      $('distance').textContent = kDistancePrefix + result.distance;
-      $('source-text').value = Viterbi.engine.bitsToText(result.information);
+      setSourceText(Viterbi.engine.bitsToText(result.information));
+      decoded = {key, distance: result.distance, information: result.information,
+                 'source-text': $('source-text').value};
+      markResults();
     });
   }
 
@@ -61,6 +119,9 @@ Viterbi.pages.kanalkodierung = (() => {
     message('');
     $('code-sequence').value = result.code;
     codeSequenceChanged();
+    // The information is now the code sequence's own; the distance was the old sequence's.
+    decoded = null;
+    fieldsChanged();
   }
 
   // G and P as typed, with "Punktierung" as a known code sets them.
@@ -75,6 +136,8 @@ Viterbi.pages.kanalkodierung = (() => {
       $('p-row3').value = code.puncturing.row3;
     }
     puncturingToggled();
+    // Shown from Code-Eigenschaften: the symbols follow when this page is shown.
+    markResults();
   }
 
   function puncturingToggled() {
@@ -88,6 +151,7 @@ Viterbi.pages.kanalkodierung = (() => {
     setCode({generator: {row1: '100111', row2: '101011', row3: '111101'}, punctured: false});
     $('p-row1').value = $('p-row2').value = $('p-row3').value = '1';
     $('distance').textContent = kDistancePrefix;
+    sourceTextChanged();
 
     $('code-sequence').addEventListener('input', codeSequenceChanged);
     $('received-sequence').addEventListener('input', receivedSequenceChanged);
@@ -98,14 +162,23 @@ Viterbi.pages.kanalkodierung = (() => {
       $('error-fields').hidden = !$('inject-errors').checked;
     });
     $('puncturing').addEventListener('change', puncturingToggled);
+    // After each field's own handler: whatever changed may leave the results old.
+    $('kanalkodierung').addEventListener('input', fieldsChanged);
+    $('kanalkodierung').addEventListener('change', fieldsChanged);
     $('decode-button').addEventListener('click', decode);
     $('encode-button').addEventListener('click', encode);
+    // The text code never refuses: an old message goes.
     $('bits-to-text').addEventListener('click', () => {
-      $('source-text').value = Viterbi.engine.bitsToText($('information').value);
+      message('');
+      setSourceText(Viterbi.engine.bitsToText($('information').value));
+      markResults();
     });
     $('text-to-bits').addEventListener('click', () => {
+      message('');
       $('information').value = Viterbi.engine.textToBits($('source-text').value);
+      markResults();
     });
+    $('source-text').addEventListener('input', sourceTextChanged);
     $('trellis-button').addEventListener('click', () => {
       // Like the desktop's "Trellis ...": a refused decoding stays here with its message.
       Viterbi.pages.trellis.show((refusal) => {
@@ -119,5 +192,10 @@ Viterbi.pages.kanalkodierung = (() => {
     });
   }
 
-  return {wire, shown: () => Viterbi.pages.trellis.followFields(), setCode, message};
+  function shown() {
+    Viterbi.pages.trellis.followFields();
+    fieldsChanged();
+  }
+
+  return {wire, shown, setCode, message, drawSymbols};
 })();

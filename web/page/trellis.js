@@ -50,15 +50,23 @@ Viterbi.pages.trellis = (() => {
     return {h: Math.min(kMaxZoom, kMaxExtent / unit.width),
             v: Math.min(kMaxZoom, kMaxExtent / unit.height)};
   }
+  // The zoom at which `length` holds `count` cells of `cell` pixels after
+  // `fixed`; where half a cell is less than `room`, the first cell takes that
+  // instead (geometry's top and left), plus a pixel of rounding.
+  function fitting(length, fixed, room, cell, count) {
+    const z = (length - fixed) / (cell * count);
+    if (cell * z / 2 >= room) return z;
+    return (length - fixed - room - 1) / (cell * (count - 0.5));
+  }
   function fitZoom() {
     const view = $('trellis-view');
     const unit = geometry({h: 1, v: 1});
     const most = maxZoom();
     return {
-      h: Math.min(most.h, Math.max(kMinZoom,
-          (view.clientWidth - unit.labelWidth) / (baseColumn() * (data.steps + 1)))),
-      v: Math.min(most.v, Math.max(kMinZoom,
-          (view.clientHeight - unit.header - unit.footer) / (kRow * data.states))),
+      h: Math.min(most.h, Math.max(kMinZoom, fitting(view.clientWidth, unit.labelWidth,
+          D.kStepRoom, baseColumn(), data.steps + 1))),
+      v: Math.min(most.v, Math.max(kMinZoom, fitting(view.clientHeight,
+          unit.header + unit.footer, D.kLabelRoom, kRow, data.states))),
     };
   }
   function clampZoom(z) {
@@ -197,9 +205,19 @@ Viterbi.pages.trellis = (() => {
     }
     const mine = {key: newKey, callbacks: [done]};
     waiting = mine;
+    // The symbols with the errors marked against Kanalkodierung's code sequence.
+    const sent = exercise ? null : $('code-sequence').value;
     Viterbi.jobs.call('trace', 'trace', [received, rows], (result) => {
       if (waiting === mine) waiting = null;
-      if (result.ok) install(result.trellis, newKey, rows);
+      // A refused decoding leaves no trellis: the one before belongs to other fields.
+      if (result.ok) {
+        install(result.trellis, newKey, rows);
+        Viterbi.pages.kanalkodierung.drawSymbols(
+            $('trellis-symbols-field'), $('trellis-symbols'), $('trellis-symbols-summary'),
+            Viterbi.engine.receivedSymbols(received, sent ?? '', sent !== null, rows));
+      } else {
+        clear();
+      }
       for (const callback of mine.callbacks) callback(result.ok ? '' : result.refusal);
     });
   }
@@ -245,15 +263,29 @@ Viterbi.pages.trellis = (() => {
     setStep(0);
   }
 
+  const kControls = ['step-back', 'step-forward', 'step-end', 'step-slider', 'zoom-in', 'zoom-out',
+                     'zoom-fit', 'save-svg', 'save-png', 'show-symbols'];
+  function clear() {
+    if (trellis) trellis.delete();
+    trellis = null;
+    data = null;
+    key = '';
+    for (const id of ['trellis-caption', 'step-label', 'zoom-label']) $(id).textContent = '';
+    $('trellis-symbols-field').hidden = true;
+    for (const id of kControls) $(id).disabled = true;
+    $('trellis-extent').style.width = $('trellis-extent').style.height = '1px';
+    const canvas = $('trellis-canvas');
+    canvas.width = canvas.height = 0;
+    canvas.style.width = canvas.style.height = '0px';
+  }
+
   function shown() {
     decodeSource((refusal) => {
       message(refusal);
-      const empty = !data;
-      for (const id of ['step-back', 'step-forward', 'step-end', 'step-slider', 'zoom-in',
-                        'zoom-out', 'zoom-fit', 'save-svg', 'save-png', 'show-symbols']) {
-        if (empty) $(id).disabled = true;
+      if (!data) {
+        for (const id of kControls) $(id).disabled = true;
+        return;
       }
-      if (empty) return;
       $('zoom-fit').disabled = $('save-svg').disabled = $('save-png').disabled = false;
       $('step-slider').disabled = $('show-symbols').disabled = false;
       zoom = clampZoom(zoom);
@@ -358,5 +390,5 @@ Viterbi.pages.trellis = (() => {
   const pngCanvas = () => D.imageCanvas(scene, document.createElement('canvas'));
 
   return {wire, shown, show, showExercise, followFields, stats, svgText, pngCanvas, drawNow: draw,
-          get step() { return step; }};
+          get step() { return step; }, geometry: () => geometry(zoom)};
 })();

@@ -11,6 +11,10 @@ const TrellisDrawing = (() => {
   const kRow = 28;     // pixels per state at zoom 1
   const kHeader = 44;
   const kFooter = 40;
+  // Room a top row's labels need above its node (a metric label, or half a
+  // state label), and the first step's number left of its node, at text scale 1.
+  const kLabelRoom = kRow / 2;
+  const kStepRoom = 6;
   const kMinZoom = 1e-6;
   const kMaxSvgNodes = 1 << 15;
   const kMaxPngNodes = 1 << 18;
@@ -32,11 +36,16 @@ const TrellisDrawing = (() => {
       header: Math.round(kHeader * ts), footer: Math.round(kFooter * ts),
       labelWidth: Math.round(Math.max(88, 9 * data.m + 24) * ts),
     };
-    g.nodeX = (l) => g.labelWidth + g.column * (l + 0.5);
-    g.nodeY = (s) => g.header + g.row * (s + 0.5);
-    g.width = Math.ceil(g.labelWidth + g.column * (data.steps + 1));
-    g.height = Math.ceil(g.header + g.row * data.states + g.footer);
-    g.footerTop = g.header + g.row * data.states;
+    // Below zoom 1 half a row or column is less than the labels of the top
+    // row and the first step need: the nodes move down and right by the
+    // difference, so that the header and the state labels never cut them.
+    g.top = g.header + Math.max(0, Math.ceil(kLabelRoom * ts - g.row / 2));
+    g.left = g.labelWidth + Math.max(0, Math.ceil(kStepRoom * ts - g.column / 2));
+    g.nodeX = (l) => g.left + g.column * (l + 0.5);
+    g.nodeY = (s) => g.top + g.row * (s + 0.5);
+    g.width = Math.ceil(g.left + g.column * (data.steps + 1));
+    g.height = Math.ceil(g.top + g.row * data.states + g.footer);
+    g.footerTop = g.top + g.row * data.states;
     return g;
   }
 
@@ -203,10 +212,10 @@ const TrellisDrawing = (() => {
     const g = geometry(scene, z);
     const {steps, states, m} = data;
     const finished = step === steps;
-    const l0 = Math.max(0, Math.floor((area.x - g.labelWidth) / g.column) - 1);
-    const l1 = Math.min(steps, Math.ceil((area.x + area.w - g.labelWidth) / g.column) + 1);
-    const s0 = Math.max(0, Math.floor((area.y - g.header) / g.row) - 1);
-    const s1 = Math.min(states - 1, Math.ceil((area.y + area.h - g.header) / g.row) + 1);
+    const l0 = Math.max(0, Math.floor((area.x - g.left) / g.column) - 1);
+    const l1 = Math.min(steps, Math.ceil((area.x + area.w - g.left) / g.column) + 1);
+    const s0 = Math.max(0, Math.floor((area.y - g.top) / g.row) - 1);
+    const s1 = Math.min(states - 1, Math.ceil((area.y + area.h - g.top) / g.row) + 1);
     const drawn = Math.min(l1, step);
     const detail = g.column >= 3 && g.row >= 3 && (l1 - l0 + 1) * (s1 - s0 + 1) <= detailNodes;
     const lineScale = Math.min(z.h, z.v, 2);
@@ -261,7 +270,7 @@ const TrellisDrawing = (() => {
         const points = [];
         const right = Math.min(area.x + area.w, g.nodeX(steps));
         for (let x = Math.max(area.x, g.nodeX(0)); x <= right; x += 1) {
-          const l = Math.min(steps, Math.max(0, Math.round((x - g.labelWidth) / g.column - 0.5)));
+          const l = Math.min(steps, Math.max(0, Math.round((x - g.left) / g.column - 0.5)));
           points.push(x, g.nodeY(data.path[l]));
         }
         if (points.length >= 4) p.line(points, colours.path, 2);
@@ -394,7 +403,7 @@ const TrellisDrawing = (() => {
     return {plan, canvas};
   }
 
-  return {kColumn, kSymbolColumn, kRow, kHeader, kFooter, kMinZoom, kMaxSvgNodes, sceneData,
-          baseColumn, geometry, textWidth, canvasPainter, svgPainter, svgEscape, paint,
-          imagePlan, imageCanvas};
+  return {kColumn, kSymbolColumn, kRow, kHeader, kFooter, kLabelRoom, kStepRoom, kMinZoom,
+          kMaxSvgNodes, sceneData, baseColumn, geometry, textWidth, canvasPainter, svgPainter,
+          svgEscape, paint, imagePlan, imageCanvas};
 })();

@@ -4,7 +4,8 @@
 // number). The task sheet or the solution sheet is shown as a page to print
 // (A4, page numbers and the sheet's number in the footer, an exercise never
 // cut by a page break: "Drucken ..." then "Als PDF speichern" gives the
-// handout), and the Moodle XML file is saved as the desktop writes it.
+// handout), and the files for the course platforms (Moodle XML, the QTI 2.1
+// package, the ILIAS question pool) are saved as the desktop writes them.
 
 Viterbi.pages.uebungsblatt = (() => {
   const $ = Viterbi.byId;
@@ -88,21 +89,23 @@ Viterbi.pages.uebungsblatt = (() => {
     if (showSheet($('sheet-view').dataset.sheet === 'solutions')) window.print();
   }
 
-  function saveMoodle() {
-    const moodle = Viterbi.engine.moodleSheet(...choice());
-    if (!moodle.ok) {
-      message(moodle.refusal);
+  // Saves the sheet's file for a course platform: `call` is the engine's
+  // (moodleSheet gives {xml}, the others {bytes}), as the command line writes it.
+  function saveFile(call, type) {
+    const file = Viterbi.engine[call](...choice());
+    if (!file.ok) {
+      message(file.refusal);
       return;
     }
     message('');
     const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([moodle.xml], {type: 'application/xml'}));
-    link.download = moodle.fileName;
+    link.href = URL.createObjectURL(new Blob([file.bytes ?? file.xml], {type}));
+    link.download = file.fileName;
     document.body.append(link);
     link.click();
     link.remove();
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
-    $('sheet-note').textContent = 'Gespeichert: ' + moodle.fileName;
+    $('sheet-note').textContent = 'Gespeichert: ' + file.fileName;
   }
 
   function wire() {
@@ -119,7 +122,9 @@ Viterbi.pages.uebungsblatt = (() => {
     $('sheet-tasks').addEventListener('click', () => showSheet(false));
     $('sheet-solutions').addEventListener('click', () => showSheet(true));
     $('sheet-print').addEventListener('click', print);
-    $('sheet-moodle').addEventListener('click', saveMoodle);
+    $('sheet-moodle').addEventListener('click', () => saveFile('moodleSheet', 'application/xml'));
+    $('sheet-qti21').addEventListener('click', () => saveFile('qti21Sheet', 'application/zip'));
+    $('sheet-ilias').addEventListener('click', () => saveFile('iliasSheet', 'application/zip'));
     // Enter in a field shows the sheet shown last, or the task sheet.
     for (const id of ['sheet-count', 'sheet-seed']) {
       $(id).addEventListener('keydown', (event) => {

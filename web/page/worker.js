@@ -1,8 +1,8 @@
 // The Web Worker's side of jobs.js: the engine's script, trellis_drawing.js
 // and engine_calls.js come first in the same Blob. It answers {id, kind, args}
 // with {id, result}, after any number of {id, partial} from a run that reports
-// as it goes; a trellis goes back as the bytes of Trellis.bytes(), moved, not
-// copied.
+// as it goes; a trellis goes back as the bytes of Trellis.bytes(), and bit
+// errors as they are, moved, not copied.
 'use strict';
 const engineReady = createViterbiEngine();
 self.onmessage = async ({data: {id, kind, args}}) => {
@@ -14,5 +14,6 @@ self.onmessage = async ({data: {id, kind, args}}) => {
     result.trellis.delete();
     result = {ok: true, bytes};
   }
-  self.postMessage({id, result}, result.bytes ? [result.bytes.buffer] : []);
+  const moved = result.bytes || result.errors;
+  self.postMessage({id, result}, moved ? [moved.buffer] : []);
 };

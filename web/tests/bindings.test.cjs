@@ -115,6 +115,25 @@ test('refusals are German messages and nothing else', async () => {
     {call: 'decode', input: '0\u0001', code: G,
      message: 'Bitte Empfangsfolge überprüfen: sie enthält an Stelle 2 das Steuerzeichen ' +
               'U+0001; erlaubt sind nur 0 und 1.'},
+    {call: 'decode', input: '01λ', code: G,
+     message: 'Bitte Empfangsfolge überprüfen: sie enthält an Stelle 3 das Zeichen U+03BB; ' +
+              'erlaubt sind nur 0 und 1.'},
+    // Characters in G and P named as in the sequences, wherever the code is checked.
+    {call: 'decode', input: '000', code: codeRows('1\u00071,101,111'),
+     message: 'Bitte Matrix G überprüfen: Zeile 1 enthält an Stelle 2 das Steuerzeichen ' +
+              'U+0007; erlaubt sind nur 0 und 1.'},
+    {call: 'encode', input: '1', code: codeRows('101,10\t,111'),
+     message: 'Bitte Matrix G überprüfen: Zeile 2 enthält an Stelle 3 das Steuerzeichen ' +
+              'U+0009; erlaubt sind nur 0 und 1.'},
+    {call: 'traceDecoding', input: '000', code: codeRows('101,101,11\u4E2D'),
+     message: 'Bitte Matrix G überprüfen: Zeile 3 enthält an Stelle 3 das Zeichen U+4E2D; ' +
+              'erlaubt sind nur 0 und 1.'},
+    {call: 'decode', input: '000', code: codeRows(kDefaultG, '11,1?,\u{1F600}1'),
+     message: "Bitte Matrix P überprüfen: Zeile 2 enthält an Stelle 2 das Zeichen '?'; " +
+              'erlaubt sind nur 0 und 1.'},
+    {call: 'encode', input: '1', code: codeRows(kDefaultG, '11,11,\u{1F600}1'),
+     message: 'Bitte Matrix P überprüfen: Zeile 3 enthält an Stelle 1 das Zeichen U+1F600; ' +
+              'erlaubt sind nur 0 und 1.'},
     {call: 'decode', input: longK16,
      code: codeRows('1000000000000001,1100000000000011,1111111111111111'),
      message: 'Die Empfangsfolge ist zu lang zum Dekodieren: mit K = 16 sind höchstens 65456 ' +
@@ -128,6 +147,9 @@ test('refusals are German messages and nothing else', async () => {
     assert.deepEqual(v[c.call](c.input, c.code), {ok: false, refusal: c.message},
                      `${c.call} ${c.input.slice(0, 20)}`);
   }
+  assert.deepEqual(v.codeProperties(codeRows('1\u00011,101,111'), 10),
+                   {ok: false, refusal: 'Bitte Matrix G überprüfen: Zeile 1 enthält an Stelle 2 ' +
+                                        'das Steuerzeichen U+0001; erlaubt sind nur 0 und 1.'});
 });
 
 test('the text code keeps umlauts and control characters, and maps what it lacks to "?"',
@@ -142,6 +164,79 @@ test('the text code keeps umlauts and control characters, and maps what it lacks
   // Not in Windows-1252: a Greek letter and a character beyond U+FFFF.
   assert.equal(v.bitsToText(v.textToBits('λ😀')), '???');
   assert.equal(v.bitsToText('0010'), '');  // a trailing part group gives nothing
+});
+
+test('the hint on the source text names the characters the code knows and the first other',
+     async () => {
+  const v = await loadEngine();
+  const known = 'Der Textcode kennt nur Großbuchstaben A–Z, das Leerzeichen und @ [ \\ ] ^ _.';
+  const cases = [
+    ['', null],
+    ['HALLO [WELT] @^_\\', null],
+    ['Hallo', "An Stelle 2 steht das Zeichen 'a'"],
+    ['AB1', "An Stelle 3 steht das Zeichen '1'"],
+    ['ÄRGER', "An Stelle 1 steht das Zeichen 'Ä'"],
+    ['A\u0007B', 'An Stelle 2 steht das Steuerzeichen U+0007'],
+    ['AB\u0085', 'An Stelle 3 steht das Steuerzeichen U+0085'],
+    ['A€', "An Stelle 2 steht das Zeichen '€'"],
+    ['Aλ', 'An Stelle 2 steht das Zeichen U+03BB'],
+    ['\u{1F600}A', 'An Stelle 1 steht das Zeichen U+1F600'],
+  ];
+  for (const [text, first] of cases) {
+    assert.deepEqual(v.sourceTextHint(text),
+                     {known: first === null,
+                      hint: known + (first ? ` ${first}, das zu keinen fünf Bits wird.` : '')},
+                     text);
+  }
+});
+
+test('the received sequence by output symbol, the positions differing from the code marked',
+     async () => {
+  const v = await loadEngine();
+  // Segments written with the marked ones in [brackets].
+  const drawn = (r) => r.segments.map((s) => (s.marked ? `[${s.text}]` : s.text)).join('');
+  const cases = [
+    {name: 'no errors', received: '110101001', sent: '110101001', code: G,
+     drawn: '110 101 001', summary: 'Keine Stelle weicht von der Kodefolge ab.'},
+    {name: 'one error', received: '110111001', sent: '110101001', code: G,
+     drawn: '110 1[1]1 001',
+     summary: '1 Stelle weicht von der Kodefolge ab (unterstrichen), in Symbol 2.'},
+    {name: 'errors next to each other, across symbols', received: '111000001',
+     sent: '110101001', code: G, drawn: '11[1] [0]0[0] 001',
+     summary: '3 Stellen weichen von der Kodefolge ab (unterstrichen), in den Symbolen 1 und 2.'},
+    {name: 'a part symbol at the end, a received sequence longer than the code sequence',
+     received: '1101011', sent: '010101', code: G, drawn: '[1]10 101 1',
+     summary: '1 Stelle weicht von der Kodefolge ab (unterstrichen), in Symbol 1.'},
+    // P = (11, 10, 01): "–" where P deletes a bit, never marked; an erasure typed is.
+    {name: 'punctured', received: '11021001', sent: '11011001', code: P,
+     drawn: '11– 0–[–] 10– 0–1', summary: '1 Stelle weicht von der Kodefolge ab ' +
+                                          '(unterstrichen), in Symbol 2.'},
+    {name: 'without a code sequence to compare', received: '110111', sent: null, code: G,
+     drawn: '110 111', summary: ''},
+    {name: 'empty', received: '', sent: '', code: G, drawn: '',
+     summary: 'Keine Stelle weicht von der Kodefolge ab.'},
+  ];
+  for (const c of cases) {
+    const result = v.receivedSymbols(c.received, c.sent ?? '', c.sent !== null, c.code);
+    assert.equal(result.ok, true, c.name);
+    assert.equal(drawn(result), c.drawn, c.name);
+    assert.equal(result.summary, c.summary, c.name);
+    assert.equal(result.symbols, Math.ceil(c.drawn.replace(/[\[\] ]/g, '').length / 3), c.name);
+  }
+  // Many differing symbols: the first ten named; many symbols: the first 2000 shown.
+  const sent = '000'.repeat(3000);
+  const received = '100'.repeat(3000);
+  const many = v.receivedSymbols(received, sent, true, G);
+  assert.equal(many.summary, '3000 Stellen weichen von der Kodefolge ab (unterstrichen), in den ' +
+                             'Symbolen 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 und 2990 weiteren. ' +
+                             'Gezeigt sind die ersten 2000 von 3000 Symbolen.');
+  assert.deepEqual([many.symbols, many.shownSymbols], [3000, 2000]);
+  assert.equal(drawn(many), '[1]00 '.repeat(1999) + '[1]00');
+  // Refused as "VITERBI anwenden" refuses.
+  assert.deepEqual(v.receivedSymbols('01x', '', true, G),
+                   {ok: false, refusal: "Bitte Empfangsfolge überprüfen: sie enthält an Stelle 3 " +
+                                        "das Zeichen 'x'; erlaubt sind nur 0 und 1."});
+  assert.equal(v.receivedSymbols('000', '', true, codeRows(kDefaultG, '0,0,0')).ok, false);
 });
 
 test('error coupling: code (+) received sequence, over the shorter length', async () => {

@@ -1,7 +1,8 @@
 // Übungen and Übungsblatt in headless chromium: an exercise answered right and
 // wrong, its trellis at the first wrong step, what the page remembers across
 // a reload, the sheet printed to PDF (read back with pdftotext) and its
-// Moodle XML downloaded, byte for byte the file of viterbi-cli.
+// Moodle XML, QTI 2.1 package and ILIAS pool downloaded, byte for byte the
+// files of viterbi-cli.
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
@@ -226,17 +227,25 @@ test('Übungsblatt: the sheets printed to PDF hold every task, the Moodle file a
   await page.click('#sheet-print');
   assert.equal(await page.evaluate(() => document.body.dataset.printed), sheet.heading);
 
-  const [download] = await Promise.all([page.waitForEvent('download'),
-                                        page.click('#sheet-moodle')]);
-  assert.equal(download.suggestedFilename(), 'blatt-2027.xml');
+  // The three files for the course platforms, named as the desktop names them.
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'viterbi-moodle-'));
   try {
-    const native = path.join(folder, 'cli.xml');
+    const files = [['#sheet-moodle', '--moodle', 'blatt-2027.xml'],
+                   ['#sheet-qti21', '--qti21', 'blatt-2027-qti21.zip'],
+                   ['#sheet-ilias', '--ilias', 'blatt-2027_qpl.zip']];
+    const native = path.join(folder, 'cli');
+    fs.mkdirSync(native);
     execFileSync(cli, ['sheet', '--kinds', kinds.join(','), '--level', '3', '--count', '9',
-                       '--seed', '2027', '--moodle', native]);
-    const saved = path.join(folder, 'page.xml');
-    await download.saveAs(saved);
-    assert.ok(fs.readFileSync(saved).equals(fs.readFileSync(native)));
+                       '--seed', '2027',
+                       ...files.flatMap(([, option, name]) => [option, path.join(native, name)])]);
+    for (const [button, , name] of files) {
+      const [download] = await Promise.all([page.waitForEvent('download'), page.click(button)]);
+      assert.equal(download.suggestedFilename(), name);
+      const saved = path.join(folder, 'page-' + name);
+      await download.saveAs(saved);
+      assert.ok(fs.readFileSync(saved).equals(fs.readFileSync(path.join(native, name))), name);
+      assert.equal(await text(page, 'sheet-note'), 'Gespeichert: ' + name);
+    }
   } finally {
     fs.rmSync(folder, {recursive: true, force: true});
   }
@@ -250,7 +259,7 @@ test('Übungsblatt: the sheets printed to PDF hold every task, the Moodle file a
   ]) {
     const before = await page.inputValue('#' + id);
     await page.fill('#' + id, typed);
-    for (const button of ['#sheet-tasks', '#sheet-moodle']) {
+    for (const button of ['#sheet-tasks', '#sheet-moodle', '#sheet-qti21', '#sheet-ilias']) {
       await page.click(button);
       assert.equal(await text(page, 'blatt-message'), refusal);
       assert.equal(await page.inputValue('#' + id), typed);

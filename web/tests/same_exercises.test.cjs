@@ -1,7 +1,7 @@
 // The same exercises as the desktop: kind, level and number give through the
 // bindings the exercise, task, worked solution and answer check of viterbi-cli
 // (VITERBI_CLI, or build/release), byte for byte, and a sheet the same Moodle
-// XML.
+// XML, QTI 2.1 package and ILIAS question pool.
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
@@ -103,6 +103,10 @@ test('the fields are refused with one German message each', async () => {
      "Nr. des Blatts: '1,5' ist kein gültiger Integerwert"],
     [v.moodleSheet(['text'], 1, '10', '4294967296'),
      'Bitte eine Nummer des Blatts von 0 bis 4294967295 wählen.'],
+    [v.qti21Sheet([], 1, '10', '1'), 'Bitte mindestens eine Art von Übung wählen.'],
+    [v.qti21Sheet(['text'], 1, '201', '1'), 'Bitte 1 bis 200 Übungen je Blatt wählen.'],
+    [v.iliasSheet(['text'], 1, '10', 'x'), "Nr. des Blatts: 'x' ist kein gültiger Integerwert"],
+    [v.iliasSheet(['text'], 4, '10', '1'), 'Bitte eine Stufe von 1 bis 3 wählen.'],
   ];
   for (const [result, refusal] of cases) assert.deepEqual(result, {ok: false, refusal});
   // Spaces before the number and a sign are read as the desktop reads them.
@@ -113,8 +117,8 @@ test('the fields are refused with one German message each', async () => {
   assert.equal(odd.right, false);
 });
 
-test('a sheet gives viterbi-cli\'s Moodle XML byte for byte, and its tasks in order',
-     async () => {
+test('a sheet gives viterbi-cli\'s Moodle XML, QTI 2.1 package and ILIAS pool byte for byte, ' +
+     'and its tasks in order', async () => {
   const v = await loadEngine();
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'viterbi-sheet-'));
   try {
@@ -132,6 +136,19 @@ test('a sheet gives viterbi-cli\'s Moodle XML byte for byte, and its tasks in or
       assert.equal(moodle.fileName, `blatt-${s.seed}.xml`);
       assert.ok(Buffer.from(moodle.xml, 'utf8').equals(fs.readFileSync(file)),
                 `${s.kinds} ${s.level} ${s.count} ${s.seed}`);
+      // The archives under the names the page gives them: ILIAS reads the pool's name from it.
+      const qti21 = v.qti21Sheet(s.kinds, s.level, String(s.count), String(s.seed));
+      const ilias = v.iliasSheet(s.kinds, s.level, String(s.count), String(s.seed));
+      assert.equal(qti21.fileName, `blatt-${s.seed}-qti21.zip`);
+      assert.equal(ilias.fileName, `blatt-${s.seed}_qpl.zip`);
+      runCli(['sheet', '--kinds', s.kinds.join(','), '--level', String(s.level), '--count',
+              String(s.count), '--seed', String(s.seed), '--qti21',
+              path.join(folder, qti21.fileName), '--ilias', path.join(folder, ilias.fileName)]);
+      for (const file of [qti21, ilias]) {
+        assert.ok(file.bytes instanceof Uint8Array, file.fileName);
+        assert.ok(Buffer.from(file.bytes).equals(fs.readFileSync(path.join(folder, file.fileName))),
+                  `${file.fileName}: ${s.kinds} ${s.level} ${s.count}`);
+      }
 
       const sheet = v.exerciseSheet(s.kinds, s.level, String(s.count), String(s.seed));
       assert.equal(sheet.exercises.length, s.count);

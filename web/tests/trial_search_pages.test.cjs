@@ -211,8 +211,8 @@ test('long runs keep the page answering, end with "Abbrechen" and with the page'
   assert.equal(await page.inputValue('#trial-word'), 'EXAMPLES');
   await page.mouse.wheel(0, 200);
   await page.waitForFunction(() => window.scrollY > 0);
-  const runnerUrl = await page.evaluate(() => Viterbi.jobs.runnerUrl);
-  const runner = page.workers().find((w) => w.url() === runnerUrl);
+  const trialUrl = await page.evaluate(() => Viterbi.jobs.runnerUrl('trial'));
+  const runner = page.workers().find((w) => w.url() === trialUrl);
   const closed = closing(runner);
   await page.click('#trial-cancel');
   assert.equal(await page.isVisible('#trial-progress'), false);
@@ -246,7 +246,9 @@ test('long runs keep the page answering, end with "Abbrechen" and with the page'
   // Leaving the page ends its runs; shown again from the browser's cache, it says so.
   await page.click('#search-go');
   await page.waitForFunction(() => Viterbi.jobs.runs > 0);
-  const leaving = page.workers().filter((w) => w.url() === runnerUrl).map(closing);
+  const searchUrl = await page.evaluate(() => Viterbi.jobs.runnerUrl('search'));
+  const leaving = page.workers().filter((w) => w.url() === searchUrl).map(closing);
+  assert.equal(leaving.length, 1);
   await page.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pagehide')));
   await Promise.all(leaving);
   assert.equal(await page.evaluate(() => Viterbi.jobs.runs), 0);

@@ -206,7 +206,9 @@ test('a click calls the engine once on the page, which tells whether the worker 
     return {calls: [...window.engineCalls], busy: Viterbi.jobs.busy};
   }, id);
 
-  assert.deepEqual(await click('decode-button'), {calls: ['decode', 'bitsToText'], busy: false});
+  // After the decoding only what shows its result: the text and the text's hint.
+  assert.deepEqual(await click('decode-button'),
+                   {calls: ['decode', 'bitsToText', 'sourceTextHint'], busy: false});
   assert.equal(await page.inputValue('#information'), '10010101011100101110011100111011100');
   await page.fill('#code-sequence', '1'.repeat(999999));
   assert.deepEqual(await click('decode-button'), {calls: ['decode'], busy: true});
@@ -218,7 +220,9 @@ test('a click calls the engine once on the page, which tells whether the worker 
   assert.match(await text(page, 'kanal-message'), /^Bitte Empfangsfolge überprüfen/);
 
   await page.fill('#code-sequence', kDefaultReceived);
-  assert.deepEqual(await click('trellis-button'), {calls: ['traceDecoding'], busy: false});
+  // The trace, and the received sequence by symbol above the trellis.
+  assert.deepEqual(await click('trellis-button'),
+                   {calls: ['traceDecoding', 'receivedSymbols'], busy: false});
 
   // Code-Eigenschaften: "Übernehmen" shows a known code's properties, K = 6 on
   // the page, K = 11 (1024 states) in the worker.

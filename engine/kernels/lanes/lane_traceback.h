@@ -24,6 +24,14 @@ using WideLaneOutputs = std::array<BitString*, 2 * kTracebackLanes>;
 // in registers instead of gathering them from memory.
 inline constexpr unsigned kMaxRegisterTracebackMemory = 8;
 
+// TraceBackByteLanesAvx2 in plain C++, frame after frame (the browser
+// edition's traceback).
+void TraceBackByteLanesPortable(const std::uint32_t* decisions, unsigned m, std::size_t steps,
+                                const LaneOutputs& outputs);
+// TraceBackFloatLanesAvx2 in plain C++, frame after frame.
+void TraceBackFloatLanesPortable(const std::array<const std::uint32_t*, 4>& decisions, unsigned m,
+                                 std::size_t steps, const LaneOutputs& outputs);
+
 #if defined(VITERBI_X86_KERNELS)
 // From state 0 after the last of `steps` steps back to the start: each
 // outputs[f] (resized) gets lane f's information bits of steps 1 .. steps - m.

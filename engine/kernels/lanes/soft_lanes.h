@@ -1,7 +1,7 @@
 #pragma once
 
-// The 8-bit soft add-compare-select loop for 32 frames at once (AVX2) or 64
-// (AVX-512), one frame per byte lane: the metric of state s is one register,
+// The 8-bit soft add-compare-select loop for 32 frames at once (AVX2, or two
+// registers of WebAssembly SIMD) or 64 (AVX-512), one frame per byte lane: the metric of state s is one register,
 // so the butterflies need no permutation. Internal to the engine;
 // InterleavedViterbi calls it.
 //
@@ -55,6 +55,16 @@ constexpr std::size_t SoftLaneDecisionWords(unsigned m, std::size_t steps) {
 constexpr std::size_t SoftWideLaneDecisionWords(unsigned m, std::size_t steps) {
   return steps << (m + 1);
 }
+
+#if defined(__wasm_simd128__)
+#define VITERBI_WASM_KERNELS 1
+#endif
+
+#if defined(VITERBI_WASM_KERNELS)
+// The same for 32 lanes in two 128-bit registers a state (WebAssembly SIMD),
+// with the AVX2 loop's layout of values, metrics and decisions.
+unsigned RunSoftAcsLanesWasm128(const SoftLanesRun& run);
+#endif
 
 #if defined(VITERBI_X86_KERNELS)
 // Return the largest magnitude among the values of all lanes (128 for -128);

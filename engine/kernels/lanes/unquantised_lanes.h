@@ -1,7 +1,7 @@
 #pragma once
 
-// The unquantised add-compare-select loop for 8 frames at once (AVX2) or 16
-// (AVX-512), one frame per float lane: the metric of state s is one register,
+// The unquantised add-compare-select loop for 8 frames at once (AVX2, or two
+// registers of WebAssembly SIMD) or 16 (AVX-512), one frame per float lane: the metric of state s is one register,
 // so the butterflies need no permutation at all. Internal to the engine;
 // InterleavedViterbi calls it.
 //
@@ -64,6 +64,14 @@ constexpr std::size_t LaneDecisionWords(unsigned m, std::size_t steps) {
 constexpr std::size_t WideLaneDecisionWords(unsigned m, std::size_t steps) {
   return steps * ((std::size_t{1} << m) / 2);
 }
+
+#include "engine/kernels/lanes/soft_lanes.h"  // VITERBI_WASM_KERNELS
+
+#if defined(VITERBI_WASM_KERNELS)
+// The AVX2 loop's work and layout for 8 lanes in two 128-bit registers a
+// state (WebAssembly SIMD).
+void RunUnquantisedAcsLanesWasm128(const UnquantisedLanesRun& run);
+#endif
 
 #if defined(VITERBI_X86_KERNELS)
 // Every lane starts in state 0 (the others at +infinity).

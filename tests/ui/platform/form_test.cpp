@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -81,6 +84,88 @@ INSTANTIATE_TEST_SUITE_P(
         CentringCase{"created_on_second_monitor", QSize(400, 300), QPoint(1500, 100),
                      QPoint(197, 348)}),
     [](const ::testing::TestParamInfo<CentringCase>& info) { return info.param.name; });
+
+// --- opening inside a monitor smaller than the window (monitor B, 800 x 600) ---
+
+class ThreeButtonForm : public Form {
+ public:
+  ThreeButtonForm(QSize client, QPoint corner)
+      : Form(QStringLiteral("Test"), client, corner, BorderIcons::kNone) {
+    first = new QPushButton(QStringLiteral("A"), this);
+    first->setGeometry(8, 8, 80, 25);
+    second = new QPushButton(QStringLiteral("B"), this);
+    second->setGeometry(client.width() - 88, client.height() - 33, 80, 25);
+    hidden = new QPushButton(QStringLiteral("C"), this);
+    hidden->setGeometry(100, 8, 80, 25);
+    hidden->hide();
+    SetTabOrder({second, first, hidden});
+    first->setFocus();
+  }
+  QPushButton* first;
+  QPushButton* second;
+  QPushButton* hidden;
+};
+
+TEST(FitOnMonitor, AFormThatFitsStaysAsItIs) {
+  ThreeButtonForm form(QSize(600, 500), QPoint(1300, 10));
+  form.FitOnMonitor();
+  EXPECT_EQ(form.pos(), QPoint(1300, 10));
+  EXPECT_EQ(form.size(), QSize(600, 500));
+  EXPECT_EQ(form.minimumSize(), form.maximumSize());
+  EXPECT_EQ(form.ScrollArea(), nullptr);
+  EXPECT_EQ(form.first->parentWidget(), &form);
+}
+
+// Too large for B: inside it, the controls in a scroll area, their order
+// under Tab, visibility and focus kept; the window can grow back to its
+// designed size.
+TEST(FitOnMonitor, AFixedFormTooLargeScrollsItsControls) {
+  ThreeButtonForm form(QSize(900, 700), QPoint(1300, 10));
+  form.FitOnMonitor();
+  EXPECT_EQ(QRect(form.pos(), form.size().grownBy(Form::kEstimatedFrame)),
+            QRect(1280, 0, 800, 600));
+  ASSERT_NE(form.ScrollArea(), nullptr);
+  QWidget* scrolled = form.ScrollArea()->widget();
+  EXPECT_EQ(scrolled->size(), QSize(900, 700));
+  EXPECT_EQ(form.ClientSize(), QSize(900, 700));
+  EXPECT_EQ(form.first->parentWidget(), scrolled);
+  EXPECT_EQ(form.second->geometry(), QRect(812, 667, 80, 25));
+  EXPECT_TRUE(form.hidden->isHidden());
+  EXPECT_FALSE(form.first->isHidden());
+  EXPECT_EQ(form.second->nextInFocusChain(), form.first);
+  EXPECT_EQ(form.first->nextInFocusChain(), form.hidden);
+  EXPECT_LT(form.minimumWidth(), 800);
+  EXPECT_GE(form.maximumWidth(), 900);
+  EXPECT_GE(form.maximumHeight(), 700);
+
+  EXPECT_EQ(form.ScrollArea()->geometry(), QRect(0, 0, 794, 572));
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  form.resize(850, 650);
+  EXPECT_EQ(form.ScrollArea()->geometry(), QRect(0, 0, 850, 650));
+  EXPECT_EQ(form.ClientSize(), QSize(900, 700));
+}
+
+// A form whose layout gives way shrinks to fit while its minimum fits, and
+// scrolls only below it; its controls are placed in ClientSize().
+TEST(FitOnMonitor, AResizableFormGivesWayDownToItsMinimum) {
+  ThreeButtonForm gives_way(QSize(900, 700), QPoint(1300, 10));
+  gives_way.AllowResizing(QSize(500, 400));
+  gives_way.FitOnMonitor();
+  EXPECT_EQ(gives_way.size(), QSize(794, 572));
+  EXPECT_EQ(gives_way.ScrollArea(), nullptr);
+  EXPECT_EQ(gives_way.minimumSize(), QSize(500, 400));
+
+  ThreeButtonForm scrolls(QSize(900, 700), QPoint(1300, 10));
+  scrolls.AllowResizing(QSize(850, 400));
+  scrolls.FitOnMonitor();
+  EXPECT_EQ(scrolls.size(), QSize(794, 572));
+  ASSERT_NE(scrolls.ScrollArea(), nullptr);
+  // The visible height less the bar across, and the minimum width.
+  const int bar = scrolls.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &scrolls);
+  EXPECT_EQ(scrolls.ClientSize(), QSize(850, 572 - bar));
+  EXPECT_LE(scrolls.minimumWidth(), 794);
+}
 
 TEST(Form, FixedSizeDialogFrame) {
   PlainForm main_like(QSize(300, 200), QPoint(0, 0), BorderIcons::kCloseButton);
