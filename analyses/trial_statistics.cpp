@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 namespace viterbi {
@@ -11,13 +12,24 @@ namespace viterbi {
 namespace {
 
 // "96,00": two decimals, decimal comma, independent of the C locale.
+// Both conversions round the exact binary value correctly; a standard library
+// without to_chars for floating point (em++'s) takes printf, whose decimal
+// mark is "." or "," and becomes "," below either way.
 std::string GermanPercent(double percent) {
   std::array<char, 64> buffer{};
+#if __cpp_lib_to_chars >= 201611L
   const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), percent,
                                           std::chars_format::fixed, 2);
   if (error != std::errc()) {
     return "";
   }
+#else
+  const int written = std::snprintf(buffer.data(), buffer.size(), "%.2f", percent);
+  if (written < 0 || static_cast<std::size_t>(written) >= buffer.size()) {
+    return "";
+  }
+  char* end = buffer.data() + written;
+#endif
   std::string text(buffer.data(), end);
   std::replace(text.begin(), text.end(), '.', ',');
   return text;

@@ -14,8 +14,8 @@ namespace viterbi {
 
 namespace {
 
-// Decision memory side by side: 4 bytes per state and step.
-constexpr std::size_t kMaxDecisionBytes = std::size_t{8} << 20;
+// Decision memory side by side: 4 bytes per state and step (x86 only).
+[[maybe_unused]] constexpr std::size_t kMaxDecisionBytes = std::size_t{8} << 20;
 
 // Where Depuncture puts each received character: its index in the depunctured
 // sequence, for a sending pattern (code_data.h) with at least one entry set.

@@ -5,9 +5,13 @@
 // anwenden") plus the trellis decoded and drawn ("Trellis ...") the first time
 // after opening and again, and a redraw of the view of large trellises
 // (scrolled at 100 %), each measured in the page with performance.now(), as
-// the median of RUNS (15) pages. The machine's load changes the numbers: note
-// `uptime` with them. Goals: the first decoding and trellis under 50 ms, open
-// to interactive under 1 s, the file under 2 MB.
+// the median of RUNS (15) pages; then the default periodic-error trial and a
+// search up to period 8 (threshold 13) from "Go" to their last line, and how
+// late the page's event loop answers (a timer due every 10 ms) while a long
+// trial and a long search run in their workers, on 3 pages. The machine's
+// load changes the numbers: note `uptime` with them. Goals: the first
+// decoding and trellis under 50 ms, open to interactive under 1 s, the file
+// under 2 MB, the event loop late by under 100 ms while a run works.
 const fs = require('node:fs');
 const {launch, openPage, pagePath} = require('../tests/browser.cjs');
 
@@ -83,6 +87,52 @@ function median(values) {
     redraws.push({name: c.name, times});
     await page.context().close();
   }
+  // The trial and the search: whole runs, and the page's answers meanwhile.
+  const runTimes = {trial: [], search: [], trialLate: [], searchLate: []};
+  for (let run = 0; run < 3; ++run) {
+    const page = await openPage(browser);
+    for (const [name, fields] of [['trial', {}],
+                                  ['search', {'search-period': '8', 'search-threshold': '13'}]]) {
+      const prefix = name === 'trial' ? '#trial' : '#search';
+      await page.evaluate((name) => { location.hash = name; }, name === 'trial'
+          ? '#periodische-fehler' : '#freie-distanz');
+      for (const [id, value] of Object.entries(fields)) await page.fill('#' + id, value);
+      runTimes[name].push(await page.evaluate((prefix) => new Promise((resolve) => {
+        const started = performance.now();
+        document.querySelector(prefix + '-go').click();
+        const poll = () => document.querySelector(prefix + '-progress').hidden
+            ? resolve(performance.now() - started) : setTimeout(poll, 1);
+        poll();
+      }), prefix));
+    }
+    for (const [name, fields] of [['trialLate', {'trial-trials': '20000'}],
+                                  ['searchLate',
+                                   {'search-period': '10', 'search-threshold': '13'}]]) {
+      const prefix = name === 'trialLate' ? '#trial' : '#search';
+      await page.evaluate((hash) => { location.hash = hash; }, name === 'trialLate'
+          ? '#periodische-fehler' : '#freie-distanz');
+      for (const [id, value] of Object.entries(fields)) await page.fill('#' + id, value);
+      runTimes[name].push(await page.evaluate((prefix) => new Promise((resolve) => {
+        document.querySelector(prefix + '-go').click();
+        let latest = 0;
+        let due = performance.now() + 10;
+        const end = due + 3000;
+        const tick = () => {
+          const now = performance.now();
+          latest = Math.max(latest, now - due);
+          if (now > end) {
+            document.querySelector(prefix + '-cancel').click();
+            resolve(latest);
+            return;
+          }
+          due = now + 10;
+          setTimeout(tick, 10);
+        };
+        setTimeout(tick, 10);
+      }), prefix));
+    }
+    await page.context().close();
+  }
   await browser.close();
   const size = fs.statSync(pagePath).size;
   console.log(`viterbi.html: ${(size / 1024).toFixed(0)} KiB`);
@@ -94,6 +144,12 @@ function median(values) {
               `max ${Math.max(...work).toFixed(1)} ms (first after opening); ` +
               `median ${median(warm).toFixed(1)} ms, max ${Math.max(...warm).toFixed(1)} ms ` +
               '(again)');
+  console.log(`default trial, "Go" to the last line: median ${median(runTimes.trial).toFixed(1)} ` +
+              'ms; search up to period 8, threshold 13: median ' +
+              `${median(runTimes.search).toFixed(1)} ms`);
+  console.log('event loop late during a long trial: max ' +
+              `${Math.max(...runTimes.trialLate).toFixed(1)} ms; during a long search: max ` +
+              `${Math.max(...runTimes.searchLate).toFixed(1)} ms`);
   for (const {name, times} of redraws) {
     console.log(`redraw of the trellis view, ${name}: median ${median(times).toFixed(1)} ms, ` +
                 `max ${Math.max(...times).toFixed(1)} ms`);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -76,7 +77,10 @@ Checked<DecodingInput> CheckedDecoding(const std::u16string& received_text,
   return DecodingInput{std::move(received), std::move(*code), work};
 }
 
-Checked<std::int64_t> CheckedInteger(const std::string& name, const std::string& text) {
+namespace {
+
+// Spaces before it, a sign, then decimal digits that fit 64 bits.
+std::optional<std::int64_t> ParseInteger(const std::string& text) {
   std::size_t i = text.find_first_not_of(' ');
   i = i == std::string::npos ? text.size() : i;
   bool negative = false;
@@ -97,9 +101,31 @@ Checked<std::int64_t> CheckedInteger(const std::string& name, const std::string&
     }
   }
   if (!valid || (!negative && magnitude == kLimit)) {
-    return Checked<std::int64_t>::Refused(name + ": '" + text + "' ist kein gültiger Integerwert");
+    return std::nullopt;
   }
   return negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+}
+
+std::string NotAnInteger(const std::string& text) {
+  return "'" + text + "' ist kein gültiger Integerwert";
+}
+
+}  // namespace
+
+Checked<std::int64_t> CheckedInteger(const std::string& name, const std::string& text) {
+  if (const std::optional<std::int64_t> value = ParseInteger(text)) {
+    return *value;
+  }
+  return Checked<std::int64_t>::Refused(name + ": " + NotAnInteger(text));
+}
+
+Checked<std::int32_t> CheckedInt32(const std::string& text) {
+  const std::optional<std::int64_t> value = ParseInteger(text);
+  if (!value || *value < std::numeric_limits<std::int32_t>::min() ||
+      *value > std::numeric_limits<std::int32_t>::max()) {
+    return Checked<std::int32_t>::Refused(NotAnInteger(text));
+  }
+  return static_cast<std::int32_t>(*value);
 }
 
 }  // namespace viterbi::web

@@ -35,4 +35,8 @@ Checked<DecodingInput> CheckedDecoding(const std::u16string& received, const Pag
 // "Nr.: 'abc' ist kein gültiger Integerwert".
 Checked<std::int64_t> CheckedInteger(const std::string& name, const std::string& text);
 
+// The same for a field of the analysis windows, whose numbers are 32-bit and
+// whose refusal names only the text: "'abc' ist kein gültiger Integerwert".
+Checked<std::int32_t> CheckedInt32(const std::string& text);
+
 }  // namespace viterbi::web

@@ -11,7 +11,7 @@ file(READ "${SOURCE_DIR}/engine_calls.js" calls)
 file(READ "${SOURCE_DIR}/worker.js" worker)
 set(scripts "")
 foreach(part app jobs kanalkodierung trellis code_eigenschaften bitfehlerrate uebungen
-             uebungsblatt)
+             uebungsblatt trial_chart periodische_fehler freie_distanz)
   file(READ "${SOURCE_DIR}/${part}.js" text)
   string(APPEND scripts "${text}\n")
 endforeach()

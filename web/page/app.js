@@ -33,7 +33,31 @@ Viterbi.countText = (value) =>
 Viterbi.bigCountText = (decimal) => BigInt(decimal).toLocaleString('de-DE');
 
 Viterbi.kPages = ['kanalkodierung', 'trellis', 'code-eigenschaften', 'bitfehlerrate', 'uebungen',
-                  'uebungsblatt'];
+                  'uebungsblatt', 'periodische-fehler', 'freie-distanz'];
+
+// Saves `blob` as a file named `name` (the browser asks where, or downloads).
+Viterbi.download = (blob, name) => {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(blob);
+  link.download = name;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+};
+
+// The arrow keys step a number field by 1 within `min` .. `max`, as the
+// desktop's up-down buttons do; typed text is not bound by the range, and
+// text that holds no number steps from `min`.
+Viterbi.stepWithArrows = (input, min = 0, max = 100) => {
+  input.addEventListener('keydown', (event) => {
+    const step = {ArrowUp: 1, ArrowDown: -1}[event.key];
+    if (!step) return;
+    event.preventDefault();
+    const typed = /^ *[+-]?\d+$/.test(input.value) ? Number(input.value) : min;
+    input.value = String(Math.min(max, Math.max(min, typed + step)));
+  });
+};
 
 // Shows the page the address names (#trellis, ...); the others keep their fields.
 Viterbi.showPage = () => {

@@ -4,6 +4,8 @@
 // `most`, the most work to do now: trellis nodes (steps times states) for a
 // decoding, states for the code properties. Larger work answers {ok: true,
 // work} without its result; the worker then makes the call without a limit.
+// The runs that report as they go (trial, search) run only in a worker of
+// their own and hand each partial answer to `report`.
 
 const EngineCalls = {
   decode: (engine, [received, rows], most) => engine.decode(received, rows, most),
@@ -23,6 +25,36 @@ const EngineCalls = {
     }
     return {ok: true, errors: EngineCalls.berSweep.errors(point, first, count)};
   },
+  // The periodic-error trial: {result, state} per error count, {done, total,
+  // state} at most every kReportMs and after the last trial. `state` is the
+  // generator's after the last trial done, so that a run ended from outside
+  // leaves its page the state that goes with what it was told.
+  trial(engine, [rows, fields, state], most, report) {
+    const kReportMs = 50;
+    let reported = -Infinity;
+    let latest = state;
+    return engine.runTrial(
+        rows, fields.word, fields.x, fields.first, fields.last, fields.trials, state,
+        (result) => {
+          report({result, state: latest});
+          return true;
+        },
+        (done, total, after) => {
+          latest = after;
+          const now = performance.now();
+          if (now - reported >= kReportMs || done === total) {
+            reported = now;
+            report({done, total, state: after});
+          }
+          return true;
+        });
+  },
+  // The free-distance search: its progress with the blocks listed since the last.
+  search: (engine, [g, maxPeriod, threshold, limit], most, report) =>
+    engine.runSearch(g, maxPeriod, threshold, limit, (progress) => {
+      report(progress);
+      return true;
+    }),
   // A trellis from Trellis.bytes() drawn as a PNG (a Blob), with its plan.
   async png(engine, [bytes, step, showSymbols]) {
     const result = engine.trellisFromBytes(bytes);

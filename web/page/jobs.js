@@ -54,13 +54,18 @@ Viterbi.jobs = (() => {
   }
 
   // Ends the worker; every call waiting on it gets `refusal`.
-  function restart(refusal) {
+  function stop(refusal) {
     if (worker) {
       worker.terminate();
       URL.revokeObjectURL(workerUrl);
       worker = null;
     }
     for (const id of [...pending.keys()]) settle(id, {ok: false, refusal});
+  }
+
+  // The same, and a fresh worker for the next call.
+  function restart(refusal) {
+    stop(refusal);
     start();
   }
 
@@ -98,13 +103,71 @@ Viterbi.jobs = (() => {
                        args.filter((a) => ArrayBuffer.isView(a)).map((a) => a.buffer));
   }
 
+  // Runs that report as they go (the trial, the search) have a worker of
+  // their own per kind, kept from one run to the next; cancel() ends it, and
+  // the next run starts a fresh one. `report` gets each partial answer, `done`
+  // the last ({ok, ...} or {ok: false, refusal}); neither is called after
+  // cancel().
+  const runners = {};  // kind -> {worker, url}
+  const underway = new Set();  // per run under way: ends it with a refusal
+
+  function endRunner(kind) {
+    runners[kind].worker.terminate();
+    URL.revokeObjectURL(runners[kind].url);
+    delete runners[kind];
+  }
+
+  function run(kind, args, {report, done}) {
+    const runner = (runners[kind] ??= newWorker()).worker;
+    let over = false;
+    const abort = () => {
+      end(true);
+      done({ok: false, refusal: 'Die Berechnung wurde abgebrochen.'});
+    };
+    const end = (terminate) => {
+      over = true;
+      underway.delete(abort);
+      runner.onmessage = runner.onerror = null;
+      if (terminate) endRunner(kind);
+    };
+    runner.onmessage = ({data}) => {
+      if (over) return;
+      if ('partial' in data) {
+        report(data.partial);
+        return;
+      }
+      end(false);
+      done(data.result);
+    };
+    runner.onerror = (event) => {
+      event.preventDefault();
+      end(true);
+      done({ok: false, refusal: 'Die Berechnung ist fehlgeschlagen: ' +
+                                (event.message || 'unbekannter Fehler')});
+    };
+    runner.postMessage({id: 0, kind, args});
+    underway.add(abort);
+    return {cancel() { if (!over) end(true); }};
+  }
+
+  // Leaving or reloading the page ends every worker at once; a page the
+  // browser keeps and shows again finds its runs ended with a refusal.
+  function endAll() {
+    for (const abort of [...underway]) abort();
+    for (const kind of Object.keys(runners)) endRunner(kind);
+    stop('Die Berechnung wurde abgebrochen.');
+  }
+
   function wire() {
     Viterbi.byId('cancel-job').addEventListener('click',
         () => restart('Die Berechnung wurde abgebrochen.'));
+    window.addEventListener('pagehide', endAll);
     // Ready before the first long call, but not competing with the page's
     // first second, in which a student has hardly clicked yet.
     setTimeout(() => (window.requestIdleCallback || setTimeout)(start), 1000);
   }
 
-  return {wire, call, newWorker, get busy() { return pending.size > 0; }};
+  return {wire, call, newWorker, run, get busy() { return pending.size > 0; },
+          get runs() { return Object.keys(runners).length; },
+          runnerUrl: (kind) => runners[kind]?.url};
 })();

@@ -309,15 +309,6 @@ Viterbi.pages.trellis = (() => {
     }
     return note + '.';
   }
-  function download(blob, name) {
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(blob);
-    link.download = name;
-    document.body.append(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
-  }
   function svgText() {
     const plan = imagePlan(kMaxSvgNodes);
     const parts = [];
@@ -331,7 +322,7 @@ Viterbi.pages.trellis = (() => {
   }
   function saveSvg() {
     const {plan, text} = svgText();
-    download(new Blob([text], {type: 'image/svg+xml'}), 'trellis.svg');
+    Viterbi.download(new Blob([text], {type: 'image/svg+xml'}), 'trellis.svg');
     message(imageNote(plan, 'SVG-Bild'));
   }
   // The PNG is drawn in the worker: a large one takes seconds.
@@ -341,7 +332,7 @@ Viterbi.pages.trellis = (() => {
         message(result.refusal);
         return;
       }
-      download(result.png, 'trellis.png');
+      Viterbi.download(result.png, 'trellis.png');
       message(imageNote(result.plan, 'PNG-Bild'));
     });
   }
