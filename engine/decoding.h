@@ -85,8 +85,9 @@ Checked<Decoding> Decode(const BitString& received, const Code& code, Terminatio
 // when N <= D) are traced back from the end: from state 0 when `end` is
 // kZeroTail (the m tail bits then dropped, N - m bits), from the best state
 // when kTruncated (N bits). With D >= N the result is Decode's with the same
-// termination. Keeps D rows of decisions, whatever the length. Distance:
-// not computed (0). Refused in this order: a non-empty sequence with a P that
+// termination. Keeps D rows of decisions, whatever the length. Distance: that
+// of the decided word's code sequence (with its zero tail when `end` is
+// kZeroTail) from the received one. Refused in this order: a non-empty sequence with a P that
 // sends no bit (kPuncturingWithoutOne), D = 0 or beyond the bound
 // (kTracebackDepth), `end` kTailBiting (kStreamTailBiting).
 Checked<Decoding> DecodeStream(const BitString& received, const Code& code, std::uint64_t depth,

@@ -171,9 +171,22 @@ Checked<Decoding> DecodeStream(const BitString& received, const Code& code, std:
   PathMetric start_metric = 0;
   const detail::FastBranchMetrics& branch =
       detail::ReceivedSymbols(received, code, symbols, start_metric);
-  BitString bits = detail::DecodeStreamWindow<std::int64_t>(
-      code.Table(), code.Memory(), symbols.size(), depth, HardCost{&symbols, &branch.full}, end);
-  return Decoding{std::move(bits), Distance(0, code.Punctured())};
+  const HardCost cost{&symbols, &branch.full};
+  BitString bits = detail::DecodeStreamWindow<std::int64_t>(code.Table(), code.Memory(),
+                                                            symbols.size(), depth, cost, end);
+  // The decided word's path from state 0, tail bits 0.
+  const unsigned m = code.Memory();
+  std::uint32_t state = 0;
+  std::int64_t distance = 0;
+  std::array<std::int64_t, 8> c{};
+  for (std::size_t l = 0; l < symbols.size(); ++l) {
+    const std::uint32_t u = l < bits.size() && bits[l] == '1' ? 1 : 0;
+    const std::uint32_t next = (u << (m - 1)) | (state >> 1);
+    cost(l, c);
+    distance += c[TransitionSymbol(code.Table()[next], state)];
+    state = next;
+  }
+  return Decoding{std::move(bits), Distance(static_cast<PathMetric>(distance), code.Punctured())};
 }
 
 Checked<BitString> SoftDecodeFrame(std::span<const std::int8_t> soft, const Code& code,
