@@ -104,14 +104,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       Check(stream->information == viterbi::testing::StreamReference<std::int64_t>(
                                        code.Table(), m, symbols.size(), depth, termination, cost));
     }
-    if (stream && depth >= steps && every) {
+    // The zero-tail decoder charges other start states 2^m (punctured 2^(m+1)
+    // half units), more than m steps can cost only for m >= 4 and characters
+    // 0, 1 (and 2 when punctured); the stream decoder starts in state 0 only.
+    const bool charge_decides =
+        m >= 4 && received.find_first_not_of(code.Punctured() ? "012" : "01") == std::string::npos;
+    if (stream && depth >= steps && every &&
+        (termination != Termination::kZeroTail || charge_decides)) {
       Check(stream->information == every->information);
     }
     return 0;
   }
 
-  std::vector<std::int8_t> soft(received.size());
-  std::memcpy(soft.data(), received.data(), received.size());
+  std::vector<std::int8_t> soft(received.begin(), received.end());
   if (kind == 1) {
     const auto every = viterbi::SoftDecodeFrame(soft, code, termination,
                                                 TailBitingSearch::kEveryStartState);
@@ -125,7 +130,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     return 0;
   }
   std::vector<float> values(received.size() / 4);
-  std::memcpy(values.data(), received.data(), 4 * values.size());
+  if (!values.empty()) {
+    std::memcpy(values.data(), received.data(), 4 * values.size());
+  }
   const auto every = viterbi::SoftDecodeFrameUnquantised(values, code, termination,
                                                          TailBitingSearch::kEveryStartState);
   const auto wrap =
