@@ -73,8 +73,10 @@ Decoding DecodeAccepted(const BitString& received, const Code& code, ViterbiWork
 // (depunctured when punctured, erasures cost half a bit error as there) and
 // the result holds N information bits; the distance is the chosen path's
 // metric. Refused in this order: as Code::DecodingRefusal says, then for
-// kTailBiting N < m (kTailBitingTooShort, `steps` = N). The workspace serves
-// the zero tail only.
+// kTailBiting N < m (kTailBitingTooShort, `steps` = N). With a workspace, its
+// buffers and its choices (UseAcsPath; UseReferenceDecoder runs the plain
+// exact decoder, 64-bit metrics state by state; RecordTrace is not filled
+// for these terminations but also runs the plain one).
 Checked<Decoding> Decode(const BitString& received, const Code& code, Termination termination,
                          ViterbiWorkspace* workspace = nullptr,
                          TailBitingSearch search = TailBitingSearch::kAuto);

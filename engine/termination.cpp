@@ -146,12 +146,19 @@ Checked<Decoding> Decode(const BitString& received, const Code& code, Terminatio
   if (std::optional<Refusal> refusal = code.CheckDecoding(received.size())) {
     return Checked<Decoding>::Refused(std::move(*refusal));
   }
-  std::vector<std::uint8_t> symbols;
+  ViterbiWorkspace own;
+  detail::DecoderBuffers& buffers = (workspace != nullptr ? *workspace : own).buffers();
+  detail::UseTrellis(buffers, code.Data().trellis);
+  std::vector<std::uint8_t>& symbols = buffers.symbols;
   PathMetric start_metric = 0;
   const detail::FastBranchMetrics& branch =
       detail::ReceivedSymbols(received, code, symbols, start_metric);
   if (termination == Termination::kTailBiting && symbols.size() < code.Memory()) {
     return Checked<Decoding>::Refused(TooShort(code, symbols.size()));
+  }
+  if (std::optional<detail::FrameBits> fast = detail::DecodeTerminatedFast(
+          buffers, branch, termination, search, buffers.path.value_or(detail::FastestAcsPath()))) {
+    return Decoding{std::move(fast->bits), Distance(fast->distance, code.Punctured())};
   }
   const detail::FrameDecoding<std::int64_t> frame = DecodeFrameWith<std::int64_t>(
       code, symbols.size(), HardCost{&symbols, &branch.full}, termination, search, true);

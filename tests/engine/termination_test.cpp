@@ -248,6 +248,46 @@ TEST(DecodeTermination, LongFramesBothSearchesAgree) {
   }
 }
 
+// The 8-bit kernels (every path this CPU runs) against the plain exact
+// decoder: K = 2 .. 9, plain and punctured, odd and even lengths, noisy.
+TEST(DecodeTermination, KernelsMatchTheExactDecoder) {
+  std::mt19937 random(29);
+  const MatrixRows generators[] = {{"11", "10", "01"},
+                                   {"1101", "1011", "1111"},
+                                   {"100111", "101011", "111101"},
+                                   {"1011011", "1111001", "1100101"},
+                                   {"101101111", "110110011", "111001001"}};
+  for (const MatrixRows& g : generators) {
+    for (const bool punctured : {false, true}) {
+      const Code code = punctured ? *MakeCode(g, MatrixRows{"11", "10", "01"}) : *MakeCode(g);
+      for (const std::size_t length : {std::size_t{9}, std::size_t{40}, std::size_t{301}}) {
+        for (const Termination t : kFrameEnds) {
+          BitString received = *Encode(RandomBits(random, length), code, t);
+          for (char& bit : received) {
+            if (random() % 7 == 0) {
+              bit = bit == '0' ? '1' : '0';
+            }
+          }
+          for (const TailBitingSearch search : kSearches) {
+            ViterbiWorkspace reference;
+            reference.UseReferenceDecoder(true);
+            const Checked<Decoding> expected = Decode(received, code, t, &reference, search);
+            ASSERT_TRUE(expected);
+            for (const AcsPath path : SupportedAcsPaths()) {
+              ViterbiWorkspace workspace;
+              workspace.UseAcsPath(path);
+              const Checked<Decoding> decoded = Decode(received, code, t, &workspace, search);
+              EXPECT_EQ(decoded->information, expected->information)
+                  << Describe(code, t, length) << " " << AcsPathName(path);
+              EXPECT_EQ(decoded->distance, expected->distance);
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(DecodeTermination, ErasuresEverywhereGiveTheZeroWord) {
   const Code k5 = *MakeCode(MatrixRows{"10011", "11101", "10111"});
   const std::vector<std::int8_t> nothing(3 * 12, 0);
