@@ -583,8 +583,8 @@ std::optional<FrameBits> DecodeTerminatedFast(DecoderBuffers& buffers,
   const std::size_t steps = buffers.symbols.size();
   const std::uint32_t reduced_max = branch.reduced_max;
   if (buffers.reference || buffers.trace != nullptr || (m + 1) * reduced_max > 127 ||
-      termination == Termination::kZeroTail ||
-      (termination == Termination::kTailBiting && steps < m)) {
+      termination == Termination::kZeroTail || steps < m) {
+    // After fewer than m steps the metrics may spread wider than 8 bits tell apart.
     return std::nullopt;
   }
   // More than any m steps can cost: from step m on only paths from the start survive.

@@ -102,8 +102,8 @@ BitString DecodeTrellisFast(DecoderBuffers& buffers, const FastBranchMetrics& br
 // search takes its second pass from the first one's end metrics): all N
 // bits, and the traced path's metric, exact. Nullopt, with nothing decoded,
 // where 8-bit metrics cannot be proven to decide alike ((m + 1) R > 127 for
-// the largest reduced branch metric R, e.g. other characters than 0 and 1)
-// or buffers.reference or buffers.trace is set; then the caller decodes with
+// the largest reduced branch metric R, e.g. other characters than 0 and 1),
+// for fewer than m steps, or where buffers.reference or buffers.trace is set; then the caller decodes with
 // the exact core (terminated_core.h), whose results these are.
 struct FrameBits {
   BitString bits;
