@@ -43,12 +43,14 @@ std::uint64_t FrameSteps(std::uint64_t information_length, unsigned m, Terminati
 //   kEveryStartState: one decoding per start state s, only paths from s, each
 //     ending in s; the best (ties to the lowest s). 2^m passes.
 //   kWrapAround: a first pass from every state at once gives, per end state,
-//     a lower bound of every path ending there; a second pass starts from the
+//     a lower bound of every path ending there; when its best path (the
+//     lowest end state of the best metric) starts where it ends, that path is
+//     the result. Otherwise a second pass starts from the
 //     first one's end metrics (the trellis closed on itself). The tail-biting
 //     words of both passes' best paths bound the best metric from above; then
 //     the start states whose lower bound does not exceed the best found so
 //     far are decoded one by one as above, lowest bound first. Exact; at
-//     worst 2 + 2^m passes, at a usable signal-to-noise ratio a few.
+//     worst 2 + 2^m passes, at a usable signal-to-noise ratio one to a few.
 //   kAuto: kEveryStartState where 2^m * L <= kEveryStartStateNodes, else
 //     kWrapAround.
 enum class TailBitingSearch { kAuto, kEveryStartState, kWrapAround };

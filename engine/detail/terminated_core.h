@@ -206,7 +206,14 @@ FrameDecoding<Metric> DecodeTailBiting(const TrellisTable& table, unsigned m, st
     std::vector<Metric> bound(states, 0);
     trellis.Run(bound);  // per end state: the best path from any start
     std::size_t start = 0;
-    Metric upper = trellis.TailBitingMetric(trellis.TraceBack(BestState(bound), start));
+    const std::size_t end = BestState(bound);
+    BitString word = trellis.TraceBack(end, start);
+    if (start == end) {
+      // The best path of all starts where it ends: the best tail-biting one,
+      // and the tie rule's among them (no lower state has its metric).
+      return {std::move(word), bound[end]};
+    }
+    Metric upper = trellis.TailBitingMetric(word);
     std::vector<Metric> wrapped = bound;
     trellis.Run(wrapped);
     upper = std::min(upper, trellis.TailBitingMetric(trellis.TraceBack(BestState(wrapped), start)));
@@ -218,7 +225,9 @@ FrameDecoding<Metric> DecodeTailBiting(const TrellisTable& table, unsigned m, st
       if (bound[s] > upper || (found && bound[s] > best)) {
         break;
       }
-      try_start(s);
+      if (!found || bound[s] < best || s < best_state) {
+        try_start(s);
+      }
     }
     if (!found) {  // not for finite metrics; kept for safety
       for (std::size_t s = 0; s < states; ++s) {

@@ -636,8 +636,15 @@ std::optional<FrameBits> DecodeTerminatedFast(DecoderBuffers& buffers,
   RunFrom(buffers, branch, start, 0, path);
   std::size_t end = RelativeEndMetrics(buffers, relative);
   PathMetric lowest = 0;
-  PathMetric upper = TailBitingMetric(buffers, branch.full,
-                                      TraceFrom(buffers, branch.full, end, lowest, first));
+  BitString word = TraceFrom(buffers, branch.full, end, lowest, first);
+  PathMetric upper = TailBitingMetric(buffers, branch.full, word);
+  if (first == end) {
+    // The best path of all starts where it ends: the best tail-biting one, and
+    // the tie rule's among them (no lower state has its metric).
+    result.bits = std::move(word);
+    result.distance = lowest;
+    return result;
+  }
   std::vector<PathMetric> bound(states);
   for (std::size_t s = 0; s < states; ++s) {
     bound[s] = lowest + static_cast<PathMetric>(relative[s]);
@@ -659,7 +666,9 @@ std::optional<FrameBits> DecodeTerminatedFast(DecoderBuffers& buffers,
     if (bound[s] > upper || (found && bound[s] > best)) {
       break;
     }
-    try_start(s);
+    if (!found || bound[s] < best || s < best_state) {
+      try_start(s);
+    }
   }
   result.distance = best;
   return result;
