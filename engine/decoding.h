@@ -16,6 +16,7 @@
 #include "engine/code.h"
 #include "engine/detail/viterbi_workspace.h"
 #include "engine/path_metric.h"
+#include "engine/termination.h"
 
 namespace viterbi {
 
@@ -66,5 +67,32 @@ Checked<Decoding> Decode(const BitString& received, const Code& code,
 // The same for a received sequence the caller has already checked: its
 // length passes Code::DecodingRefusal.
 Decoding DecodeAccepted(const BitString& received, const Code& code, ViterbiWorkspace& workspace);
+
+// Decoding of a frame with its termination (termination.h; its tie rule).
+// kZeroTail is Decode above. Otherwise the received sequence holds N steps
+// (depunctured when punctured, erasures cost half a bit error as there) and
+// the result holds N information bits; the distance is the chosen path's
+// metric. Refused in this order: as Code::DecodingRefusal says, then for
+// kTailBiting N < m (kTailBitingTooShort, `steps` = N). With a workspace, its
+// buffers and its choices (UseAcsPath; UseReferenceDecoder runs the plain
+// exact decoder, 64-bit metrics state by state; RecordTrace is not filled
+// for these terminations but also runs the plain one).
+Checked<Decoding> Decode(const BitString& received, const Code& code, Termination termination,
+                         ViterbiWorkspace* workspace = nullptr,
+                         TailBitingSearch search = TailBitingSearch::kAuto);
+
+// A stream decoded with traceback depth D (1 .. MaxDecoderSteps(K)): the bit
+// of step l is decided after step l + D, traced back D steps from the state
+// with the best metric then (ties to the lowest state); the last D bits (all
+// when N <= D) are traced back from the end: from state 0 when `end` is
+// kZeroTail (the m tail bits then dropped, N - m bits), from the best state
+// when kTruncated (N bits). With D >= N the result is Decode's with the same
+// termination. Keeps D rows of decisions, whatever the length. Distance: that
+// of the decided word's code sequence (with its zero tail when `end` is
+// kZeroTail) from the received one. Refused in this order: a non-empty sequence with a P that
+// sends no bit (kPuncturingWithoutOne), D = 0 or beyond the bound
+// (kTracebackDepth), `end` kTailBiting (kStreamTailBiting).
+Checked<Decoding> DecodeStream(const BitString& received, const Code& code, std::uint64_t depth,
+                               Termination end = Termination::kZeroTail);
 
 }  // namespace viterbi

@@ -7,6 +7,7 @@
 
 #include "engine/bit_string.h"
 #include "engine/code.h"
+#include "engine/termination.h"
 
 namespace viterbi {
 
@@ -18,5 +19,14 @@ namespace viterbi {
 // Refused: an information sequence with characters other than "0"/"1"
 // (kInformationCharacters).
 Checked<BitString> Encode(const BitString& information, const Code& code);
+
+// The same with the frame's termination (termination.h): kZeroTail is the
+// above; kTruncated starts in state 0 and appends nothing, 3 L characters;
+// kTailBiting starts in the state the last m information bits leave (bit l
+// of the frame enters the top of the state), 3 L characters, and ends there.
+// Refused in this order: kInformationCharacters, then for kTailBiting
+// L < m (kTailBitingTooShort).
+Checked<BitString> Encode(const BitString& information, const Code& code,
+                          Termination termination);
 
 }  // namespace viterbi

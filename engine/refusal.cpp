@@ -30,6 +30,16 @@ std::string RefusalMessage(const Refusal& refusal) {
       return DecoderTooLongMessage(refusal.constraint_length, refusal.steps);
     case RefusalReason::kTraceTooLarge:
       return TraceTooLargeMessage(refusal.constraint_length, refusal.steps);
+    case RefusalReason::kTailBitingTooShort:
+      return "Ein Tail-Biting-Rahmen braucht mit K = " + std::to_string(refusal.constraint_length) +
+             " mindestens " + std::to_string(refusal.constraint_length - 1) +
+             " Informationsbits, er hat " + std::to_string(refusal.steps) + ".";
+    case RefusalReason::kTracebackDepth:
+      return "Die Traceback-Tiefe muss mit K = " + std::to_string(refusal.constraint_length) +
+             " zwischen 1 und " + std::to_string(MaxDecoderSteps(refusal.constraint_length)) +
+             " liegen, sie ist " + std::to_string(refusal.steps) + ".";
+    case RefusalReason::kStreamTailBiting:
+      return "Ein Datenstrom kann nicht mit Tail-Biting abgeschlossen werden.";
     case RefusalReason::kOther:
       break;
   }

@@ -28,6 +28,9 @@ enum class RefusalReason {
   kPuncturingWithoutOne,   // a sequence to decode with a P that sends no bit
   kDecoderTooLong,         // more trellis steps than the decoder's bound (K, `steps`)
   kTraceTooLarge,          // more steps than a drawn trellis may have (K, `steps`)
+  kTailBitingTooShort,     // a tail-biting frame of fewer than m bits (K, `steps`: its bits)
+  kTracebackDepth,         // a traceback depth of 0 or beyond the bound (K, `steps`: the depth)
+  kStreamTailBiting,       // a stream decoder asked for a tail-biting end
   kOther,                  // a check of its own, worded in `text`
 };
 

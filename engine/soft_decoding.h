@@ -39,6 +39,7 @@
 
 #include "engine/bit_string.h"
 #include "engine/code.h"
+#include "engine/termination.h"
 
 namespace viterbi {
 
@@ -119,5 +120,28 @@ Checked<BitString> SoftViterbiDecodeUnquantisedFloatReference(std::span<const fl
                                                               const Code& code);
 Checked<BitString> SoftViterbiDecodeUnquantisedReference(std::span<const float> soft,
                                                          const Code& code);
+
+// Soft decoding of a frame with its termination (termination.h; its tie
+// rule), same input conventions as above: N = size / 3 steps, N bits out
+// (kZeroTail: SoftViterbiDecoder's result, N - m bits). int8 values with
+// exact integer metrics; unquantised ones with double metrics, branch metric
+// ((c1 ? y1 : 0) + (c2 ? y2 : 0)) + (c3 ? y3 : 0), summed along a path in
+// step order. Refused in this order: N beyond the bound of decoder_limits.h
+// (kDecoderTooLong), then for kTailBiting N < m (kTailBitingTooShort).
+Checked<BitString> SoftDecodeFrame(std::span<const std::int8_t> soft, const Code& code,
+                                   Termination termination,
+                                   TailBitingSearch search = TailBitingSearch::kAuto);
+Checked<BitString> SoftDecodeFrameUnquantised(std::span<const float> soft, const Code& code,
+                                              Termination termination,
+                                              TailBitingSearch search = TailBitingSearch::kAuto);
+
+// The stream decoder of DecodeStream (decoding.h) over soft values, the
+// metrics as SoftDecodeFrame's. Refused: D = 0 or beyond the bound
+// (kTracebackDepth), `end` kTailBiting (kStreamTailBiting).
+Checked<BitString> SoftDecodeStream(std::span<const std::int8_t> soft, const Code& code,
+                                    std::uint64_t depth, Termination end = Termination::kZeroTail);
+Checked<BitString> SoftDecodeStreamUnquantised(std::span<const float> soft, const Code& code,
+                                               std::uint64_t depth,
+                                               Termination end = Termination::kZeroTail);
 
 }  // namespace viterbi

@@ -30,10 +30,12 @@ inline std::uint64_t LoadDecisionWord(const std::uint8_t* p) {
 // step l + 1 and its decision d, and returns each frame's state before step 1.
 // The frames' walks take turns step by step: each waits on its own previous
 // step only, so the walks of several frames overlap.
+// The walks start from the states `from` instead of state 0 where given.
 template <std::size_t kFrames, class Visit>
 std::array<std::size_t, kFrames> TraceDecisionFrames(
     const std::array<const std::uint8_t*, kFrames>& decisions, std::size_t stride,
-    std::size_t states, std::size_t steps, Visit&& visit) {
+    std::size_t states, std::size_t steps, Visit&& visit,
+    const std::array<std::size_t, kFrames>& from = {}) {
   const auto step_back = [&](std::size_t f, std::size_t l, std::size_t s, unsigned d) {
     visit(f, l, s, d);
     return ((2 * s) & (states - 1)) | d;
@@ -43,7 +45,7 @@ std::array<std::size_t, kFrames> TraceDecisionFrames(
   // whole row for up to 64 states): the words of seven rows load at once,
   // ahead of the decisions that pick from them. Rows are padded for this.
   constexpr std::size_t kAhead = 7;
-  std::array<std::size_t, kFrames> s{};
+  std::array<std::size_t, kFrames> s = from;
   std::size_t l = steps;
   while (l >= kAhead) {
     std::uint64_t words[kFrames][kAhead];

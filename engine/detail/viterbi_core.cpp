@@ -432,6 +432,248 @@ BitString DecodeTrellisFast(DecoderBuffers& buffers, const FastBranchMetrics& br
   return bits;
 }
 
+namespace {
+
+// The kernel `path` chooses over `run` among those that keep their metrics
+// in memory, so that the end metrics are in run.metrics after an even number
+// of steps, else in run.spare: AVX2 from 256 states, SSSE3 from 128 states
+// (both keep fewer in registers), SSE2 from 32 states.
+void RunKernel(DecoderBuffers& buffers, const FastBranchMetrics& branch, AcsRun& run,
+               AcsPath path) {
+  const unsigned m = buffers.trellis->m;
+#if defined(VITERBI_X86_KERNELS)
+  path = std::min(path, FastestAcsPath());
+  if (path == AcsPath::kAvx2 && m >= 8) {
+    RunAcsAvx2(run);
+  } else if (path >= AcsPath::kSsse3 && m >= 7) {
+    RunAcsSsse3(run);
+  } else if (path >= AcsPath::kSse2 && m >= 5 && branch.is_affine) {
+    if (buffers.symbol_bits.empty()) {
+      DeriveSymbolBits(buffers);
+    }
+    run.symbol_bits = buffers.symbol_bits.data();
+    RunAcsSse2(run);
+  } else {
+    RunAcsScalar(run);
+  }
+#else
+  static_cast<void>(m);
+  static_cast<void>(branch);
+  static_cast<void>(path);
+  RunAcsScalar(run);
+#endif
+}
+
+// Runs the kernels over every step from the exact starting metrics `start`
+// (2^m values spread over at most `spread`): 8-bit from the first step when
+// spread + m R <= 127, else exact for the first m steps (PrepareFastRun
+// says why). Leaves the end metrics in buffers.metrics8 (modulo 256) and the
+// decisions in buffers.decisions.
+void RunFrom(DecoderBuffers& buffers, const FastBranchMetrics& branch,
+             const std::vector<std::uint32_t>& start, std::uint32_t spread, AcsPath path) {
+  const TrellisTables& trellis = *buffers.trellis;
+  const unsigned m = trellis.m;
+  const std::size_t states = std::size_t{1} << m;
+  const std::size_t steps = buffers.symbols.size();
+  const std::size_t stride = DecisionStride(m);
+  buffers.decisions.resize(steps * stride + 8);
+  buffers.metrics8.resize(2 * states);
+  AcsRun run;
+  run.m = m;
+  run.even_symbols = trellis.even_symbols.data();
+  run.odd_symbols = trellis.odd_symbols.data();
+  run.reduced = branch.reduced.data();
+  run.affine = branch.affine.data();
+  run.symbols = buffers.symbols.data();
+  run.metrics = buffers.metrics8.data();
+  run.spare = buffers.metrics8.data() + states;
+  run.decisions = buffers.decisions.data();
+  run.stride = stride;
+  if (spread + m * branch.reduced_max <= 127) {
+    for (std::size_t s = 0; s < states; ++s) {
+      run.metrics[s] = static_cast<std::uint8_t>(start[s]);
+    }
+  } else {
+    buffers.exact.resize(2 * states);
+    std::copy(start.begin(), start.end(), buffers.exact.begin());
+    run.last_step = std::min<std::size_t>(m, steps);
+    const std::uint32_t* exact =
+        RunAcsExact(run, buffers.exact.data(), buffers.exact.data() + states);
+    for (std::size_t s = 0; s < states; ++s) {
+      run.metrics[s] = static_cast<std::uint8_t>(exact[s]);
+    }
+    run.first_step = run.last_step;
+  }
+  run.last_step = steps;
+  if (run.first_step < run.last_step) {
+    RunKernel(buffers, branch, run, path);
+    if ((run.last_step - run.first_step) % 2 != 0) {
+      std::copy(run.spare, run.spare + states, run.metrics);
+    }
+  }
+}
+
+// The end metrics relative to the lowest state of the best one (exact: they
+// spread over at most 127), and that state.
+std::size_t RelativeEndMetrics(const DecoderBuffers& buffers, std::vector<std::int32_t>& relative) {
+  const std::size_t states = std::size_t{1} << buffers.trellis->m;
+  const std::uint8_t* metrics = buffers.metrics8.data();
+  std::size_t best = 0;
+  for (std::size_t s = 1; s < states; ++s) {
+    if (static_cast<std::int8_t>(metrics[s] - metrics[best]) < 0) {
+      best = s;
+    }
+  }
+  relative.resize(states);
+  for (std::size_t s = 0; s < states; ++s) {
+    relative[s] = static_cast<std::int8_t>(metrics[s] - metrics[best]);
+  }
+  return best;
+}
+
+// The traceback from `end`: every step's bit, the full branch metrics summed
+// along the path, and its first state.
+BitString TraceFrom(const DecoderBuffers& buffers, const BranchMetricTable& branch,
+                    std::size_t end, PathMetric& sum, std::size_t& start) {
+  const unsigned m = buffers.trellis->m;
+  const std::size_t states = std::size_t{1} << m;
+  const std::size_t steps = buffers.symbols.size();
+  const std::uint8_t* table = buffers.trellis->table.data();
+  const std::uint8_t* symbols = buffers.symbols.data();
+  BitString bits(steps, '0');
+  char* out = bits.data();
+  PathMetric total = 0;
+  start = TraceDecisionFrames<1>(
+      {buffers.decisions.data()}, DecisionStride(m), states, steps,
+      [&](std::size_t, std::size_t l, std::size_t s, unsigned d) {
+        out[l] = static_cast<char>('0' + ((s >> (m - 1)) & 1));
+        total += branch[(table[s] >> (5 - 3 * d)) & 7][symbols[l]];
+      },
+      {end})[0];
+  sum = total;
+  return bits;
+}
+
+// The metric of the tail-biting path of `word` (N >= m bits).
+PathMetric TailBitingMetric(const DecoderBuffers& buffers, const BranchMetricTable& branch,
+                            const BitString& word) {
+  const unsigned m = buffers.trellis->m;
+  const std::size_t steps = word.size();
+  std::uint32_t s = 0;
+  for (std::size_t l = steps - m; l < steps; ++l) {
+    s = (std::uint32_t{word[l] == '1'} << (m - 1)) | (s >> 1);
+  }
+  PathMetric metric = 0;
+  for (std::size_t l = 0; l < steps; ++l) {
+    const std::uint32_t next = (std::uint32_t{word[l] == '1'} << (m - 1)) | (s >> 1);
+    metric += branch[TransitionSymbol(buffers.trellis->table[next], s)][buffers.symbols[l]];
+    s = next;
+  }
+  return metric;
+}
+
+}  // namespace
+
+std::optional<FrameBits> DecodeTerminatedFast(DecoderBuffers& buffers,
+                                              const FastBranchMetrics& branch,
+                                              Termination termination, TailBitingSearch search,
+                                              AcsPath path) {
+  const unsigned m = buffers.trellis->m;
+  const std::size_t states = std::size_t{1} << m;
+  const std::size_t steps = buffers.symbols.size();
+  const std::uint32_t reduced_max = branch.reduced_max;
+  if (buffers.reference || buffers.trace != nullptr || (m + 1) * reduced_max > 127 ||
+      termination == Termination::kZeroTail || steps < m) {
+    // After fewer than m steps the metrics may spread wider than 8 bits tell apart.
+    return std::nullopt;
+  }
+  // More than any m steps can cost: from step m on only paths from the start survive.
+  const std::uint32_t charge = m * reduced_max + 1;
+  std::vector<std::uint32_t> start(states);
+  const auto from = [&](std::size_t s) {
+    std::fill(start.begin(), start.end(), charge);
+    start[s] = 0;
+    RunFrom(buffers, branch, start, charge, path);
+  };
+  std::vector<std::int32_t> relative;
+  FrameBits result;
+  std::size_t first = 0;
+  if (termination == Termination::kTruncated) {
+    from(0);
+    const std::size_t end = RelativeEndMetrics(buffers, relative);
+    result.bits = TraceFrom(buffers, branch.full, end, result.distance, first);
+    return result;
+  }
+
+  if (search == TailBitingSearch::kAuto) {
+    search = states * steps <= kEveryStartStateNodes ? TailBitingSearch::kEveryStartState
+                                                     : TailBitingSearch::kWrapAround;
+  }
+  bool found = false;
+  std::size_t best_state = 0;
+  PathMetric best = 0;
+  // The best path from s into s: traced from s, it starts in s.
+  const auto try_start = [&](std::size_t s) {
+    from(s);
+    PathMetric metric = 0;
+    BitString bits = TraceFrom(buffers, branch.full, s, metric, first);
+    if (!found || metric < best || (metric == best && s < best_state)) {
+      found = true;
+      best = metric;
+      best_state = s;
+      result.bits = std::move(bits);
+    }
+  };
+  if (search == TailBitingSearch::kEveryStartState) {
+    for (std::size_t s = 0; s < states; ++s) {
+      try_start(s);
+    }
+    result.distance = best;
+    return result;
+  }
+  // Per end state the best path from any start: exact lower bounds.
+  std::fill(start.begin(), start.end(), 0);
+  RunFrom(buffers, branch, start, 0, path);
+  std::size_t end = RelativeEndMetrics(buffers, relative);
+  PathMetric lowest = 0;
+  BitString word = TraceFrom(buffers, branch.full, end, lowest, first);
+  PathMetric upper = TailBitingMetric(buffers, branch.full, word);
+  if (first == end) {
+    // The best path of all starts where it ends: the best tail-biting one, and
+    // the tie rule's among them (no lower state has its metric).
+    result.bits = std::move(word);
+    result.distance = lowest;
+    return result;
+  }
+  std::vector<PathMetric> bound(states);
+  for (std::size_t s = 0; s < states; ++s) {
+    bound[s] = lowest + static_cast<PathMetric>(relative[s]);
+    start[s] = static_cast<std::uint32_t>(relative[s]);
+  }
+  // Around once more from those end metrics.
+  RunFrom(buffers, branch, start, *std::max_element(start.begin(), start.end()), path);
+  end = RelativeEndMetrics(buffers, relative);
+  PathMetric ignored = 0;
+  upper = std::min(upper, TailBitingMetric(buffers, branch.full,
+                                           TraceFrom(buffers, branch.full, end, ignored, first)));
+  std::vector<std::size_t> order(states);
+  for (std::size_t s = 0; s < states; ++s) {
+    order[s] = s;
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return bound[a] < bound[b]; });
+  for (const std::size_t s : order) {
+    if (bound[s] > upper || (found && bound[s] > best)) {
+      break;
+    }
+    if (!found || bound[s] < best || s < best_state) {
+      try_start(s);
+    }
+  }
+  result.distance = best;
+  return result;
+}
+
 bool DecodeTrellisFrames(std::span<DecoderBuffers* const> frames, const FastBranchMetrics& branch,
                          PathMetric start_metric, std::span<BitString> bits) {
 #if defined(VITERBI_X86_KERNELS)

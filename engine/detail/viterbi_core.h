@@ -23,6 +23,7 @@
 #include "engine/detail/code_data.h"
 #include "engine/detail/viterbi_workspace.h"
 #include "engine/path_metric.h"
+#include "engine/termination.h"
 #include "engine/trellis_table.h"
 
 namespace viterbi::detail {
@@ -95,6 +96,23 @@ void UseTrellisTable(DecoderBuffers& buffers, TrellisTable table, unsigned m);
 BitString DecodeTrellisFast(DecoderBuffers& buffers, const FastBranchMetrics& branch,
                             PathMetric start_metric, PathMetric& distance,
                             AcsPath path = FastestAcsPath());
+
+// A truncated or tail-biting frame over buffers.symbols with the 8-bit
+// kernels (termination.h: the tie rule and the searches; the wrap-around
+// search takes its second pass from the first one's end metrics): all N
+// bits, and the traced path's metric, exact. Nullopt, with nothing decoded,
+// where 8-bit metrics cannot be proven to decide alike ((m + 1) R > 127 for
+// the largest reduced branch metric R, e.g. other characters than 0 and 1),
+// for fewer than m steps, or where buffers.reference or buffers.trace is set; then the caller decodes with
+// the exact core (terminated_core.h), whose results these are.
+struct FrameBits {
+  BitString bits;
+  PathMetric distance = 0;
+};
+std::optional<FrameBits> DecodeTerminatedFast(DecoderBuffers& buffers,
+                                              const FastBranchMetrics& branch,
+                                              Termination termination, TailBitingSearch search,
+                                              AcsPath path = FastestAcsPath());
 
 // Frames DecodeTrellisFrames takes at once at most.
 inline constexpr std::size_t kMaxTrellisFrames = 4;
