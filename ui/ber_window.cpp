@@ -25,7 +25,7 @@
 #include "analyses/ber_table.h"
 #include "analyses/code_properties.h"
 #include "engine/notation.h"
-#include "ui/chart_labels.h"
+#include "analyses/chart_labels.h"
 #include "ui/code_text.h"
 #include "ui/help_sections.h"
 #include "ui/platform/controls.h"

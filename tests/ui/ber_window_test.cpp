@@ -25,7 +25,7 @@
 #include "analyses/ber_table.h"
 #include "engine/engine_messages.h"
 #include "progress_recorder.h"
-#include "ui/chart_labels.h"
+#include "analyses/chart_labels.h"
 #include "ui/platform/edit.h"
 #include "ui/platform/file_dialog.h"
 #include "ui/platform/label.h"

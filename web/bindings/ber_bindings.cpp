@@ -26,6 +26,7 @@
 #include "analyses/ber_results.h"
 #include "analyses/ber_settings.h"
 #include "analyses/ber_table.h"
+#include "analyses/chart_labels.h"
 #include "analyses/known_codes.h"
 #include "engine/notation.h"
 #include "web/bindings/input_checks.h"
@@ -387,6 +388,8 @@ EMSCRIPTEN_BINDINGS(ber) {
       .field("soft3", &PageBerFields::soft3)
       .field("soft", &PageBerFields::soft);
   function("berCode", &BerCode);
+  // "10⁻³" (UTF-8): the rate axis' labels, as the desktop's chart writes them.
+  function("powerOfTenLabel", &PowerOfTenLabel);
   class_<BerSweep>("BerSweep")
       .constructor<>()
       .function("accept", &BerSweep::Accept)

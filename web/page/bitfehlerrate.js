@@ -249,7 +249,7 @@ Viterbi.pages.bitfehlerrate = (() => {
       const py = y(10 ** -d);
       svg.append(element('line', {x1: kPlot.left, y1: py, x2: kPlot.right, y2: py,
                                   stroke: '#ddd'}));
-      const label = d === 0 ? '1' : `1e-${String(d).padStart(2, '0')}`;
+      const label = Viterbi.engine.powerOfTenLabel(-d);
       svg.append(element('text', {x: kPlot.left - 6, y: py + 4, 'text-anchor': 'end',
                                   'font-size': 12}, label));
     }

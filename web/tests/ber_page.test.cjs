@@ -88,6 +88,10 @@ test('a sweep in two workers: the CLI\'s counts, merged by ber-merge with a CLI 
   assert.match(svg, /stroke-dasharray/);
   assert.match(svg, />simuliert, weich \(3 Bit\)</);
   assert.match(svg, />2,5</);
+  // The rate axis in powers of ten, as on the desktop.
+  assert.match(svg, />10⁰</);
+  assert.match(svg, />10⁻³</);
+  assert.doesNotMatch(svg, />1e-/);
   const png = (await downloaded(page, '#ber-save-png')).bytes;
   assert.deepEqual([...png.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
   assert.deepEqual(page.errors, []);

@@ -1,4 +1,4 @@
-#include "ui/chart_labels.h"
+#include "analyses/chart_labels.h"
 
 #include <gtest/gtest.h>
 
