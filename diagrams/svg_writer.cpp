@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstddef>
 #include <string_view>
 
@@ -22,10 +23,20 @@ void AppendNumber(std::string& out, double value) {
   }
   const double rounded = std::round(value * 100) / 100;
   char buffer[32];
-  const auto [end, error] =
-      std::to_chars(buffer, buffer + sizeof buffer, rounded == 0 ? 0.0 : rounded,
-                    std::chars_format::fixed, 2);
+#if __cpp_lib_to_chars >= 201611L
+  const auto [end, error] = std::to_chars(
+      buffer, buffer + sizeof buffer, rounded == 0 ? 0.0 : rounded, std::chars_format::fixed, 2);
   std::string_view text(buffer, error == std::errc{} ? static_cast<std::size_t>(end - buffer) : 0);
+#else
+  // Without a floating-point to_chars (em++'s library): the hundredths as
+  // integers, which no locale changes; coordinates stay far below 2^53 / 100.
+  const long long hundredths = std::llround(rounded * 100);
+  const unsigned long long size =
+      static_cast<unsigned long long>(hundredths < 0 ? -hundredths : hundredths);
+  const int written = std::snprintf(buffer, sizeof buffer, "%s%llu.%02llu",
+                                    hundredths < 0 ? "-" : "", size / 100, size % 100);
+  std::string_view text(buffer, written > 0 ? static_cast<std::size_t>(written) : 0);
+#endif
   if (text.find('.') != std::string_view::npos) {
     while (text.back() == '0') {
       text.remove_suffix(1);
