@@ -55,7 +55,8 @@ const PictureDrawing = (() => {
   function svg(document, picture, label = picture.title) {
     const root = element(document, 'svg', {
       viewBox: `0 0 ${number(picture.width)} ${number(picture.height)}`,
-      width: picture.width, height: picture.height, role: 'img', 'aria-label': label,
+      width: `${number(picture.width)}pt`, height: `${number(picture.height)}pt`, role: 'img',
+      'aria-label': label,
     });
     if (picture.title) {
       const title = element(document, 'title', {});
