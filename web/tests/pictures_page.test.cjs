@@ -53,6 +53,16 @@ test('Code-Eigenschaften: the circuit and the state diagram of the code, the pat
   await page.check('#states-path');
   assert.ok((await pictureOf(page, 'states-picture')).emphasised >= 6);
   await screenshot(page, 'web-code-bilder.png');
+  // With "Punktierung" the circuit shows P's table; the state diagram stays.
+  await goTo(page, 'kanalkodierung');
+  await page.check('#puncturing');
+  for (const [id, row] of [['p-row1', '11'], ['p-row2', '10'], ['p-row3', '01']]) {
+    await page.fill('#' + id, row);
+  }
+  await goTo(page, 'code-eigenschaften');
+  await settled(page);
+  assert.ok((await pictureOf(page, 'circuit-picture')).texts.includes('Punktierung P'));
+  assert.equal((await pictureOf(page, 'states-picture')).name, 'Zustandsdiagramm');
   assert.deepEqual(page.errors, []);
 });
 
