@@ -10,7 +10,7 @@ file(READ "${SOURCE_DIR}/trellis_drawing.js" drawing)
 file(READ "${SOURCE_DIR}/engine_calls.js" calls)
 file(READ "${SOURCE_DIR}/worker.js" worker)
 set(scripts "")
-foreach(part app jobs kanalkodierung trellis code_eigenschaften bitfehlerrate uebungen
+foreach(part app jobs picture_drawing kanalkodierung trellis code_eigenschaften bitfehlerrate uebungen
              uebungsblatt trial_chart periodische_fehler freie_distanz)
   file(READ "${SOURCE_DIR}/${part}.js" text)
   string(APPEND scripts "${text}\n")

@@ -1,7 +1,9 @@
 'use strict';
 // Code-Eigenschaften: G in binary and octal, K, m, states, rate, d_free,
-// catastrophic or not, the distance spectrum, and the known codes, of which
-// "Übernehmen" puts one into the Kanalkodierung page.
+// catastrophic or not, the distance spectrum, the known codes, of which
+// "Übernehmen" puts one into the Kanalkodierung page, and the pictures of the
+// code: the encoder circuit and the state diagram, the latter with the path of
+// Kanalkodierung's information sequence when asked.
 
 Viterbi.pages['code-eigenschaften'] = (() => {
   const $ = Viterbi.byId;
@@ -24,10 +26,29 @@ Viterbi.pages['code-eigenschaften'] = (() => {
     return element;
   }
 
+  // A picture of the code, or its refusal in its place, or neither (null).
+  function drawPicture(view, messageId, result) {
+    Viterbi.showMessage(messageId, result && !result.ok ? result.refusal : '');
+    view.replaceChildren(...(result?.ok ? [PictureDrawing.svg(document, result.picture)] : []));
+  }
+
+  // Nothing of another code stays: a code refused as such is said once, in the
+  // page's message line (by the properties), and no picture is drawn.
+  function drawPictures(rows) {
+    const circuit = Viterbi.engine.encoderCircuit(rows);
+    const codeRefused = !circuit.ok && circuit.codeRefused;
+    const states = codeRefused ? null : Viterbi.engine.stateDiagram(
+        rows, $('information').value, $('states-path').checked);
+    $('code-pictures').hidden = codeRefused;
+    drawPicture($('circuit-picture'), 'circuit-message', codeRefused ? null : circuit);
+    drawPicture($('states-picture'), 'states-message', states);
+  }
+
   function shown() {
     const rows = Viterbi.codeRows();
     clear();
     message('');
+    drawPictures(rows);
     Viterbi.jobs.call('spectrum', 'codeProperties', [rows, Viterbi.engine.spectrumTerms],
                       (result) => show(rows, result));
   }
@@ -92,6 +113,7 @@ Viterbi.pages['code-eigenschaften'] = (() => {
     }
     $('apply-known-code').addEventListener('click', apply);
     $('known-codes').addEventListener('dblclick', apply);
+    $('states-path').addEventListener('change', () => drawPictures(Viterbi.codeRows()));
   }
 
   return {wire, shown};

@@ -3,6 +3,8 @@
 // The fields keep each other in step as the desktop's main window does:
 // received sequence := code sequence; error pattern := code (+) received
 // sequence, or in error-pattern mode received := code (+) error pattern.
+// Below them the encoder circuit of G and P, step by step through the
+// information sequence "Kodieren" encoded last.
 
 Viterbi.pages.kanalkodierung = (() => {
   const $ = Viterbi.byId;
@@ -84,10 +86,39 @@ Viterbi.pages.kanalkodierung = (() => {
     $('decode-note').hidden = !old;
   }
 
+  // The step-by-step circuit: the information "Kodieren" encoded (null
+  // before), and the step shown. It always shows the fields' G and P.
+  const steps = {information: null, step: 1};
+  function drawSteps() {
+    const rows = Viterbi.codeRows();
+    const result = steps.information === null
+      ? Viterbi.engine.encoderCircuit(rows)
+      : Viterbi.engine.encoderCircuitStep(rows, steps.information, steps.step);
+    const stepping = result.ok && steps.information !== null;
+    Viterbi.showMessage('encoder-steps-message', result.ok ? '' : result.refusal);
+    $('encoder-steps-picture').replaceChildren(
+        ...(result.ok ? [PictureDrawing.svg(document, result.picture)] : []));
+    if (stepping) {
+      steps.step = result.step;
+      $('encoder-step-slider').max = String(result.steps);
+      $('encoder-step-slider').value = String(result.step);
+    }
+    $('encoder-step-label').textContent = stepping
+      ? `Schritt ${result.step} von ${result.steps}` + (result.tail ? ' (Tailbit)' : '') : '';
+    $('encoder-step-slider').disabled = !stepping;
+    // At the ends too: a button that went disabled would lose the focus.
+    $('encoder-step-back').disabled = $('encoder-step-forward').disabled = !stepping;
+  }
+  function goToStep(step) {
+    steps.step = step;
+    drawSteps();
+  }
+
   // G, P or a sequence changed, or may have.
   function fieldsChanged() {
     showSymbols();
     markResults();
+    drawSteps();
   }
 
   // "VITERBI anwenden": a refusal leaves every field as it was.
@@ -118,6 +149,8 @@ Viterbi.pages.kanalkodierung = (() => {
     }
     message('');
     $('code-sequence').value = result.code;
+    steps.information = $('information').value;
+    steps.step = 1;
     codeSequenceChanged();
     // The information is now the code sequence's own; the distance was the old sequence's.
     decoded = null;
@@ -179,6 +212,15 @@ Viterbi.pages.kanalkodierung = (() => {
       markResults();
     });
     $('source-text').addEventListener('input', sourceTextChanged);
+    $('encoder-step-back').addEventListener('click', () => goToStep(steps.step - 1));
+    $('encoder-step-forward').addEventListener('click', () => goToStep(steps.step + 1));
+    // Not a field: the page's own input and change handlers need not run.
+    for (const type of ['input', 'change']) {
+      $('encoder-step-slider').addEventListener(type, (event) => {
+        event.stopPropagation();
+        goToStep(Number($('encoder-step-slider').value));
+      });
+    }
     $('trellis-button').addEventListener('click', () => {
       // Like the desktop's "Trellis ...": a refused decoding stays here with its message.
       Viterbi.pages.trellis.show((refusal) => {

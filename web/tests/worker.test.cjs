@@ -225,13 +225,17 @@ test('a click calls the engine once on the page, which tells whether the worker 
                    {calls: ['traceDecoding', 'receivedSymbols'], busy: false});
 
   // Code-Eigenschaften: "Übernehmen" shows a known code's properties, K = 6 on
-  // the page, K = 11 (1024 states) in the worker.
+  // the page, K = 11 (1024 states) in the worker, and its pictures (small, or
+  // refused beyond K = 8 and m = 4) on the page.
+  const pictures = ['encoderCircuit', 'stateDiagram'];
   await page.click('#nav-code-eigenschaften');
   await page.selectOption('#known-codes', {index: 3});
-  assert.deepEqual(await click('apply-known-code'), {calls: ['codeProperties'], busy: false});
+  assert.deepEqual(await click('apply-known-code'),
+                   {calls: [...pictures, 'codeProperties'], busy: false});
   assert.equal(await text(page, 'free-distance'), 'Freie Distanz: d_free = 13');
   await page.selectOption('#known-codes', {index: 8});
-  assert.deepEqual(await click('apply-known-code'), {calls: ['codeProperties'], busy: true});
+  assert.deepEqual(await click('apply-known-code'),
+                   {calls: [...pictures, 'codeProperties'], busy: true});
   await settled(page);
   assert.equal(await text(page, 'free-distance'), 'Freie Distanz: d_free = 22');
   assert.deepEqual(page.errors, []);
