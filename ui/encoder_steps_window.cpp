@@ -8,13 +8,16 @@
 #include <algorithm>
 
 #include "diagrams/encoder_circuit.h"
+#include "engine/encoding.h"
 #include "engine/engine_messages.h"
 #include "ui/help_sections.h"
 #include "ui/picture_view.h"
+#include "ui/platform/application.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/handler.h"
 #include "ui/platform/help.h"
 #include "ui/platform/label.h"
+#include "ui/trellis_window.h"
 
 namespace viterbi {
 
@@ -38,10 +41,11 @@ EncoderStepsWindow::EncoderStepsWindow(QWidget* owner)
   step_label_ = new platform::Label(this, QPoint(556, 461), QString());
   save_image_button_ =
       platform::NewButton(this, QRect(8, 488, 120, 25), QStringLiteral("Bild speichern ..."));
+  trellis_button_ = platform::NewButton(this, QRect(136, 488, 97, 25), QStringLiteral("Trellis ..."));
   close_button_ = platform::NewButton(this, QRect(687, 488, 65, 25), QStringLiteral("Close"));
 
   platform::SetTabOrder({step_back_button_, step_slider_, step_forward_button_,
-                         save_image_button_, close_button_});
+                         save_image_button_, trellis_button_, close_button_});
   step_forward_button_->setFocus();
 
   platform::ConnectHandler(step_back_button_, &QPushButton::clicked, this,
@@ -52,6 +56,8 @@ EncoderStepsWindow::EncoderStepsWindow(QWidget* owner)
                            &EncoderStepsWindow::SliderMoved);
   platform::ConnectHandler(save_image_button_, &QPushButton::clicked, this,
                            &EncoderStepsWindow::SaveImageAs);
+  platform::ConnectHandler(trellis_button_, &QPushButton::clicked, this,
+                           &EncoderStepsWindow::ShowTrellis);
   platform::SetHelpSection(this, QString::fromLatin1(help::kMainWindow));
   platform::ConnectHandler(close_button_, &QPushButton::clicked, this,
                            &EncoderStepsWindow::CloseWindow);
@@ -122,6 +128,31 @@ void EncoderStepsWindow::SliderMoved() {
 void EncoderStepsWindow::SaveImageAs() {
   SavePictureAs(this, view_->Picture(),
                 QStringLiteral("kodiererschaltung-schritt-%1.png").arg(step_));
+}
+
+}  // namespace viterbi
+
+namespace viterbi {
+
+void EncoderStepsWindow::ShowTrellis() {
+  if (!code_) {
+    return;
+  }
+  const Checked<BitString> sent = Encode(information_, *code_);
+  if (!ReportRefusal(sent)) {
+    return;
+  }
+  if (trellis_window_ == nullptr) {
+    trellis_window_ = &platform::Application::Instance().CreateForm<TrellisWindow>(this);
+  }
+  trellis_window_->SetStepObserver({});
+  if (!trellis_window_->ShowDecoding(*sent, *code_)) {
+    return;
+  }
+  trellis_window_->GoToStep(step_);
+  trellis_window_->SetStepObserver(
+      [this](std::size_t step) { GoToStep(std::max<std::size_t>(step, 1)); });
+  platform::ShowOver(this, trellis_window_);
 }
 
 }  // namespace viterbi

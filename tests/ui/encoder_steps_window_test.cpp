@@ -18,6 +18,7 @@
 #include "ui/picture_view.h"
 #include "ui/platform/edit.h"
 #include "ui/platform/label.h"
+#include "ui/trellis_window.h"
 #include "windows_fixture.h"
 
 namespace viterbi {
@@ -100,6 +101,37 @@ TEST_F(EncoderStepsWindowTest, AnEmptySequenceShowsTheTailAlone) {
   ASSERT_TRUE(Window()->isVisible());
   EXPECT_EQ(Window()->Steps(), 2U);
   EXPECT_EQ(Window()->step_label_->text(), QStringLiteral("Schritt 1 von 2 (Tailbit)"));
+}
+
+TEST_F(EncoderStepsWindowTest, FollowsTheTrellisOfTheSameInformation) {
+  for (const bool punctured : {false, true}) {
+    SCOPED_TRACE(punctured);
+    CodeRows code = kSmallCode;
+    if (punctured) {
+      code.puncturing = MatrixRows{"11", "10", "01"};
+    }
+    Open(code, "1011");
+    ASSERT_NE(Window(), nullptr);
+    Window()->GoToStep(3);
+    Click(Window()->trellis_button_);
+    TrellisWindow* trellis = Window()->trellis_window();
+    ASSERT_NE(trellis, nullptr);
+    ASSERT_TRUE(trellis->isVisible());
+    EXPECT_FALSE(Window()->isEnabled());
+    EXPECT_EQ(trellis->Diagram().Steps(), 6U);
+    EXPECT_EQ(trellis->Diagram().Step(), 3U);
+    Click(trellis->step_forward_button_);
+    EXPECT_EQ(Window()->Step(), 4U);
+    Click(trellis->end_button_);
+    EXPECT_EQ(Window()->Step(), 6U);
+    EXPECT_EQ(Window()->step_label_->text(), QStringLiteral("Schritt 6 von 6 (Tailbit)"));
+    trellis->step_slider_->setValue(0);  // no step drawn yet: the circuit at its first
+    EXPECT_EQ(Window()->Step(), 1U);
+    Click(trellis->close_button_);
+    EXPECT_TRUE(Window()->isEnabled());
+    Click(Window()->close_button_);
+    EXPECT_TRUE(boxes_.requests().empty());
+  }
 }
 
 struct RefusedCase {
