@@ -59,9 +59,8 @@ CodePicturesWindow::CodePicturesWindow(QWidget* owner)
   pictures_->setGeometry(8, 8, 744, 470);
   pictures_->addTab(NewPage(circuit_area_, circuit_view_, circuit_refusal_),
                     QStringLiteral("Kodiererschaltung"));
-  pictures_->addTab(
-      NewPage(state_diagram_area_, state_diagram_view_, state_diagram_refusal_),
-      QStringLiteral("Zustandsdiagramm"));
+  pictures_->addTab(NewPage(state_diagram_area_, state_diagram_view_, state_diagram_refusal_),
+                    QStringLiteral("Zustandsdiagramm"));
   save_button_ =
       platform::NewButton(this, QRect(8, 488, 120, 25), QStringLiteral("Bild speichern ..."));
   close_button_ = platform::NewButton(this, QRect(687, 488, 65, 25), QStringLiteral("Close"));

@@ -68,7 +68,7 @@ class CodePropertiesWindow : public platform::OwnedForm {
   QTableWidget* spectrum_;              // d, a_d, c_d (and per column when punctured)
   platform::Label* known_codes_label_;  // "Bekannte Codes:"
   QListWidget* known_codes_;
-  QPushButton* apply_button_;  // "Übernehmen"
+  QPushButton* apply_button_;          // "Übernehmen"
   QPushButton* circuit_button_;        // "Kodiererschaltung ..."
   QPushButton* state_diagram_button_;  // "Zustandsdiagramm ..."
   QPushButton* close_button_;

@@ -41,11 +41,12 @@ EncoderStepsWindow::EncoderStepsWindow(QWidget* owner)
   step_label_ = new platform::Label(this, QPoint(556, 461), QString());
   save_image_button_ =
       platform::NewButton(this, QRect(8, 488, 120, 25), QStringLiteral("Bild speichern ..."));
-  trellis_button_ = platform::NewButton(this, QRect(136, 488, 97, 25), QStringLiteral("Trellis ..."));
+  trellis_button_ =
+      platform::NewButton(this, QRect(136, 488, 97, 25), QStringLiteral("Trellis ..."));
   close_button_ = platform::NewButton(this, QRect(687, 488, 65, 25), QStringLiteral("Close"));
 
-  platform::SetTabOrder({step_back_button_, step_slider_, step_forward_button_,
-                         save_image_button_, trellis_button_, close_button_});
+  platform::SetTabOrder({step_back_button_, step_slider_, step_forward_button_, save_image_button_,
+                         trellis_button_, close_button_});
   step_forward_button_->setFocus();
 
   platform::ConnectHandler(step_back_button_, &QPushButton::clicked, this,

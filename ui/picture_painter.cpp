@@ -113,8 +113,8 @@ void PaintPicture(QPainter& painter, const diagrams::Picture& picture, double sc
         painter.setPen(PenFor(box.stroke, scale));
       }
       painter.setBrush(Qt::white);
-      painter.drawRect(
-          QRectF(box.corner.x * scale, box.corner.y * scale, box.width * scale, box.height * scale));
+      painter.drawRect(QRectF(box.corner.x * scale, box.corner.y * scale, box.width * scale,
+                              box.height * scale));
     }
   }
 
@@ -126,7 +126,8 @@ void PaintPicture(QPainter& painter, const diagrams::Picture& picture, double sc
     font.setBold(text.bold);
     painter.setFont(font);
     painter.setPen(text.emphasised ? kHighlight : kInk);
-    const QString shown = QString::fromUtf8(text.text.data(), static_cast<qsizetype>(text.text.size()));
+    const QString shown =
+        QString::fromUtf8(text.text.data(), static_cast<qsizetype>(text.text.size()));
     const double width = QFontMetricsF(font).horizontalAdvance(shown);
     QPointF at = At(text.at, scale);
     if (text.anchor == diagrams::Text::Anchor::kMiddle) {

@@ -67,7 +67,7 @@ std::ostream& operator<<(std::ostream& os, const PicturesCase& c) {
 const PicturesCase kPicturesCases[] = {
     {"k3", {{"111", "101", "011"}}, true, true},
     {"k5_punctured", {{"11101", "10011", "11111"}, MatrixRows{"11", "10", "01"}}, true, true},
-    {"k6_default", {{"100111", "101011", "111101"}}, true, false},   // m = 5 > 4
+    {"k6_default", {{"100111", "101011", "111101"}}, true, false},    // m = 5 > 4
     {"k9", {{"111101011", "101110001", "110011101"}}, false, false},  // K > 8
 };
 

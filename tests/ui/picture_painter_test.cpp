@@ -21,7 +21,8 @@ using diagrams::Text;
 constexpr double kScale = 3;
 
 bool Ink(const QImage& image, Point at) {
-  const QColor c = image.pixelColor(static_cast<int>(at.x * kScale), static_cast<int>(at.y * kScale));
+  const QColor c =
+      image.pixelColor(static_cast<int>(at.x * kScale), static_cast<int>(at.y * kScale));
   return c.lightness() < 160;
 }
 
@@ -38,7 +39,8 @@ bool InkNear(const QImage& image, Point at, double half) {
 }
 
 bool Red(const QImage& image, Point at) {
-  const QColor c = image.pixelColor(static_cast<int>(at.x * kScale), static_cast<int>(at.y * kScale));
+  const QColor c =
+      image.pixelColor(static_cast<int>(at.x * kScale), static_cast<int>(at.y * kScale));
   return c.red() > 150 && c.green() < 80 && c.blue() < 80;
 }
 
@@ -51,8 +53,7 @@ Picture SmallPicture() {
   picture.lines.push_back(Line{.from = {10, 30}, .to = {190, 30}});
   picture.lines.push_back(Line{.from = {10, 80}, .to = {100, 80}, .stroke = {.emphasised = true}});
   picture.polygons.push_back(Polygon{.points = {{150, 60}, {170, 70}, {150, 80}}});
-  picture.boxes.push_back(
-      Box{.corner = {110, 20}, .width = 60, .height = 20, .background = true});
+  picture.boxes.push_back(Box{.corner = {110, 20}, .width = 60, .height = 20, .background = true});
   picture.texts.push_back(Text{.at = {115, 35}, .text = "WWW", .size = 12, .bold = true});
   return picture;
 }
