@@ -13,8 +13,10 @@
 
 #include "analyses/known_codes.h"
 #include "engine/notation.h"
+#include "ui/code_pictures_window.h"
 #include "ui/code_text.h"
 #include "ui/help_sections.h"
+#include "ui/platform/application.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/handler.h"
 #include "ui/platform/help.h"
@@ -86,13 +88,22 @@ CodePropertiesWindow::CodePropertiesWindow(QWidget* owner, CodeSink apply)
     known_codes_->addItem(Text(known.name));
   }
   apply_button_ = platform::NewButton(this, QRect(412, 402, 97, 25), QStringLiteral("Übernehmen"));
+  circuit_button_ =
+      platform::NewButton(this, QRect(16, 444, 130, 25), QStringLiteral("Kodiererschaltung ..."));
+  state_diagram_button_ =
+      platform::NewButton(this, QRect(152, 444, 127, 25), QStringLiteral("Zustandsdiagramm ..."));
   close_button_ = platform::NewButton(this, QRect(287, 444, 65, 25), QStringLiteral("Close"));
 
-  platform::SetTabOrder({spectrum_, known_codes_, apply_button_, close_button_});
+  platform::SetTabOrder({spectrum_, known_codes_, apply_button_, circuit_button_,
+                         state_diagram_button_, close_button_});
   close_button_->setFocus();
 
   platform::ConnectHandler(apply_button_, &QPushButton::clicked, this,
                            &CodePropertiesWindow::ApplyKnownCode);
+  platform::ConnectHandler(circuit_button_, &QPushButton::clicked, this,
+                           &CodePropertiesWindow::ShowCircuit);
+  platform::ConnectHandler(state_diagram_button_, &QPushButton::clicked, this,
+                           &CodePropertiesWindow::ShowStateDiagram);
   platform::SetHelpSection(this, QString::fromLatin1(help::kCodeProperties));
   platform::ConnectHandler(close_button_, &QPushButton::clicked, this,
                            &CodePropertiesWindow::CloseWindow);
@@ -123,6 +134,7 @@ bool CodePropertiesWindow::ShowCode(const CodeRows& code) {
     ReportMessage(result.refusal);
   }
   code_label_->SetCaption(CodeText(*made));
+  shown_code_ = *made;
   if (result.outcome == PropertiesOutcome::kCancelled) {
     free_distance_label_->SetCaption(QStringLiteral("Freie Distanz: –"));
     catastrophic_label_->setText(QStringLiteral("Katastrophal: –"));
@@ -176,6 +188,26 @@ void CodePropertiesWindow::ShowSpectrum(const SpectrumResult& result, bool punct
     }
   }
   spectrum_->resizeColumnsToContents();
+}
+
+void CodePropertiesWindow::ShowCircuit() {
+  ShowPictures(CodePicturesWindow::kCircuitTab);
+}
+
+void CodePropertiesWindow::ShowStateDiagram() {
+  ShowPictures(CodePicturesWindow::kStateDiagramTab);
+}
+
+void CodePropertiesWindow::ShowPictures(int tab) {
+  if (!shown_code_) {
+    return;
+  }
+  if (pictures_window_ == nullptr) {
+    pictures_window_ = &platform::Application::Instance().CreateForm<CodePicturesWindow>(this);
+  }
+  pictures_window_->ShowCode(*shown_code_);
+  pictures_window_->pictures_->setCurrentIndex(tab);
+  platform::ShowOver(this, pictures_window_);
 }
 
 void CodePropertiesWindow::ApplyKnownCode() {

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 #include "analyses/code_properties.h"
 #include "engine/decoding.h"
@@ -18,6 +19,8 @@ namespace viterbi {
 namespace platform {
 class Label;
 }  // namespace platform
+
+class CodePicturesWindow;
 
 // Where "Übernehmen" writes a known code: the main window's fields.
 using CodeSink = std::function<void(const CodeRows& code)>;
@@ -47,6 +50,14 @@ class CodePropertiesWindow : public platform::OwnedForm {
   // Without a choice it says so.
   void ApplyKnownCode();
 
+  // "Kodiererschaltung ...", "Zustandsdiagramm ...": the pictures of the code
+  // shown, in the pictures window at that tab.
+  void ShowCircuit();
+  void ShowStateDiagram();
+
+  // The pictures window, nullptr before the first picture.
+  CodePicturesWindow* pictures_window() const { return pictures_window_; }
+
   // Spectrum terms shown.
   static constexpr int kTerms = 10;
 
@@ -57,11 +68,17 @@ class CodePropertiesWindow : public platform::OwnedForm {
   QTableWidget* spectrum_;              // d, a_d, c_d (and per column when punctured)
   platform::Label* known_codes_label_;  // "Bekannte Codes:"
   QListWidget* known_codes_;
-  QPushButton* apply_button_;  // "Übernehmen"
+  QPushButton* apply_button_;          // "Übernehmen"
+  QPushButton* circuit_button_;        // "Kodiererschaltung ..."
+  QPushButton* state_diagram_button_;  // "Zustandsdiagramm ..."
   QPushButton* close_button_;
 
  private:
   void ShowSpectrum(const SpectrumResult& result, bool punctured);
+  void ShowPictures(int tab);
+
+  std::optional<Code> shown_code_;
+  CodePicturesWindow* pictures_window_ = nullptr;
 
   CodeSink apply_;
 };

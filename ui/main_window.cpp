@@ -1,7 +1,9 @@
 #include "ui/main_window.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QMenu>
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
@@ -14,6 +16,7 @@
 #include "engine/text_code.h"
 #include "ui/ber_window.h"
 #include "ui/code_properties_window.h"
+#include "ui/encoder_steps_window.h"
 #include "ui/exercise_window.h"
 #include "ui/code_text.h"
 #include "ui/help_sections.h"
@@ -195,6 +198,17 @@ void MainWindow::CreateCodingButtons() {
 void MainWindow::CreateTextFields() {
   new Label(this, QPoint(kSequenceLeft, 318), QStringLiteral("Informationsfolge:"));
   information_ = new Edit(this, QRect(kSequenceLeft, 334, kSequenceWidth, 21));
+  encoder_steps_action_ =
+      new QAction(QStringLiteral("Kodiererschaltung Schritt für Schritt ..."), information_);
+  information_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(information_, &Edit::customContextMenuRequested, this, [this](const QPoint& at) {
+    // The field's own menu, the circuit below it.
+    QMenu* menu = information_->createStandardContextMenu();
+    menu->addSeparator();
+    menu->addAction(encoder_steps_action_);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(information_->mapToGlobal(at));
+  });
   distance_label_ = new Label(this, QPoint(kSequenceLeft, 364), kDistancePrefix);
   new Label(this, QPoint(kSequenceLeft, 402), QStringLiteral("Quelltext:"));
   bits_to_text_button_ =
@@ -273,6 +287,7 @@ void MainWindow::ConnectSignals() {
   ConnectHandler(trellis_button_, &QPushButton::clicked, this, &MainWindow::ShowTrellis);
   ConnectHandler(code_properties_button_, &QPushButton::clicked, this,
                  &MainWindow::ShowCodeProperties);
+  ConnectHandler(encoder_steps_action_, &QAction::triggered, this, &MainWindow::ShowEncoderSteps);
   ConnectHandler(bit_error_rate_button_, &QPushButton::clicked, this,
                  &MainWindow::ShowBitErrorRate);
   ConnectHandler(exercises_button_, &QPushButton::clicked, this, &MainWindow::ShowExercises);
@@ -383,6 +398,16 @@ void MainWindow::ShowCodeProperties() {
     return;
   }
   platform::ShowOver(this, code_properties_window_);
+}
+
+void MainWindow::ShowEncoderSteps() {
+  if (encoder_steps_window_ == nullptr) {
+    encoder_steps_window_ = &platform::Application::Instance().CreateForm<EncoderStepsWindow>(this);
+  }
+  if (!encoder_steps_window_->ShowEncoding(Code(), information_->Text())) {
+    return;
+  }
+  platform::ShowOver(this, encoder_steps_window_);
 }
 
 void MainWindow::ShowBitErrorRate() {

@@ -6,6 +6,7 @@
 #include "engine/encoding.h"
 #include "ui/platform/form.h"
 
+class QAction;
 class QCheckBox;
 class QPushButton;
 class QRadioButton;
@@ -20,6 +21,7 @@ class LinePanel;
 
 class BerWindow;
 class CodePropertiesWindow;
+class EncoderStepsWindow;
 class ExerciseWindow;
 class TrellisWindow;
 
@@ -72,6 +74,11 @@ class MainWindow : public platform::Form {
   // current code in the code-properties window; disables this window while it
   // is shown.
   void ShowCodeProperties();
+  // "Kodiererschaltung Schritt für Schritt ..." (in the information
+  // sequence's context menu): the encoder circuit encoding the information
+  // sequence with G (and P), step by step; disables this window while it is
+  // shown. A refused code or sequence gets one message.
+  void ShowEncoderSteps();
   // "Bitfehlerrate ...": the bit error rate over Eb/N0 of the current code in
   // its window; disables this window while it is shown.
   void ShowBitErrorRate();
@@ -108,6 +115,8 @@ class MainWindow : public platform::Form {
   TrellisWindow* trellis_window() const { return trellis_window_; }
   // The code-properties window, nullptr before the first "Code-Eigenschaften ...".
   CodePropertiesWindow* code_properties_window() const { return code_properties_window_; }
+  // The step-by-step circuit, nullptr before its first use.
+  EncoderStepsWindow* encoder_steps_window() const { return encoder_steps_window_; }
   // The bit-error-rate window, nullptr before the first "Bitfehlerrate ...".
   BerWindow* ber_window() const { return ber_window_; }
   // The exercise window, nullptr before the first "Übungen ...".
@@ -131,6 +140,9 @@ class MainWindow : public platform::Form {
   QPushButton* decode_button_;  // "VITERBI anwenden"
   QPushButton* encode_button_;  // "Kodieren"
   platform::Edit* information_;
+  // "Kodiererschaltung Schritt für Schritt ...", added to the information
+  // sequence's context menu.
+  QAction* encoder_steps_action_;
   platform::Label* distance_label_;
   QPushButton* bits_to_text_button_;  // "Informationsfolge -> Quelltext"
   QPushButton* text_to_bits_button_;  // "Quelltext -> Informationsfolge"
@@ -166,6 +178,7 @@ class MainWindow : public platform::Form {
   QWidget* free_distance_window_ = nullptr;
   TrellisWindow* trellis_window_ = nullptr;
   CodePropertiesWindow* code_properties_window_ = nullptr;
+  EncoderStepsWindow* encoder_steps_window_ = nullptr;
   BerWindow* ber_window_ = nullptr;
   ExerciseWindow* exercise_window_ = nullptr;
 };

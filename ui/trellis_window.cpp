@@ -180,6 +180,9 @@ void TrellisWindow::SetStep(std::size_t step) {
   end_button_->setEnabled(step < diagram_.Steps());
   view_->ShowStep(step);
   view_->viewport()->update();
+  if (step_observer_) {
+    step_observer_(step);
+  }
 }
 
 void TrellisWindow::GoToStep(std::size_t step) {

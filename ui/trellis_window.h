@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "engine/bit_string.h"
 #include "engine/decoding.h"
@@ -118,6 +119,11 @@ class TrellisWindow : public platform::OwnedForm {
 
   const TrellisDiagram& Diagram() const { return diagram_; }
 
+  // Called with the step drawn whenever it changes (a window that follows
+  // the trellis step by step); none by default.
+  using StepObserver = std::function<void(std::size_t step)>;
+  void SetStepObserver(StepObserver observer) { step_observer_ = std::move(observer); }
+
   platform::Label* caption_label_;    // the code, the trellis and, at the end, the distance
   TrellisView* view_;                 // the diagram
   QPushButton* step_back_button_;     // "Schritt zurück"
@@ -144,6 +150,7 @@ class TrellisWindow : public platform::OwnedForm {
   void UpdateZoomControls();
 
   TrellisDiagram diagram_;
+  StepObserver step_observer_;
   // The caption: the code and the trellis, the final distance (shown from the
   // last step on, "–" before), a note on the metrics kept.
   QString caption_code_;

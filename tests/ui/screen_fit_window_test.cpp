@@ -24,11 +24,14 @@
 #include <string>
 
 #include "ui/ber_window.h"
+#include "ui/code_pictures_window.h"
 #include "ui/code_properties_window.h"
+#include "ui/encoder_steps_window.h"
 #include "ui/exercise_sheet_window.h"
 #include "ui/exercise_window.h"
 #include "ui/help_sections.h"
 #include "ui/help_window.h"
+#include "ui/platform/edit.h"
 #include "ui/platform/help.h"
 #include "ui/trial_chart_window.h"
 #include "windows_fixture.h"
@@ -105,6 +108,22 @@ const WindowCase kWindows[] = {
        Main()->ShowCodeProperties();
        return Main()->code_properties_window();
      }},
+    {"code_pictures",
+     {760, 520},
+     [] {
+       Main()->SetCode(CodeRows{{"111", "101", "011"}});
+       Main()->ShowCodeProperties();
+       Main()->code_properties_window()->ShowCircuit();
+       return Main()->code_properties_window()->pictures_window();
+     }},
+    {"encoder_steps",
+     {760, 520},
+     [] {
+       Main()->SetCode(CodeRows{{"111", "101", "011"}});
+       Main()->information_->setText(QStringLiteral("1011"));
+       Main()->ShowEncoderSteps();
+       return Main()->encoder_steps_window();
+     }},
     {"exercises",
      {720, 600},
      [] {
@@ -155,7 +174,8 @@ TEST_P(ScreenFitTest, OpensInsideAndEveryControlCanBeReached) {
 
   // Still kept above the main window, also where fitting changed its frame.
   if (window != Main() && window->parentWidget() == nullptr &&
-      std::string(GetParam().name) != "trial_chart") {
+      std::string(GetParam().name) != "trial_chart" &&
+      std::string(GetParam().name) != "code_pictures") {  // over their own owners
     ASSERT_NE(window->windowHandle(), nullptr);
     EXPECT_EQ(window->windowHandle()->transientParent(), Main()->windowHandle());
   }

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSlider>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,7 +25,9 @@
 #include <memory>
 
 #include "ui/ber_window.h"
+#include "ui/code_pictures_window.h"
 #include "ui/code_properties_window.h"
+#include "ui/encoder_steps_window.h"
 #include "ui/exercise_sheet_window.h"
 #include "ui/exercise_window.h"
 #include "ui/free_distance_window.h"
@@ -243,6 +246,27 @@ int main(int argc, char** argv) {
       sheet->CloseWindow();
     }
     exercises->CloseWindow();
+  }
+  // The pictures of the K = 3 code (7, 5, 3), and its circuit encoding 1011 at
+  // the first tail bit.
+  main_window->SetCode(viterbi::CodeRows{{"111", "101", "011"}});
+  main_window->ShowCodeProperties();
+  if (viterbi::CodePropertiesWindow* properties = main_window->code_properties_window()) {
+    properties->ShowCircuit();
+    if (viterbi::CodePicturesWindow* pictures = properties->pictures_window()) {
+      ok = Save(pictures, folder, QStringLiteral("code-circuit.png")) && ok;
+      pictures->pictures_->setCurrentIndex(viterbi::CodePicturesWindow::kStateDiagramTab);
+      ok = Save(pictures, folder, QStringLiteral("code-state-diagram.png")) && ok;
+      pictures->CloseWindow();
+    }
+    properties->CloseWindow();
+  }
+  main_window->information_->setText(QStringLiteral("1011"));
+  main_window->ShowEncoderSteps();
+  if (viterbi::EncoderStepsWindow* steps = main_window->encoder_steps_window()) {
+    steps->GoToStep(5);
+    ok = Save(steps, folder, QStringLiteral("encoder-steps.png")) && ok;
+    steps->CloseWindow();
   }
   // The help as "Hilfe ..." opens it, at the main window's section.
   viterbi::platform::OpenHelp(QString::fromLatin1(viterbi::help::kMainWindow));
