@@ -135,7 +135,8 @@ TEST(ExerciseSheetPdfTest, SolutionSheetHoldsWorkedSolutionsAndAnswers) {
 class SheetPagesTest : public ::testing::TestWithParam<SheetPart> {};
 
 // A4 pages, each with its number of all; an exercise that fits on a page is
-// not cut by a page break.
+// not cut by a page break; one longer than a page (with its pictures) starts
+// a page.
 TEST_P(SheetPagesTest, EveryPageIsNumberedAndKeepsItsExercisesWhole) {
   const ReadBack& sheet = LongSheetPdf(GetParam());
   EXPECT_NE(sheet.info.find("Page size:       595 x 842 pts (A4)"), std::string::npos)
@@ -178,7 +179,14 @@ TEST_P(SheetPagesTest, EveryPageIsNumberedAndKeepsItsExercisesWhole) {
         start);
     ASSERT_NE(start, std::string::npos) << exercise.title;
     ASSERT_NE(end, std::string::npos) << exercise.title;
-    EXPECT_EQ(page_at(start), page_at(end)) << exercise.title;
+    if (page_at(start) == page_at(end)) {
+      continue;
+    }
+    // Longer than a page (its pictures): it starts a page, its heading and
+    // task whole on it.
+    EXPECT_TRUE(start == 0 || paged[start - 1] == '\f') << exercise.title;
+    EXPECT_EQ(page_at(start), page_at(paged.find(Squeezed(exercise.task), start)))
+        << exercise.title;
   }
 }
 
