@@ -14,24 +14,26 @@ namespace viterbi {
 
 namespace {
 
-std::string CodeOf(const Exercise& exercise) { return detail::CodeText(*exercise.code); }
+std::string CodeOf(const Exercise& exercise) {
+  return detail::CodeText(*exercise.code);
+}
 
 void AddTrellis(std::vector<ExercisePicture>& pictures, const Exercise& exercise, bool filled) {
-  const Checked<diagrams::TrellisFormLayout> form = diagrams::TrellisForm(
-      *exercise.code, exercise.received,
-      filled ? diagrams::TrellisFill::kFilled : diagrams::TrellisFill::kForm);
+  const Checked<diagrams::TrellisFormLayout> form =
+      diagrams::TrellisForm(*exercise.code, exercise.received,
+                            filled ? diagrams::TrellisFill::kFilled : diagrams::TrellisFill::kForm);
   if (!form) {
     return;
   }
   ExercisePicture picture{
       .name = filled ? "trellis-loesung.svg" : "trellis-formular.svg",
-      .alt = filled ? "Ausgefülltes Trellis-Diagramm der Dekodierung mit dem Code " +
-                          CodeOf(exercise) +
-                          ": Pfadmetriken, überlebende Zweige, der dekodierte Pfad hervorgehoben"
-                    : "Leeres Trellis-Formular für die Dekodierung mit dem Code " +
-                          CodeOf(exercise) +
-                          ": Zustände untereinander, Schritte nebeneinander, die empfangenen "
-                          "Symbole über den Schritten, Kästchen für die Pfadmetriken",
+      .alt = filled
+                 ? "Ausgefülltes Trellis-Diagramm der Dekodierung mit dem Code " +
+                       CodeOf(exercise) +
+                       ": Pfadmetriken, überlebende Zweige, der dekodierte Pfad hervorgehoben"
+                 : "Leeres Trellis-Formular für die Dekodierung mit dem Code " + CodeOf(exercise) +
+                       ": Zustände untereinander, Schritte nebeneinander, die empfangenen "
+                       "Symbole über den Schritten, Kästchen für die Pfadmetriken",
       .picture = std::move(form->picture)};
   for (std::size_t l = 0; l <= form->steps; ++l) {
     picture.columns.push_back(picture.picture.nodes[l * form->states].centre.x);
@@ -39,7 +41,9 @@ void AddTrellis(std::vector<ExercisePicture>& pictures, const Exercise& exercise
   pictures.push_back(std::move(picture));
 }
 
-bool Within(double x, double left, double right) { return x >= left && x <= right; }
+bool Within(double x, double left, double right) {
+  return x >= left && x <= right;
+}
 
 }  // namespace
 
@@ -120,7 +124,8 @@ std::vector<diagrams::Picture> SplitPicture(const ExercisePicture& picture, doub
       for (diagrams::Point* p : {&line.from, &line.to, &line.control1, &line.control2}) {
         p->x -= shift;
       }
-      line.from_node = line.from_node < 0 ? -1 : node_index[static_cast<std::size_t>(line.from_node)];
+      line.from_node =
+          line.from_node < 0 ? -1 : node_index[static_cast<std::size_t>(line.from_node)];
       line.to_node = line.to_node < 0 ? -1 : node_index[static_cast<std::size_t>(line.to_node)];
       part.lines.push_back(line);
     }
@@ -131,8 +136,9 @@ std::vector<diagrams::Picture> SplitPicture(const ExercisePicture& picture, doub
       }
     }
     for (diagrams::Polygon polygon : whole.polygons) {
-      const bool inside = std::all_of(polygon.points.begin(), polygon.points.end(),
-                                      [&](const diagrams::Point& p) { return Within(p.x, left, right); });
+      const bool inside =
+          std::all_of(polygon.points.begin(), polygon.points.end(),
+                      [&](const diagrams::Point& p) { return Within(p.x, left, right); });
       if (inside) {
         for (diagrams::Point& p : polygon.points) {
           p.x -= shift;

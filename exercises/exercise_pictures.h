@@ -34,7 +34,8 @@ struct ExercisePicture {
 // length (a trellis form of more steps than diagrams::MaxTrellisFormSteps).
 std::vector<ExercisePicture> ExercisePictures(const Exercise& exercise, bool solution);
 
-// `picture` as parts no wider than `max_width` where it is wider and has
+// `picture` as parts no wider than `max_width` (or their caption, where that
+// is wider) where it is wider and has
 // columns: each part the steps between two columns (a column ends one part
 // and starts the next, so its metrics stand on both), with the state labels
 // and the caption on the left, the legend on the first. Otherwise the

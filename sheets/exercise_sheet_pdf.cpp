@@ -164,7 +164,8 @@ class SheetHtml {
       for (diagrams::Picture& part : SplitPicture(picture, width / kLeastPictureScale)) {
         const double scale = std::min({1.0, width / part.width, height / part.height});
         const QSizeF size(part.width * scale * per_point, part.height * scale * per_point);
-        html_ += QStringLiteral("<p align=\"center\">%1</p>").arg(pictures_.Add(std::move(part), size));
+        html_ +=
+            QStringLiteral("<p align=\"center\">%1</p>").arg(pictures_.Add(std::move(part), size));
       }
     }
   }
@@ -218,8 +219,8 @@ class SheetHtml {
 
 // An exercise that would run over the foot of a page starts on the next
 // page: one that fits stays whole, a longer one (the parts of a trellis form)
-// keeps its heading and task together above its first picture. Exercises begin at their <h3> heading; `document` is laid
-// out as one strip of pages `page_height` high.
+// keeps its heading and task together above its first picture. Exercises begin at their <h3>
+// heading; `document` is laid out as one strip of pages `page_height` high.
 void KeepExercisesTogether(QTextDocument& document, double page_height) {
   std::vector<QTextBlock> headings;
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
