@@ -1,6 +1,6 @@
 // A lecturer's sheet of 30 exercises, every kind at level 2: making it, the
-// task and the solution PDF and the Moodle XML, as `viterbi-cli sheet` does
-// for all three files. Goal: under a second. The same sheet made and written
+// task and the solution PDF and the Moodle XML with their pictures, as
+// `viterbi-cli sheet` does for all three files. Goal: under a second. The same sheet made and written
 // as a QTI 2.1 package and an ILIAS question pool (both ZIP files), as
 // `viterbi-cli sheet --qti21 --ilias` does. Goal: under a second. Beside them
 // each step alone.

@@ -1,9 +1,9 @@
 #include "diagrams/svg_writer.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "diagrams/detail/utf8.h"
@@ -16,36 +16,31 @@ constexpr const char* kInk = "#000";
 constexpr const char* kHighlight = "#c00000";
 constexpr const char* kReplacement = "\xEF\xBF\xBD";
 
-// A coordinate with at most two decimals, no exponent, whatever the locale.
+// A coordinate with at most two decimals, no exponent, whatever the locale:
+// in hundredths as a whole number (the browser edition's C++ library has no
+// floating-point to_chars).
 void AppendNumber(std::string& out, double value) {
   if (!std::isfinite(value)) {
     value = 0;
   }
-  const double rounded = std::round(value * 100) / 100;
-  char buffer[32];
-#if __cpp_lib_to_chars >= 201611L
-  const auto [end, error] = std::to_chars(
-      buffer, buffer + sizeof buffer, rounded == 0 ? 0.0 : rounded, std::chars_format::fixed, 2);
-  std::string_view text(buffer, error == std::errc{} ? static_cast<std::size_t>(end - buffer) : 0);
-#else
-  // Without a floating-point to_chars (em++'s library): the hundredths as
-  // integers, which no locale changes; coordinates stay far below 2^53 / 100.
-  const long long hundredths = std::llround(rounded * 100);
-  const unsigned long long size =
-      static_cast<unsigned long long>(hundredths < 0 ? -hundredths : hundredths);
-  const int written = std::snprintf(buffer, sizeof buffer, "%s%llu.%02llu",
-                                    hundredths < 0 ? "-" : "", size / 100, size % 100);
-  std::string_view text(buffer, written > 0 ? static_cast<std::size_t>(written) : 0);
-#endif
-  if (text.find('.') != std::string_view::npos) {
-    while (text.back() == '0') {
-      text.remove_suffix(1);
-    }
-    if (text.back() == '.') {
-      text.remove_suffix(1);
+  // Far beyond any picture; keeps the hundredths within 64 bits.
+  value = std::clamp(value, -1e12, 1e12);
+  const long long hundredths = std::llround(value * 100);
+  if (hundredths < 0) {
+    out += '-';
+  }
+  const unsigned long long magnitude = hundredths < 0
+                                           ? 0ULL - static_cast<unsigned long long>(hundredths)
+                                           : static_cast<unsigned long long>(hundredths);
+  out += std::to_string(magnitude / 100);
+  const unsigned long long fraction = magnitude % 100;
+  if (fraction != 0) {
+    out += '.';
+    out += static_cast<char>('0' + fraction / 10);
+    if (fraction % 10 != 0) {
+      out += static_cast<char>('0' + fraction % 10);
     }
   }
-  out += text;
 }
 
 void Attribute(std::string& out, const char* name, double value) {
@@ -94,12 +89,23 @@ std::string EscapeXml(std::string_view text) {
     }
     if (length == 1) {
       switch (text[i]) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        default: out += text[i];
+        case '&':
+          out += "&amp;";
+          break;
+        case '<':
+          out += "&lt;";
+          break;
+        case '>':
+          out += "&gt;";
+          break;
+        case '"':
+          out += "&quot;";
+          break;
+        case '\'':
+          out += "&apos;";
+          break;
+        default:
+          out += text[i];
       }
     } else {
       out.append(text.substr(i, length));

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QTextBlock>
@@ -25,6 +26,9 @@
 #include <string>
 #include <vector>
 
+#include "exercises/exercise_pictures.h"
+#include "sheets/sheet_pictures.h"
+
 namespace viterbi {
 
 namespace {
@@ -37,6 +41,11 @@ constexpr double kFooterPoints = 8;
 // least size otherwise (the metrics table of a long decoding is ~100 columns).
 constexpr double kFixedPoints = 9;
 constexpr double kLeastFixedPoints = 6.5;
+// Pictures at their own size when they fit the text width, smaller down to
+// this scale; a trellis form wider than that is cut into parts.
+constexpr double kLeastPictureScale = 0.7;
+// The highest picture leaves this share of the page's body for its heading.
+constexpr double kPictureHeightShare = 0.9;
 
 constexpr double kSideMarginMm = 20;
 constexpr double kTopMarginMm = 18;
@@ -71,7 +80,8 @@ bool ColumnAligned(const QString& line) {
 // The HTML of one sheet, measured against the device it is laid out for.
 class SheetHtml {
  public:
-  SheetHtml(QPaintDevice& device, double text_width) : device_(device), text_width_(text_width) {}
+  SheetHtml(QPaintDevice& device, QSizeF body, SheetPictures& pictures)
+      : device_(device), text_width_(body.width()), body_(body), pictures_(pictures) {}
 
   void Heading(const QString& heading, const QString& line) {
     html_ += QStringLiteral("<h2>%1</h2><p class=\"head\">%2</p>").arg(heading, line);
@@ -133,13 +143,30 @@ class SheetHtml {
     html_ += QStringLiteral("</table>");
   }
 
-  void Solution(const Exercise& exercise) {
+  void Solution(const Exercise& exercise, const std::vector<ExercisePicture>& pictures) {
     html_ += QStringLiteral("<p class=\"label\">Lösung</p>");
     Fixed(Lines(exercise.solution));
+    Pictures(pictures);
     html_ += QStringLiteral("<p class=\"label\">Antwort</p>");
     for (const AnswerPart& part : exercise.parts) {
       html_ += QStringLiteral("<p>%1: <span style=\"font-family: '%2';\">%3</span></p>")
                    .arg(Escaped(part.label), kFixedFamily, Escaped(part.Expected()));
+    }
+  }
+
+  // Each picture centred in a paragraph of its own, so that the parts of a
+  // cut trellis form may stand on pages of their own.
+  void Pictures(const std::vector<ExercisePicture>& pictures) {
+    const double per_point = device_.logicalDpiX() / 72.0;
+    const double width = body_.width() / per_point;
+    const double height = kPictureHeightShare * body_.height() / per_point;
+    for (const ExercisePicture& picture : pictures) {
+      for (diagrams::Picture& part : SplitPicture(picture, width / kLeastPictureScale)) {
+        const double scale = std::min({1.0, width / part.width, height / part.height});
+        const QSizeF size(part.width * scale * per_point, part.height * scale * per_point);
+        html_ +=
+            QStringLiteral("<p align=\"center\">%1</p>").arg(pictures_.Add(std::move(part), size));
+      }
     }
   }
 
@@ -185,12 +212,15 @@ class SheetHtml {
 
   QPaintDevice& device_;
   double text_width_;
+  QSizeF body_;
+  SheetPictures& pictures_;
   QString html_;
 };
 
-// An exercise that would run over the foot of a page but fits on one starts
-// on the next page. Exercises begin at their <h3> heading; `document` is laid
-// out as one strip of pages `page_height` high.
+// An exercise that would run over the foot of a page starts on the next
+// page: one that fits stays whole, a longer one (the parts of a trellis form)
+// keeps its heading and task together above its first picture. Exercises begin at their <h3>
+// heading; `document` is laid out as one strip of pages `page_height` high.
 void KeepExercisesTogether(QTextDocument& document, double page_height) {
   std::vector<QTextBlock> headings;
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
@@ -205,7 +235,8 @@ void KeepExercisesTogether(QTextDocument& document, double page_height) {
     const double bottom = i + 1 < headings.size() ? layout->blockBoundingRect(headings[i + 1]).top()
                                                   : layout->documentSize().height();
     const bool runs_over = std::floor(top / page_height) != std::floor((bottom - 1) / page_height);
-    if (runs_over && bottom - top <= page_height) {
+    const bool at_page_top = std::fmod(top, page_height) < 1;
+    if (runs_over && !at_page_top) {
       QTextBlockFormat format = headings[i].blockFormat();
       format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
       QTextCursor(headings[i]).setBlockFormat(format);
@@ -247,7 +278,8 @@ QByteArray ExerciseSheetPdf(const std::vector<Exercise>& exercises, int level, s
   const QRectF body = page.adjusted(kSideMarginMm * per_mm, kTopMarginMm * per_mm,
                                     -kSideMarginMm * per_mm, -kBottomMarginMm * per_mm);
 
-  SheetHtml html(writer, body.width());
+  SheetPictures pictures;
+  SheetHtml html(writer, body.size(), pictures);
   html.Heading(heading, QStringLiteral("Stufe %1 · %2 · %3")
                             .arg(level)
                             .arg(seed_text, Exercises(static_cast<int>(exercises.size()))));
@@ -259,8 +291,9 @@ QByteArray ExerciseSheetPdf(const std::vector<Exercise>& exercises, int level, s
     html.ExerciseHeading(++number, exercise);
     html.Task(exercise.task);
     if (solutions) {
-      html.Solution(exercise);
+      html.Solution(exercise, ExercisePictures(exercise, true));
     } else {
+      html.Pictures(ExercisePictures(exercise, false));
       html.AnswerLines(exercise.parts);
       html.RoomForWorking();
     }
@@ -268,6 +301,8 @@ QByteArray ExerciseSheetPdf(const std::vector<Exercise>& exercises, int level, s
 
   QTextDocument document;
   document.documentLayout()->setPaintDevice(&writer);
+  // Every image of the sheet is one of its pictures.
+  document.documentLayout()->registerHandler(QTextFormat::ImageObject, &pictures);
   document.setDocumentMargin(0);
   QFont text_font(kSansFamily);
   text_font.setPointSizeF(kTextPoints);

@@ -30,6 +30,8 @@ enum class SheetPart { kTasks, kSolutions };
 // kTasks: a line for the student's name and matriculation number under the heading,
 // each exercise's task, one answer line per part and blank room to work it out;
 // kSolutions: each task with its worked solution and the expected answer of every part.
+// The exercises' pictures (exercises/exercise_pictures.h) stand below the task, on kSolutions
+// below the solution; an exercise longer than a page starts a page.
 // Needs a QGuiApplication (fonts).
 QByteArray ExerciseSheetPdf(const std::vector<Exercise>& exercises, int level, std::uint64_t seed,
                             SheetPart part);

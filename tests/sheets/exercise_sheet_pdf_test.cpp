@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/decoding_trace.h"
+#include "engine/notation.h"
 #include "exercises/exercise.h"
 #include "support/pdf_text.h"
 
@@ -135,7 +137,8 @@ TEST(ExerciseSheetPdfTest, SolutionSheetHoldsWorkedSolutionsAndAnswers) {
 class SheetPagesTest : public ::testing::TestWithParam<SheetPart> {};
 
 // A4 pages, each with its number of all; an exercise that fits on a page is
-// not cut by a page break.
+// not cut by a page break; one longer than a page (with its pictures) starts
+// a page.
 TEST_P(SheetPagesTest, EveryPageIsNumberedAndKeepsItsExercisesWhole) {
   const ReadBack& sheet = LongSheetPdf(GetParam());
   EXPECT_NE(sheet.info.find("Page size:       595 x 842 pts (A4)"), std::string::npos)
@@ -178,7 +181,14 @@ TEST_P(SheetPagesTest, EveryPageIsNumberedAndKeepsItsExercisesWhole) {
         start);
     ASSERT_NE(start, std::string::npos) << exercise.title;
     ASSERT_NE(end, std::string::npos) << exercise.title;
-    EXPECT_EQ(page_at(start), page_at(end)) << exercise.title;
+    if (page_at(start) == page_at(end)) {
+      continue;
+    }
+    // Longer than a page (its pictures): it starts a page, its heading and
+    // task whole on it.
+    EXPECT_TRUE(start == 0 || paged[start - 1] == '\f') << exercise.title;
+    EXPECT_EQ(page_at(start), page_at(paged.find(Squeezed(exercise.task), start)))
+        << exercise.title;
   }
 }
 
@@ -187,6 +197,43 @@ INSTANTIATE_TEST_SUITE_P(Parts, SheetPagesTest,
                          [](const ::testing::TestParamInfo<SheetPart>& info) {
                            return info.param == SheetPart::kTasks ? "tasks" : "solutions";
                          });
+
+// The trellis form of a decoding read back: on the task sheet the start
+// metrics, on the solution sheet every metric of the decoder's trace, row by
+// row with the state's label after it (as pdftotext reads the rows).
+TEST(ExerciseSheetPdfTest, TrellisFormsHoldTheDecodersMetrics) {
+  const std::vector<Exercise> sheet = *MakeSheet({ExerciseKind::kDecode}, 1, 3, 2027);
+  const std::string tasks =
+      Squeezed(Read(ExerciseSheetPdf(sheet, 1, 2027, SheetPart::kTasks)).text);
+  const std::string solutions =
+      Squeezed(Read(ExerciseSheetPdf(sheet, 1, 2027, SheetPart::kSolutions)).text);
+  for (const Exercise& exercise : sheet) {
+    SCOPED_TRACE(exercise.title);
+    const Checked<TracedDecoding> decoding = DecodeWithTrace(exercise.received, *exercise.code);
+    const DecoderTrace& trace = decoding->trace;
+    const MatrixRows& g = exercise.code->Generator();
+    const std::string caption =
+        "Trellis-Diagramm, G = (" + g.row1 + ", " + g.row2 + ", " + g.row3 + "), Abstand: ";
+    // Each row after the caption (and the received symbols), in order.
+    const auto expect_rows = [&](const std::string& text, const std::string& heading, bool filled) {
+      std::size_t at = text.find(heading);
+      ASSERT_NE(at, std::string::npos) << heading;
+      for (std::size_t s = 0; s < trace.States(); ++s) {
+        std::string row = std::to_string(trace.Metric(0, s));
+        for (std::size_t l = 1; filled && l <= trace.Steps(); ++l) {
+          row += " " + std::to_string(trace.Metric(l, s));
+        }
+        row += " " + StateLabel(s, trace.m);
+        const std::size_t next = text.find(" " + row + " ", at);
+        EXPECT_NE(next, std::string::npos) << row;
+        at = next;
+      }
+    };
+    expect_rows(tasks, caption + "–", false);
+    expect_rows(solutions, caption + decoding->distance.Text(','), true);
+    EXPECT_EQ(solutions.find(caption + "–"), std::string::npos);
+  }
+}
 
 // Text that looks like markup stays text on both parts; one exercise is
 // "1 Aufgabe" on one page.
