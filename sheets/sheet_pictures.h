@@ -1,9 +1,8 @@
 #pragma once
 
 // The pictures of the exercises (exercises/exercise_pictures.h) on a PDF
-// sheet: a painter of the primitives (diagrams/picture.h) for QPainter, and
-// the handler that sets them as objects of the sheet's text, each named
-// "picture:N" in an <img> of the HTML.
+// sheet: the handler that sets them as objects of the sheet's text, each
+// named "picture:N" in an <img> of the HTML, drawn by picture_painter.h.
 
 #include <QObject>
 #include <QPainter>
@@ -17,11 +16,6 @@
 #include "diagrams/picture.h"
 
 namespace viterbi {
-
-// `picture` drawn into `target` (device pixels), scaled to its width, as the
-// SVG writer draws it: black strokes, the emphasised ones red and thicker,
-// the labels in the fixed-pitch font.
-void PaintPicture(QPainter& painter, const diagrams::Picture& picture, const QRectF& target);
 
 class SheetPictures : public QObject, public QTextObjectInterface {
   Q_OBJECT

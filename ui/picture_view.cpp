@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "diagrams/svg_writer.h"
-#include "ui/picture_painter.h"
+#include "sheets/picture_painter.h"
 #include "ui/platform/file_dialog.h"
 #include "ui/platform/message_box.h"
 

@@ -18,7 +18,7 @@
 #include "diagrams/state_diagram.h"
 #include "diagrams/svg_writer.h"
 #include "ui/code_properties_window.h"
-#include "ui/picture_painter.h"
+#include "sheets/picture_painter.h"
 #include "ui/picture_view.h"
 #include "ui/platform/edit.h"
 #include "windows_fixture.h"

@@ -1,4 +1,4 @@
-#include "ui/picture_painter.h"
+#include "sheets/picture_painter.h"
 
 #include <QColor>
 #include <QImage>

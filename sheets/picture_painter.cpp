@@ -1,4 +1,4 @@
-#include "ui/picture_painter.h"
+#include "sheets/picture_painter.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -128,7 +128,7 @@ void PaintPicture(QPainter& painter, const diagrams::Picture& picture, double sc
     painter.setPen(text.emphasised ? kHighlight : kInk);
     const QString shown =
         QString::fromUtf8(text.text.data(), static_cast<qsizetype>(text.text.size()));
-    const double width = QFontMetricsF(font).horizontalAdvance(shown);
+    const double width = QFontMetricsF(font, painter.device()).horizontalAdvance(shown);
     QPointF at = At(text.at, scale);
     if (text.anchor == diagrams::Text::Anchor::kMiddle) {
       at.rx() -= width / 2;

@@ -1,6 +1,7 @@
 #pragma once
 
-// The desktop's painter of a picture of diagrams/picture.h: it draws the
+// The painter of a picture of diagrams/picture.h for QPainter (the windows,
+// PNG files and the PDF sheets): it draws the
 // primitives in the picture's order (nodes, lines, polygons, circles,
 // backgrounds, outlined boxes, texts), in the font family the picture names,
 // and computes no geometry of its own. Emphasised strokes are red and
