@@ -310,16 +310,6 @@ Viterbi.pages.bitfehlerrate = (() => {
 
   // --- Downloads ---
 
-  function download(blob, name) {
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(blob);
-    link.download = name;
-    document.body.append(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
-  }
-
   function svgText() {
     return '<?xml version="1.0" encoding="UTF-8"?>\n' +
            new XMLSerializer().serializeToString(chart());
@@ -330,7 +320,7 @@ Viterbi.pages.bitfehlerrate = (() => {
       message('Bitte zuerst eine Simulation starten.');
       return;
     }
-    download(new Blob([sweep.csv()], {type: 'text/csv'}), 'bitfehlerrate.csv');
+    Viterbi.download(new Blob([sweep.csv()], {type: 'text/csv'}), 'bitfehlerrate.csv');
   }
 
   function saveRecords() {
@@ -338,11 +328,12 @@ Viterbi.pages.bitfehlerrate = (() => {
       message('Bitte zuerst eine Simulation starten.');
       return;
     }
-    download(new Blob([sweep.records()], {type: 'application/jsonl'}), 'bitfehlerrate.jsonl');
+    Viterbi.download(new Blob([sweep.records()], {type: 'application/jsonl'}),
+                     'bitfehlerrate.jsonl');
   }
 
   function saveSvg() {
-    download(new Blob([svgText()], {type: 'image/svg+xml'}), 'bitfehlerrate.svg');
+    Viterbi.download(new Blob([svgText()], {type: 'image/svg+xml'}), 'bitfehlerrate.svg');
   }
 
   // The SVG drawn on a canvas at twice its size.
@@ -355,7 +346,7 @@ Viterbi.pages.bitfehlerrate = (() => {
       canvas.height = 2 * kHeight;
       canvas.getContext('2d').drawImage(image, 0, 0, canvas.width, canvas.height);
       URL.revokeObjectURL(url);
-      canvas.toBlob((png) => download(png, 'bitfehlerrate.png'), 'image/png');
+      canvas.toBlob((png) => Viterbi.download(png, 'bitfehlerrate.png'), 'image/png');
     };
     image.src = url;
   }

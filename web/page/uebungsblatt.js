@@ -98,13 +98,7 @@ Viterbi.pages.uebungsblatt = (() => {
       return;
     }
     message('');
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([file.bytes ?? file.xml], {type}));
-    link.download = file.fileName;
-    document.body.append(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    Viterbi.download(new Blob([file.bytes ?? file.xml], {type}), file.fileName);
     $('sheet-note').textContent = 'Gespeichert: ' + file.fileName;
   }
 
