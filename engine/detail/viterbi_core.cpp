@@ -393,59 +393,20 @@ void TraceBackFrames(std::span<const std::uint8_t* const> rows, unsigned m, std:
   }
 }
 
-}  // namespace
-
-BitString DecodeTrellisFast(DecoderBuffers& buffers, const FastBranchMetrics& branch,
-                            PathMetric start_metric, PathMetric& distance, AcsPath path) {
-  const unsigned m = buffers.trellis->m;
-  AcsRun run;
-  if (!PrepareFastRun(buffers, branch, start_metric, run)) {
-    return DecodeTrellis(buffers.trellis->table, m, buffers.symbols, branch.full, start_metric,
-                         distance, buffers.trace);
-  }
-  const std::size_t stride = run.stride;
-
-#if defined(VITERBI_X86_KERNELS)
-  path = std::min(path, FastestAcsPath());
-  if (path == AcsPath::kAvx2 && m >= 5) {
-    RunAcsAvx2(run);
-  } else if (path >= AcsPath::kSsse3 && m >= 5) {
-    RunAcsSsse3(run);
-  } else if (path == AcsPath::kSse2 && m >= 5 && branch.is_affine) {
-    if (buffers.symbol_bits.empty()) {
-      DeriveSymbolBits(buffers);
-    }
-    run.symbol_bits = buffers.symbol_bits.data();
-    RunAcsSse2(run);
-  } else {
-    RunAcsScalar(run);
-  }
-#else
-  static_cast<void>(path);
-  RunAcsScalar(run);
-#endif
-
-  PathMetric sum = 0;
-  std::size_t start_state = 0;
-  BitString bits = TraceBack(buffers, branch.full, stride, sum, start_state);
-  distance = sum + (start_state != 0 ? start_metric : 0);
-  return bits;
-}
-
-namespace {
-
-// The kernel `path` chooses over `run` among those that keep their metrics
-// in memory, so that the end metrics are in run.metrics after an even number
-// of steps, else in run.spare: AVX2 from 256 states, SSSE3 from 128 states
-// (both keep fewer in registers), SSE2 from 32 states.
+// The kernel `path` chooses over `run`: AVX2 from 2^avx2_from states, SSSE3
+// from 2^ssse3_from, SSE2 (affine branch metrics) from 32, else the scalar
+// loop. The zero tail takes each from 32 states; a terminated frame needs its
+// end metrics in memory, which AVX2 leaves there from 256 states and SSSE3 from
+// 128 (both keep fewer in registers): after an even number of steps in
+// run.metrics, else in run.spare.
 void RunKernel(DecoderBuffers& buffers, const FastBranchMetrics& branch, AcsRun& run,
-               AcsPath path) {
+               AcsPath path, unsigned avx2_from, unsigned ssse3_from) {
   const unsigned m = buffers.trellis->m;
 #if defined(VITERBI_X86_KERNELS)
   path = std::min(path, FastestAcsPath());
-  if (path == AcsPath::kAvx2 && m >= 8) {
+  if (path == AcsPath::kAvx2 && m >= avx2_from) {
     RunAcsAvx2(run);
-  } else if (path >= AcsPath::kSsse3 && m >= 7) {
+  } else if (path >= AcsPath::kSsse3 && m >= ssse3_from) {
     RunAcsSsse3(run);
   } else if (path >= AcsPath::kSse2 && m >= 5 && branch.is_affine) {
     if (buffers.symbol_bits.empty()) {
@@ -460,9 +421,33 @@ void RunKernel(DecoderBuffers& buffers, const FastBranchMetrics& branch, AcsRun&
   static_cast<void>(m);
   static_cast<void>(branch);
   static_cast<void>(path);
+  static_cast<void>(avx2_from);
+  static_cast<void>(ssse3_from);
   RunAcsScalar(run);
 #endif
 }
+
+}  // namespace
+
+BitString DecodeTrellisFast(DecoderBuffers& buffers, const FastBranchMetrics& branch,
+                            PathMetric start_metric, PathMetric& distance, AcsPath path) {
+  const unsigned m = buffers.trellis->m;
+  AcsRun run;
+  if (!PrepareFastRun(buffers, branch, start_metric, run)) {
+    return DecodeTrellis(buffers.trellis->table, m, buffers.symbols, branch.full, start_metric,
+                         distance, buffers.trace);
+  }
+  const std::size_t stride = run.stride;
+  RunKernel(buffers, branch, run, path, 5, 5);
+
+  PathMetric sum = 0;
+  std::size_t start_state = 0;
+  BitString bits = TraceBack(buffers, branch.full, stride, sum, start_state);
+  distance = sum + (start_state != 0 ? start_metric : 0);
+  return bits;
+}
+
+namespace {
 
 // Runs the kernels over every step from the exact starting metrics `start`
 // (2^m values spread over at most `spread`): 8-bit from the first step when
@@ -506,7 +491,7 @@ void RunFrom(DecoderBuffers& buffers, const FastBranchMetrics& branch,
   }
   run.last_step = steps;
   if (run.first_step < run.last_step) {
-    RunKernel(buffers, branch, run, path);
+    RunKernel(buffers, branch, run, path, 8, 7);
     if ((run.last_step - run.first_step) % 2 != 0) {
       std::copy(run.spare, run.spare + states, run.metrics);
     }
