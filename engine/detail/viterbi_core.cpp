@@ -399,8 +399,8 @@ void TraceBackFrames(std::span<const std::uint8_t* const> rows, unsigned m, std:
 // end metrics in memory, which AVX2 leaves there from 256 states and SSSE3 from
 // 128 (both keep fewer in registers): after an even number of steps in
 // run.metrics, else in run.spare.
-void RunKernel(DecoderBuffers& buffers, const FastBranchMetrics& branch, AcsRun& run,
-               AcsPath path, unsigned avx2_from, unsigned ssse3_from) {
+void RunKernel(DecoderBuffers& buffers, const FastBranchMetrics& branch, AcsRun& run, AcsPath path,
+               unsigned avx2_from, unsigned ssse3_from) {
   const unsigned m = buffers.trellis->m;
 #if defined(VITERBI_X86_KERNELS)
   path = std::min(path, FastestAcsPath());
