@@ -327,17 +327,16 @@ void DecodeSoftSideBySide(detail::InterleavedBuffers& b,
   }
 }
 
-#if defined(VITERBI_WASM_KERNELS)
-// The frames (up to 32, equal steps) in byte lanes; false, with nothing
-// decoded, where 8-bit metrics do not hold all of them.
-bool DecodeSoftInLanes(detail::InterleavedBuffers& b,
-                       std::span<const std::span<const std::int8_t>> frames,
-                       std::span<BitString> bits) {
+#if defined(VITERBI_X86_KERNELS) || defined(VITERBI_WASM_KERNELS)
+// The run of the byte-lane kernels over `frames` (up to `lanes`, equal steps)
+// into b.soft_lane_decisions of `words` words; lanes beyond the frames repeat
+// the first one.
+detail::SoftLanesRun SoftLanesRunOf(detail::InterleavedBuffers& b,
+                                    std::span<const std::span<const std::int8_t>> frames,
+                                    std::size_t lanes, std::size_t words) {
   const unsigned m = b.code.Memory();
-  const std::size_t steps = frames[0].size() / 3;
   const std::size_t states = std::size_t{1} << m;
-  constexpr std::size_t lanes = detail::kSoftLanes;
-  b.soft_lane_decisions.resize(detail::SoftLaneDecisionWords(m, steps));
+  b.soft_lane_decisions.resize(words);
   b.soft_lane_metrics.resize(2 * lanes * states);
   detail::SoftLanesRun run;
   run.m = m;
@@ -346,10 +345,24 @@ bool DecodeSoftInLanes(detail::InterleavedBuffers& b,
   for (std::size_t f = 0; f < lanes; ++f) {
     run.soft[f] = frames[f < frames.size() ? f : 0].data();
   }
-  run.steps = steps;
+  run.steps = frames[0].size() / 3;
   run.decisions = b.soft_lane_decisions.data();
   run.metrics = b.soft_lane_metrics.data();
   run.spare = b.soft_lane_metrics.data() + lanes * states;
+  return run;
+}
+#endif
+
+#if defined(VITERBI_WASM_KERNELS)
+// The frames (up to 32, equal steps) in byte lanes; false, with nothing
+// decoded, where 8-bit metrics do not hold all of them.
+bool DecodeSoftInLanes(detail::InterleavedBuffers& b,
+                       std::span<const std::span<const std::int8_t>> frames,
+                       std::span<BitString> bits) {
+  const unsigned m = b.code.Memory();
+  const std::size_t steps = frames[0].size() / 3;
+  detail::SoftLanesRun run =
+      SoftLanesRunOf(b, frames, detail::kSoftLanes, detail::SoftLaneDecisionWords(m, steps));
   if (detail::RunSoftAcsLanesWasm128(run) * b.weight > 127) {
     return false;
   }
@@ -370,23 +383,11 @@ bool DecodeSoftInLanes(detail::InterleavedBuffers& b,
                        std::span<BitString> bits) {
   const unsigned m = b.code.Memory();
   const std::size_t steps = frames[0].size() / 3;
-  const std::size_t states = std::size_t{1} << m;
   const bool wide = b.soft_group == detail::kWideSoftLanes;
-  const std::size_t lanes = wide ? detail::kWideSoftLanes : detail::kSoftLanes;
-  b.soft_lane_decisions.resize(wide ? detail::SoftWideLaneDecisionWords(m, steps)
-                                    : detail::SoftLaneDecisionWords(m, steps));
-  b.soft_lane_metrics.resize(2 * lanes * states);
-  detail::SoftLanesRun run;
-  run.m = m;
-  run.branches = b.lane_branches.data();
-  run.symmetric = b.lane_symmetric;
-  for (std::size_t f = 0; f < lanes; ++f) {
-    run.soft[f] = frames[f < frames.size() ? f : 0].data();
-  }
-  run.steps = steps;
-  run.decisions = b.soft_lane_decisions.data();
-  run.metrics = b.soft_lane_metrics.data();
-  run.spare = b.soft_lane_metrics.data() + lanes * states;
+  detail::SoftLanesRun run =
+      wide ? SoftLanesRunOf(b, frames, detail::kWideSoftLanes,
+                            detail::SoftWideLaneDecisionWords(m, steps))
+           : SoftLanesRunOf(b, frames, detail::kSoftLanes, detail::SoftLaneDecisionWords(m, steps));
   const unsigned largest =
       wide ? detail::RunSoftAcsWideLanesAvx512(run) : detail::RunSoftAcsLanesAvx2(run);
   if (largest * b.weight > 127) {
