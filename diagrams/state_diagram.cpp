@@ -255,15 +255,7 @@ Checked<StateDiagramLayout> StateDiagram(const Code& code,
   for (const Line& l : picture.lines) {
     bottom = std::max({bottom, l.control1.y, l.control2.y, l.from.y, l.to.y});
   }
-  const double y = bottom + 22;
-  for (unsigned u = 0; u <= 1; ++u) {
-    const double x = left + 120 * u;
-    picture.lines.push_back(
-        Line{.from = {x, y}, .to = {x + 30, y}, .stroke = {.dashed = u == 0}});
-    picture.texts.push_back(Text{.at = {x + 36, y + 0.35 * kLabelFont},
-                                 .text = "u = " + std::to_string(u),
-                                 .size = kLabelFont});
-  }
+  detail::AddBitLegend(picture, left, bottom + 22, kLabelFont);
 
   detail::Fit(picture, kMargin, kTitleFont + 12);
   picture.title = "Zustandsdiagramm";

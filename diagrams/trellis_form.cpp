@@ -156,15 +156,7 @@ Checked<TrellisFormLayout> TrellisForm(const Code& code, const BitString& receiv
     }
   }
   // The legend.
-  const double legend_y = bottom + 24;
-  for (unsigned u = 0; u <= 1; ++u) {
-    const double x = 120 * u;
-    picture.lines.push_back(
-        Line{.from = {x, legend_y}, .to = {x + 30, legend_y}, .stroke = {.dashed = u == 0}});
-    picture.texts.push_back(Text{.at = {x + 36, legend_y + 0.35 * kFont},
-                                 .text = "u = " + std::to_string(u),
-                                 .size = kFont});
-  }
+  detail::AddBitLegend(picture, 0, bottom + 24, kFont);
 
   detail::Fit(picture, kMargin, kTitleFont + 12);
   picture.title = "Trellis-Diagramm";

@@ -144,4 +144,13 @@ void Fit(Picture& picture, double margin, double top) {
   picture.height = bounds.bottom - bounds.top + 2 * margin + top;
 }
 
+void AddBitLegend(Picture& picture, double left, double y, double size) {
+  for (unsigned u = 0; u <= 1; ++u) {
+    const double x = left + 120 * u;
+    picture.lines.push_back(Line{.from = {x, y}, .to = {x + 30, y}, .stroke = {.dashed = u == 0}});
+    picture.texts.push_back(
+        Text{.at = {x + 36, y + 0.35 * size}, .text = "u = " + std::to_string(u), .size = size});
+  }
+}
+
 }  // namespace viterbi::diagrams::detail

@@ -26,6 +26,10 @@ int AddNode(Picture& picture, const Node& node);
 void AddLabel(Picture& picture, Point centre, std::string text, double size,
               bool emphasised = false);
 
+// The legend of the two information bits: a dashed line "u = 0" from `left`,
+// a solid one "u = 1" 120 points to its right, at height `y`, text of `size`.
+void AddBitLegend(Picture& picture, double left, double y, double size);
+
 }  // namespace viterbi::diagrams::detail
 
 namespace viterbi::diagrams::detail {
