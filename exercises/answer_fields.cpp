@@ -92,4 +92,12 @@ std::vector<AnswerField> AnswerFields(const Exercise& exercise) {
   return fields;
 }
 
+std::size_t EntryWidth(const AnswerField& field) {
+  std::size_t length = 0;
+  for (const std::string& spelling : field.spellings) {
+    length = std::max(length, spelling.size());
+  }
+  return length + 2;
+}
+
 }  // namespace viterbi

@@ -38,4 +38,8 @@ struct AnswerField {
 // The fields of `exercise`, in the order of its parts and items.
 std::vector<AnswerField> AnswerFields(const Exercise& exercise);
 
+// The width of an entry box for `field`, in characters: its longest spelling
+// and two to spare.
+std::size_t EntryWidth(const AnswerField& field);
+
 }  // namespace viterbi

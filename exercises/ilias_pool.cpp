@@ -68,11 +68,7 @@ std::string Gap(const AnswerField& field, std::size_t index) {
            "<response_label ident=\"1\"><material><mattext texttype=\"text/plain\">nein</mattext>"
            "</material></response_label></render_choice></response_str>";
   }
-  std::size_t length = 0;
-  for (const std::string& spelling : field.spellings) {
-    length = std::max(length, spelling.size());
-  }
-  const std::string columns = std::to_string(length + 2);
+  const std::string columns = std::to_string(EntryWidth(field));
   if (IsNumeric(field)) {
     const std::string value = NumericValue(field);
     return "<response_num ident=\"" + ident +

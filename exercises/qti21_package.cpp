@@ -1,6 +1,5 @@
 #include "exercises/qti21_package.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "exercises/answer_fields.h"
@@ -91,12 +90,8 @@ std::string Interaction(const AnswerField& field, std::size_t index) {
            "      <simpleChoice identifier=\"nein\">nein</simpleChoice>\n"
            "    </choiceInteraction>\n";
   }
-  std::size_t length = 0;
-  for (const std::string& spelling : field.spellings) {
-    length = std::max(length, spelling.size());
-  }
   return "    <p>" + XmlText(field.label) + ": <textEntryInteraction responseIdentifier=\"" +
-         identifier + "\" expectedLength=\"" + std::to_string(length + 2) + "\"/></p>\n";
+         identifier + "\" expectedLength=\"" + std::to_string(EntryWidth(field)) + "\"/></p>\n";
 }
 
 std::string ItemXml(const Exercise& exercise, std::size_t index) {
