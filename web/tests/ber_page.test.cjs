@@ -8,7 +8,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const {spawnSync} = require('node:child_process');
-const {launch, openPage, goTo, screenshot} = require('./browser.cjs');
+const {launch, openPage, goTo, frameGaps, screenshot} = require('./browser.cjs');
 
 const cli = process.env.VITERBI_CLI ||
     path.join(__dirname, '..', '..', 'build', 'release', 'cli', 'viterbi-cli');
@@ -115,15 +115,7 @@ test('10^9 bits a point: the page answers, "Abbrechen" keeps the finished points
       document.getElementById('ber-status').textContent));
   // Frames keep coming and typing is handled while the workers run (a page
   // that simulated itself would stop for seconds: the bound is generous).
-  const gaps = await page.evaluate(() => new Promise((resolve) => {
-    const times = [];
-    const frame = (now) => {
-      times.push(now);
-      if (times.length < 30) requestAnimationFrame(frame);
-      else resolve(times.slice(1).map((t, i) => t - times[i]));
-    };
-    requestAnimationFrame(frame);
-  }));
+  const gaps = await frameGaps(page);
   assert.ok(Math.max(...gaps) < 1000, `frame gaps ${gaps.map(Math.round).join(' ')} ms`);
   await page.fill('#ber-seed', '');
   await page.type('#ber-seed', '42');

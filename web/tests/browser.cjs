@@ -38,6 +38,20 @@ async function settled(page) {
   await page.waitForFunction(() => !Viterbi.jobs.busy);
 }
 
+// The gaps in milliseconds between `frames` animation frames of the page: a
+// page busy on its own thread shows them as gaps of seconds.
+async function frameGaps(page, frames = 30) {
+  return page.evaluate((frames) => new Promise((resolve) => {
+    const times = [];
+    const frame = (now) => {
+      times.push(now);
+      if (times.length < frames) requestAnimationFrame(frame);
+      else resolve(times.slice(1).map((t, i) => t - times[i]));
+    };
+    requestAnimationFrame(frame);
+  }), frames);
+}
+
 // Clicks the page's link in the navigation and waits until the page is shown:
 // the click returns before the address's hashchange is handled.
 async function goTo(page, name) {
@@ -63,4 +77,5 @@ async function screenshot(page, name) {
   await page.screenshot({path: path.join(screenshotDir, name), fullPage: true});
 }
 
-module.exports = {launch, openPage, settled, goTo, serve, screenshot, pageUrl, pagePath, screenshotDir};
+module.exports = {launch, openPage, settled, goTo, frameGaps, serve, screenshot, pageUrl, pagePath,
+                  screenshotDir};

@@ -7,7 +7,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const {spawnSync} = require('node:child_process');
-const {launch, openPage, goTo, screenshot} = require('./browser.cjs');
+const {launch, openPage, goTo, frameGaps, screenshot} = require('./browser.cjs');
 
 const cli = process.env.VITERBI_CLI ||
     path.join(__dirname, '..', '..', 'build', 'release', 'cli', 'viterbi-cli');
@@ -42,19 +42,6 @@ function closing(worker) {
   });
 }
 
-// Frames keep coming while a run works in its worker (a page that ran it
-// itself would stop for the whole run).
-async function frameGaps(page) {
-  return page.evaluate(() => new Promise((resolve) => {
-    const times = [];
-    const frame = (now) => {
-      times.push(now);
-      if (times.length < 20) requestAnimationFrame(frame);
-      else resolve(times.slice(1).map((t, i) => t - times[i]));
-    };
-    requestAnimationFrame(frame);
-  }));
-}
 
 test('a trial lists the lines of viterbi-cli trial and continues the generator', async () => {
   const page = await openPage(browser);
@@ -202,7 +189,7 @@ test('long runs keep the page answering, end with "Abbrechen" and with the page'
                'Versuche werden durchgeführt ...');
   await page.waitForFunction(() =>
     document.getElementById('trial-results').textContent.split('\n').length > 2);
-  const gaps = await frameGaps(page);
+  const gaps = await frameGaps(page, 20);
   assert.ok(Math.max(...gaps) < 1000, `frame gaps ${gaps.map(Math.round).join(' ')} ms`);
   // Typing and scrolling go on meanwhile.
   await page.click('#trial-word');
@@ -236,7 +223,7 @@ test('long runs keep the page answering, end with "Abbrechen" and with the page'
                /^Periode 1 von 10: Punktierungsmatrizen werden geprüft \.\.\.$/);
   await page.waitForFunction(() =>
     /Periode 10 von 10/.test(document.getElementById('search-progress-label').textContent));
-  const searchGaps = await frameGaps(page);
+  const searchGaps = await frameGaps(page, 20);
   assert.ok(Math.max(...searchGaps) < 1000, `frame gaps ${searchGaps.map(Math.round).join(' ')}`);
   await page.click('#search-cancel');
   assert.equal(await page.isVisible('#search-progress'), false);

@@ -3,7 +3,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const {launch, openPage, settled, serve} = require('./browser.cjs');
+const {launch, openPage, settled, frameGaps, serve} = require('./browser.cjs');
 const {kDefaultG, kDefaultReceived} = require('./load_engine.cjs');
 
 let browser;
@@ -31,15 +31,7 @@ for (const where of ['file', 'http']) {
     assert.equal(await text(page, 'busy'), '\n  Wird berechnet ...\n  Abbrechen\n');
     // Frames keep coming, and a click is handled, while the worker decodes (a
     // page that decoded itself would stop for seconds: the bound is generous).
-    const gaps = await page.evaluate(() => new Promise((resolve) => {
-      const times = [];
-      const frame = (now) => {
-        times.push(now);
-        if (times.length < 30) requestAnimationFrame(frame);
-        else resolve(times.slice(1).map((t, i) => t - times[i]));
-      };
-      requestAnimationFrame(frame);
-    }));
+    const gaps = await frameGaps(page);
     assert.ok(Math.max(...gaps) < 1000, `frame gaps ${gaps.map(Math.round).join(' ')} ms`);
     await page.check('#inject-errors');
     assert.equal(await page.isVisible('#received-sequence'), true);
